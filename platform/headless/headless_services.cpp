@@ -1,0 +1,94 @@
+#include "platform/headless/headless_services.h"
+
+#include "platform/forms/form.h"
+#include "platform/forms/timer.h"
+
+#include <chrono>
+
+namespace platform {
+
+HeadlessServices::HeadlessServices() : uiThread_(std::this_thread::get_id()) {}
+
+void HeadlessServices::realize(Form&) {}
+
+void HeadlessServices::run() {}
+
+void HeadlessServices::quit() {
+    quitRequested_ = true;
+}
+
+int HeadlessServices::messageBox(const std::string& text, const std::string& caption,
+                                 unsigned style) {
+    messageBoxes.push_back({text, caption, style});
+    if (answers.empty()) {
+        return mb::idOk;
+    }
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void HeadlessServices::sleep(unsigned milliseconds) {
+    virtualMilliseconds_ += milliseconds;
+}
+
+void HeadlessServices::synchronize(const std::function<void()>& call) {
+    if (std::this_thread::get_id() == uiThread_) {
+        call();
+        return;
+    }
+    Pending request{call, false, nullptr};
+    std::unique_lock lock(mutex_);
+    pending_.push_back(&request);
+    queued_.notify_all();
+    finished_.wait(lock, [&] { return request.done; });
+    if (request.error) {
+        std::rethrow_exception(request.error);
+    }
+}
+
+int HeadlessServices::pumpSynchronized() {
+    int ran = 0;
+    std::unique_lock lock(mutex_);
+    while (!pending_.empty()) {
+        Pending* request = pending_.front();
+        pending_.pop_front();
+        lock.unlock();
+        try {
+            request->call();
+        } catch (...) {
+            request->error = std::current_exception();
+        }
+        lock.lock();
+        request->done = true;
+        finished_.notify_all();
+        ++ran;
+    }
+    return ran;
+}
+
+void HeadlessServices::serveUntil(const std::function<bool()>& done) {
+    while (true) {
+        pumpSynchronized();
+        if (done()) {
+            return;
+        }
+        // done() may turn true without a call being queued (a worker ending), so look again
+        // after a short while even when nothing arrives.
+        std::unique_lock lock(mutex_);
+        queued_.wait_for(lock, std::chrono::milliseconds(1), [this] { return !pending_.empty(); });
+    }
+}
+
+void HeadlessServices::sendMessage(Form& form, unsigned message, std::uintptr_t wParam,
+                                   std::intptr_t lParam) {
+    form.userMessage(message, wParam, lParam);
+}
+
+void HeadlessServices::fire(Timer& timer, int times) {
+    for (int i = 0; i < times; ++i) {
+        timer.fire();
+    }
+}
+
+} // namespace platform

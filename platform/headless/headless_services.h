@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+class Timer;
+
+// The test backend: no windows, message boxes recorded and answered by the test, virtual
+// time, and synchronised calls queued until the test thread pumps them. The thread that
+// creates it is the user-interface thread.
+class HeadlessServices : public Services {
+public:
+    struct MessageBoxCall {
+        std::string text;
+        std::string caption;
+        unsigned style;
+    };
+
+    HeadlessServices();
+
+    void realize(Form& form) override;
+    // Tests drive the events themselves, so there is no loop to run.
+    void run() override;
+    void quit() override;
+    bool quitRequested() const { return quitRequested_; }
+
+    // Recorded; answered from answers front first, mb::idOk when none is queued.
+    int messageBox(const std::string& text, const std::string& caption, unsigned style) override;
+    std::vector<MessageBoxCall> messageBoxes;
+    std::deque<int> answers;
+
+    // Advances the virtual clock only.
+    void sleep(unsigned milliseconds) override;
+    std::uint64_t virtualMilliseconds() const { return virtualMilliseconds_; }
+
+    // From a worker: queued until the test thread pumps, then returns (or rethrows what the
+    // call threw). On the user-interface thread: runs at once.
+    void synchronize(const std::function<void()>& call) override;
+    // Runs the queued calls; returns how many ran.
+    int pumpSynchronized();
+    void serveUntil(const std::function<bool()>& done) override;
+
+    void sendMessage(Form& form, unsigned message, std::uintptr_t wParam,
+                     std::intptr_t lParam) override;
+
+    // n periods of the timer elapse.
+    static void fire(Timer& timer, int times);
+
+private:
+    struct Pending {
+        std::function<void()> call;
+        bool done = false;
+        std::exception_ptr error;
+    };
+
+    std::thread::id uiThread_;
+    bool quitRequested_ = false;
+    std::uint64_t virtualMilliseconds_ = 0;
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable finished_;
+    std::deque<Pending*> pending_;
+};
+
+} // namespace platform
