@@ -1,0 +1,3 @@
+#include "config/inspection_items.h"
+
+std::array<std::string, 200> inspectionItems;
