@@ -1,0 +1,17 @@
+#include "core/line_forms.h"
+
+#include "booking/book_form.h"
+#include "calibration/cal_form.h"
+#include "core/main_form.h"
+#include "stations/brake_form.h"
+#include "stations/side_slip_form.h"
+#include "stations/sus_test_form.h"
+
+void createLineForms(platform::Application& app) {
+    app.createForm(MainForm);
+    app.createForm(calform);
+    app.createForm(bookForm);
+    app.createForm(bform);
+    app.createForm(SideSlip);
+    app.createForm(sustest);
+}

@@ -1,0 +1,245 @@
+#include "core/main_form.h"
+
+#include "booking/book_form.h"
+#include "calibration/cal_form.h"
+#include "comm/device_table.h"
+#include "config/captions.h"
+#include "config/control_settings.h"
+#include "config/inspection_items.h"
+#include "config/registry_settings.h"
+#include "core/session_state.h"
+#include "platform/exception.h"
+#include "platform/forms/bitmap.h"
+
+#include <cmath>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+using platform::Bounds;
+using platform::Font;
+
+// Font sizes in the settings are points; the screen has 96 pixels per inch.
+int pixelsOfPoints(int points) {
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+} // namespace
+
+TMainForm::TMainForm() : Form("MainForm", "TMainForm") {
+    design();
+    // The create event runs while the window is built from its design, before the rest.
+    FormCreate();
+    // ctrlRxData starts empty. Start values of the device table and the line session:
+    devicePort.fill(unboundPort);
+    portClosed.fill(1);
+    resetSessionState();
+    readSettingsFile();
+    ctrlRxData.reserve(ctrlRxReserve);
+    bindDevices();
+    readBookingRegistryValues();
+    ctrlBusy = false;
+    fillAxleOfStep();
+    readInspectionList();
+    for (int k = 1; k <= 6; ++k) {
+        axleName[k] = ordinalWord[k];
+    }
+    prepareGuidanceImages();
+    showTitleGuidance();
+    applyButtonsAndCaptions();
+}
+
+void TMainForm::design() {
+    const Font windowFont{"Courier", 16, false, false, platform::charsets::gb2312};
+    setFont(windowFont);
+    setCaption("dorvex");
+    setColor(platform::colors::teal);
+    setAlphaBlend(true);
+    setBounds({7, 147, 834, 640});
+    setClientSize(826, 613);
+    setWindowState(platform::WindowState::Maximized);
+
+    // Laid out for a maximised window on a 1280 x 1024 screen; labels size to their text.
+    Label1.setFont({"Microsoft Sans Serif", 97, true, false, platform::charsets::gb2312});
+    Label1.setTransparent(true);
+    Label1.setBounds({190, 90, 0, 0});
+    Label1.setCaption("\xB6\xE0\xCE\xAC\xBF\xCB\xC6\xFB\xB3\xB5\xBC\xEC\xB2\xE2\xCF\xDF"
+                      /* 多维克汽车检测线 */);
+
+    Label2.setFont({"MS Sans Serif", 32, true, true, platform::charsets::defaultSet});
+    Label2.setTransparent(true);
+    Label2.setBounds({585, 230, 0, 0});
+    Label2.setCaption("Dorvex");
+
+    Image1.setBounds({272, 320, 736, 178});
+    Image1.setStretch(true);
+    Image1.setTransparent(true);
+
+    for (platform::Image* screen : {&screen1, &screen2}) {
+        screen->setBounds({8, screen == &screen1 ? 8 : 28, 128, 16});
+        screen->hide();
+    }
+
+    Button1.setFont(windowFont);
+    Button1.setBounds({328, 800, 144, 49});
+    Button1.setCaption("\xBC\xEC\xB2\xE2" /* 检测 */);
+    Button2.setFont(windowFont);
+    Button2.setBounds({568, 801, 144, 47});
+    Button2.setCaption("\xB1\xEA\xB6\xA8" /* 标定 */);
+    Button3.setFont(windowFont);
+    Button3.setBounds({808, 800, 144, 49});
+    Button3.setCaption("\xCD\xCB\xB3\xF6" /* 退出 */);
+
+    Timer1.setInterval(10);
+    Timer2.setInterval(50);
+
+    onActivate = [this] { FormActivate(); };
+    onPaint = [this](platform::Canvas& canvas) { FormPaint(canvas); };
+    Button1.onClick = [this] { Button1Click(); };
+    Button2.onClick = [this] { Button2Click(); };
+    Button3.onClick = [this] { Button3Click(); };
+    Timer1.onTimer = [this] { Timer1Timer(); };
+    Timer2.onTimer = [this] { Timer2Timer(); };
+}
+
+void TMainForm::FormCreate() {
+    setStartRegistryDefaults();
+}
+
+// control.ini with its captions; every key takes its built-in default.
+void TMainForm::readSettingsFile() {
+    setControlSettingsDefaults();
+    setCaptionDefaults();
+}
+
+// A device gets a port only from a port name configured in the registry; without one it
+// stays unbound and the device table keeps its start values.
+void TMainForm::bindDevices() {}
+
+void TMainForm::readBookingRegistryValues() {
+    setBookingRegistryDefaults();
+}
+
+// dvk_inspect_list.ini: without items a re-inspection carries no results over.
+void TMainForm::readInspectionList() {
+    inspectionItems.fill(std::string());
+}
+
+// The LED line images, black at their design size until the lines are drawn into them.
+void TMainForm::prepareGuidanceImages() {
+    for (platform::Image* screen : {&screen1, &screen2}) {
+        screen->setPicture(platform::Bitmap(screen->bounds().width, screen->bounds().height,
+                                            platform::colors::black));
+    }
+}
+
+void TMainForm::showTitleGuidance() {
+    guideLine1 = promptText[31];
+    guideLine2 = promptText[32];
+}
+
+void TMainForm::applyButtonsAndCaptions() {
+    for (platform::Button* button : {&Button1, &Button2, &Button3}) {
+        button->setFontName(buttonFontName);
+        button->setFontHeight(pixelsOfPoints(buttonFontSize));
+    }
+    Button1.setCaption(k_start);
+    Button2.setCaption(k_calibration);
+    Button3.setCaption(k_exit);
+    Label1.setCaption(big_caption);
+}
+
+void TMainForm::applyTitle() {
+    Label1.setFontCharset(textCharset);
+    Label1.setCaption(big_caption);
+}
+
+void TMainForm::sizeLineImages() {
+    for (platform::Image* screen : {&screen1, &screen2}) {
+        screen->setWidth(ledPixelWidth);
+        screen->setHeight(ledPixelHeight);
+    }
+}
+
+void TMainForm::emptyCtrlRxData() {
+    ctrlRxData.clear();
+    ctrlParsePos = 0;
+}
+
+// Commands reach the board only through the reader of its open port.
+void TMainForm::sendToController(const std::string& command) {
+    if (portClosed[devicePort[controllerDevice]] != 0) {
+        return;
+    }
+    throw platform::Exception("No reader is bound to the line controller's open port to send \"" +
+                              command + "\"");
+}
+
+void TMainForm::FormActivate() {
+    applyTitle();
+}
+
+void TMainForm::FormPaint(platform::Canvas& canvas) {
+    {
+        const platform::Bitmap background = platform::Bitmap::loadFromFile("background2.bmp");
+        canvas.fillTiled(background, Bounds{0, 0, clientWidth(), clientHeight()});
+    }
+    applyButtonsAndCaptions();
+    applyTitle();
+    sizeLineImages();
+}
+
+void TMainForm::Button1Click() {
+    sendToController("I");
+    emptyCtrlRxData();
+    TbookForm& book = *bookForm;
+    book.show();
+    book.firstcheck.setChecked(false);
+    book.RadioButton8.setChecked(false);
+    platform::Control* const hidden[] = {&book.Label2,    &book.Label5,      &book.Chezhu,
+                                         &book.VehiModel, &book.Lab_regdate, &book.RegistDate,
+                                         &book.modelinfo, &book.GroupBox1,   &book.GroupBox3,
+                                         &book.btnStart,  &book.ComboBox3};
+    for (platform::Control* c : hidden) {
+        c->hide();
+    }
+    book.CheckBox20.setVisible(dedicWeigher == 0);
+    book.Edit1.setText(leadstring);
+    book.Edit1.setSelStart(3);
+}
+
+void TMainForm::Button2Click() {
+    Tcalform& cal = *calform;
+    cal.CheckBox1.setChecked(Polarity == -1);
+    cal.show();
+    platform::Control* const rightWeigher[] = {&cal.Label6, &cal.Label7, &cal.Edit7,
+                                               &cal.Edit8,  &cal.Edit15, &cal.Button7};
+    if (dedicWeigher == 1 || dedicWeigher == 3) {
+        for (platform::Control* c : rightWeigher) {
+            c->hide();
+        }
+        cal.GroupBox2.setCaption("\xD6\xE1\xD6\xD8" /* 轴重 */);
+    } else if (dedicWeigher == 2) {
+        cal.GroupBox2.setCaption("\xC2\xD6\xD6\xD8" /* 轮重 */);
+    } else {
+        cal.GroupBox2.setCaption("\xD0\xFC\xBC\xDC" /* 悬架 */);
+        for (platform::Control* c : rightWeigher) {
+            c->show();
+        }
+    }
+    emptyCtrlRxData();
+    guideLine1 = promptText[39];
+    guideLine2 = std::string(16, ' ');
+}
+
+void TMainForm::Button3Click() {
+    close();
+}
+
+void TMainForm::Timer1Timer() {
+    ++tickCount;
+}
+
+// Paces the frames of the LED guidance screen.
+void TMainForm::Timer2Timer() {}

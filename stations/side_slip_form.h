@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/forms/form.h"
+
+// The side-slip station's large display: title line and the value in m/km.
+class TSideSlip : public platform::Form {
+public:
+    TSideSlip();
+
+    platform::Label Label1{this, "Label1"};
+    platform::Label Label2{this, "Label2"};
+};
+
+extern TSideSlip* SideSlip;
