@@ -1,0 +1,424 @@
+#include "bmp_file.h"
+#include "booking/book_form.h"
+#include "calibration/cal_form.h"
+#include "comm/device_table.h"
+#include "config/captions.h"
+#include "config/control_settings.h"
+#include "config/registry_settings.h"
+#include "core/line_forms.h"
+#include "core/main_form.h"
+#include "core/session_state.h"
+#include "platform/application.h"
+#include "platform/headless/headless_canvas.h"
+#include "platform/headless/headless_services.h"
+#include "stations/brake_form.h"
+#include "stations/side_slip_form.h"
+#include "stations/sus_test_form.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// The six windows of the line, headless.
+class LineForms : public ::testing::Test {
+protected:
+    LineForms() {
+        installServices(&services);
+        start();
+    }
+    ~LineForms() override {
+        app.reset();
+        installServices(nullptr);
+    }
+
+    void start() {
+        app.reset();
+        app = std::make_unique<Application>("inspline");
+        createLineForms(*app);
+        mainForm = MainForm;
+    }
+
+    HeadlessServices services;
+    std::unique_ptr<Application> app;
+    TMainForm* mainForm = nullptr;
+};
+
+// Runs a test inside a directory of its own, as the program's current directory.
+class InTempDir {
+public:
+    InTempDir() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir_.path());
+    }
+    ~InTempDir() { std::filesystem::current_path(previous_); }
+    const std::filesystem::path& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    std::filesystem::path previous_;
+};
+
+const std::string sixteenBlanks(16, ' ');
+
+TEST_F(LineForms, SixWindowsInTheirOrderWithTheirNames) {
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"MainForm", "TMainForm"}, {"calform", "Tcalform"},   {"bookForm", "TbookForm"},
+        {"bform", "Tbform"},       {"SideSlip", "TSideSlip"}, {"sustest", "Tsustest"}};
+    ASSERT_EQ(app->forms().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(app->forms()[i]->name(), expected[i].first);
+        EXPECT_EQ(app->forms()[i]->className(), expected[i].second);
+    }
+    const std::vector<Form*> globals{MainForm, calform, bookForm, bform, SideSlip, sustest};
+    for (std::size_t i = 0; i < globals.size(); ++i) {
+        EXPECT_EQ(globals[i], app->forms()[i].get()) << expected[i].first;
+    }
+    EXPECT_EQ(app->mainForm(), mainForm);
+
+    app.reset();
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(sustest, nullptr);
+}
+
+TEST_F(LineForms, MainWindowDesign) {
+    EXPECT_EQ(mainForm->caption(), "dorvex");
+    EXPECT_EQ(mainForm->color(), colors::teal);
+    EXPECT_EQ(mainForm->windowState(), WindowState::Maximized);
+    EXPECT_TRUE(mainForm->alphaBlend());
+    EXPECT_EQ(mainForm->Timer1.interval(), 10u);
+    EXPECT_EQ(mainForm->Timer2.interval(), 50u);
+    EXPECT_TRUE(mainForm->Timer1.enabled());
+    EXPECT_TRUE(mainForm->Timer2.enabled());
+    EXPECT_FALSE(mainForm->screen1.visible());
+    EXPECT_FALSE(mainForm->screen2.visible());
+    EXPECT_EQ(mainForm->screen1.bounds().width, 128);
+    EXPECT_EQ(mainForm->screen1.bounds().height, 16);
+    EXPECT_EQ(mainForm->Label2.caption(), "Dorvex");
+    for (const char* name :
+         {"Label1", "Label2", "Image1", "screen1", "screen2", "Button1", "Button2", "Button3"}) {
+        EXPECT_NE(mainForm->find(name), nullptr) << name;
+    }
+}
+
+TEST_F(LineForms, WithoutSettingsTheTitleScreenShowsTheBuiltInTexts) {
+    EXPECT_EQ(mainForm->Button1.caption(), "start");
+    EXPECT_EQ(mainForm->Button2.caption(), "calib");
+    EXPECT_EQ(mainForm->Button3.caption(), "exit");
+    EXPECT_EQ(mainForm->Label1.caption(), "Vehicle Test Line");
+    for (const Button* b : {&mainForm->Button1, &mainForm->Button2, &mainForm->Button3}) {
+        EXPECT_EQ(b->font().name, "ms sans serif");
+        EXPECT_EQ(b->font().height, 32) << "24 points";
+    }
+    EXPECT_EQ(guideLine1, "  ");
+    EXPECT_EQ(guideLine2, "  ");
+    EXPECT_EQ(axleName, (std::array<std::string, 7>{"", "1st", "2nd", "3rd", "4th", "5th", "6th"}));
+}
+
+TEST_F(LineForms, WithoutSettingsTheLineRunsWithTheBuiltInDefaults) {
+    EXPECT_EQ(startResAfter, 30);
+    EXPECT_EQ(WStableLimit, 10);
+    EXPECT_EQ(AxleWeightLimit, 100);
+    EXPECT_EQ(assertGoneAfter, 8u);
+    EXPECT_EQ(time4braketest, 8u);
+    EXPECT_FLOAT_EQ(time4tipsrollerrun, 2.2f);
+    EXPECT_EQ(ledPixelWidth, 128);
+    EXPECT_EQ(ledPixelHeight, 16);
+    EXPECT_EQ(LEDid, 1);
+    EXPECT_EQ(ledFontName, "ms sans serif");
+    EXPECT_EQ(ledFontHeight, 16);
+    EXPECT_EQ(ledPortSettings, "115200,N,8,1");
+    EXPECT_EQ(controllerPortSettings, "57600,N,8,1");
+    EXPECT_FALSE(recordwasterbook);
+    EXPECT_FALSE(judgeall);
+    EXPECT_FALSE(test4light);
+    EXPECT_EQ(textCharset, 222);
+    EXPECT_EQ(inputCharset, 222);
+    for (int n = 1; n <= 99; ++n) {
+        EXPECT_EQ(promptText[n], "  ") << "guidance text " << n;
+    }
+    EXPECT_EQ(secondsWord, "sec");
+
+    EXPECT_EQ(heartbeat, 100u);
+    for (std::int32_t scale : {XScaleL, XScaleR, BScaleL, BScaleR, SScale}) {
+        EXPECT_EQ(scale, 10000);
+    }
+    EXPECT_FLOAT_EQ(Bfactor, 1.0f);
+    EXPECT_FLOAT_EQ(Sfactor, 1.0f);
+    EXPECT_FLOAT_EQ(adjratio, 0.0f);
+    EXPECT_EQ(dedicWeigher, 1);
+    EXPECT_EQ(keptdays, 7);
+    EXPECT_EQ(dir4inifile, "");
+    EXPECT_EQ(ReTestTimes, 2);
+    EXPECT_EQ(resCount, 20);
+    EXPECT_EQ(Polarity, -1);
+    EXPECT_EQ(leadstring, "");
+    EXPECT_EQ(roundn, 10);
+    EXPECT_EQ(roundw, 5);
+}
+
+TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
+    stepPos = 5;
+    tickCount = 99;
+    phaseStartTick = 42;
+    testPlan[4] = 1;
+    devicePort[controllerDevice] = 3;
+    portClosed[3] = 0;
+    heartbeat = 7;
+    dedicWeigher = 0;
+    leadstring = "Z";
+    promptText[31] = "old";
+    k_start = "old";
+    mainForm->ctrlBusy = true;
+
+    start();
+
+    EXPECT_EQ(stepPos, noTestPos);
+    EXPECT_EQ(tickCount, 0u);
+    EXPECT_EQ(phaseStartTick, 0u);
+    EXPECT_EQ(testPlan, decltype(testPlan){});
+    for (std::int32_t port : devicePort) {
+        EXPECT_EQ(port, unboundPort);
+    }
+    for (std::uint8_t closed : portClosed) {
+        EXPECT_EQ(closed, 1);
+    }
+    EXPECT_EQ(heartbeat, 100u);
+    EXPECT_EQ(dedicWeigher, 1);
+    EXPECT_EQ(leadstring, "");
+    EXPECT_EQ(guideLine1, "  ");
+    EXPECT_EQ(mainForm->Button1.caption(), "start");
+    EXPECT_TRUE(mainForm->ctrlRxData.empty());
+    EXPECT_GE(mainForm->ctrlRxData.capacity(), ctrlRxReserve);
+    EXPECT_EQ(ctrlRxReserve, 774144u);
+    EXPECT_EQ(mainForm->ctrlParsePos, 0u);
+    EXPECT_FALSE(mainForm->ctrlBusy);
+    EXPECT_EQ(axleOfStep[weighPosOfAxle[2]], 3);
+}
+
+TEST_F(LineForms, EachSequencerTickCountsOnce) {
+    HeadlessServices::fire(mainForm->Timer1, 250);
+    HeadlessServices::fire(mainForm->Timer2, 3);
+    EXPECT_EQ(tickCount, 250u);
+}
+
+TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
+    textCharset = charsets::gb2312;
+    big_caption = "\xBC\xEC\xB2\xE2\xCF\xDF";
+    mainForm->activated();
+    EXPECT_EQ(mainForm->Label1.font().charset, charsets::gb2312);
+    EXPECT_EQ(mainForm->Label1.caption(), big_caption);
+}
+
+TEST_F(LineForms, PaintWithoutTheBackgroundFailsBeforeReapplyingAnything) {
+    InTempDir cwd;
+    mainForm->Button1.setCaption("changed");
+    mainForm->screen1.setWidth(1);
+    ledPixelWidth = 200;
+    HeadlessCanvas canvas;
+
+    EXPECT_THROW(mainForm->paint(canvas), Exception);
+    EXPECT_TRUE(canvas.fills.empty());
+    EXPECT_EQ(mainForm->Button1.caption(), "changed");
+    EXPECT_EQ(mainForm->screen1.bounds().width, 1);
+
+    // The application shows it in the standard error box, at every repaint.
+    app->guard([&] { mainForm->paint(canvas); });
+    app->guard([&] { mainForm->paint(canvas); });
+    ASSERT_EQ(services.messageBoxes.size(), 2u);
+    EXPECT_NE(services.messageBoxes[0].text.find("background2.bmp"), std::string::npos);
+    EXPECT_EQ(services.messageBoxes[0].style, mb::ok | mb::iconStop);
+}
+
+TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
+    InTempDir cwd;
+    bmp_file::write(cwd.path() / "background2.bmp",
+                    bmp_file::build(2, 1, 24, {{0, 0, 255, 255, 0, 0, 0, 0}}));
+    mainForm->Button1.setCaption("changed");
+    mainForm->Label1.setFontCharset(charsets::ansi);
+    k_exit = "leave";
+    ledPixelWidth = 200;
+    ledPixelHeight = 24;
+    HeadlessCanvas canvas;
+
+    mainForm->paint(canvas);
+
+    ASSERT_EQ(canvas.fills.size(), 1u);
+    EXPECT_EQ(canvas.fills[0].area,
+              (Bounds{0, 0, mainForm->clientWidth(), mainForm->clientHeight()}));
+    EXPECT_EQ(canvas.fills[0].picture.width(), 2);
+    EXPECT_EQ(canvas.fills[0].picture.pixel(0, 0), colors::red);
+    EXPECT_EQ(canvas.fills[0].picture.pixel(1, 0), colors::blue);
+    EXPECT_EQ(mainForm->Button1.caption(), "start");
+    EXPECT_EQ(mainForm->Button3.caption(), "leave");
+    EXPECT_EQ(mainForm->Label1.font().charset, textCharset);
+    for (const Image* screen : {&mainForm->screen1, &mainForm->screen2}) {
+        EXPECT_EQ(screen->bounds().width, 200);
+        EXPECT_EQ(screen->bounds().height, 24);
+    }
+}
+
+TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
+    TbookForm& book = *bookForm;
+    std::vector<Control*> hidden{&book.Label2,    &book.Label5,      &book.Chezhu,
+                                 &book.VehiModel, &book.Lab_regdate, &book.RegistDate,
+                                 &book.modelinfo, &book.GroupBox1,   &book.GroupBox3,
+                                 &book.btnStart,  &book.ComboBox3};
+    for (Control* c : hidden) {
+        c->show();
+    }
+    book.RadioButton8.setChecked(true);
+    mainForm->ctrlRxData.assign(100, 'x');
+    mainForm->ctrlParsePos = 60;
+    leadstring = "\xBE\xA9"
+                 "A12"; // a two-byte character first
+
+    mainForm->Button1.click();
+
+    EXPECT_TRUE(book.visible());
+    EXPECT_FALSE(book.firstcheck.checked());
+    EXPECT_FALSE(book.RadioButton8.checked());
+    for (Control* c : hidden) {
+        EXPECT_FALSE(c->visible()) << c->name();
+    }
+    EXPECT_EQ(book.Edit1.text(), leadstring);
+    EXPECT_EQ(book.Edit1.selStart(), 3) << "after the third byte";
+    EXPECT_TRUE(mainForm->ctrlRxData.empty());
+    EXPECT_EQ(mainForm->ctrlParsePos, 0u);
+    EXPECT_GE(mainForm->ctrlRxData.capacity(), ctrlRxReserve);
+    EXPECT_TRUE(services.messageBoxes.empty());
+}
+
+TEST_F(LineForms, TestButtonPutsTheCaretAfterAtMostTheThirdByte) {
+    const struct {
+        std::string lead;
+        int caret;
+    } cases[] = {{"", 0}, {"A", 1}, {"AB", 2}, {"ABC", 3}, {"ABCDEF", 3}};
+    for (const auto& c : cases) {
+        leadstring = c.lead;
+        mainForm->Button1Click();
+        EXPECT_EQ(bookForm->Edit1.text(), c.lead);
+        EXPECT_EQ(bookForm->Edit1.selStart(), c.caret) << '"' << c.lead << '"';
+    }
+}
+
+TEST_F(LineForms, SuspensionItemIsOfferedOnlyWithoutADedicatedWeigher) {
+    const struct {
+        std::int32_t dedicWeigher;
+        bool offered;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {-1, false}};
+    for (const auto& c : cases) {
+        dedicWeigher = c.dedicWeigher;
+        bookForm->CheckBox20.setVisible(!c.offered);
+        mainForm->Button1Click();
+        EXPECT_EQ(bookForm->CheckBox20.visible(), c.offered) << "dedicWeigher " << c.dedicWeigher;
+    }
+}
+
+std::vector<Control*> rightWeigherControls(Tcalform& cal) {
+    return {&cal.Label6, &cal.Label7, &cal.Edit7, &cal.Edit8, &cal.Edit15, &cal.Button7};
+}
+
+TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
+    const std::string axleLoad = "\xD6\xE1\xD6\xD8";  // 轴重
+    const std::string wheelLoad = "\xC2\xD6\xD6\xD8"; // 轮重
+    const std::string plates = "\xD0\xFC\xBC\xDC";    // 悬架
+    enum Shown { hidden, unchanged, shown };
+    const struct {
+        std::int32_t dedicWeigher;
+        std::string caption;
+        Shown controls;
+    } cases[] = {{1, axleLoad, hidden}, {3, axleLoad, hidden}, {2, wheelLoad, unchanged},
+                 {0, plates, shown},    {4, plates, shown},    {-1, plates, shown}};
+    for (const auto& c : cases) {
+        for (bool before : {false, true}) {
+            dedicWeigher = c.dedicWeigher;
+            calform->GroupBox2.setCaption("before");
+            for (Control* control : rightWeigherControls(*calform)) {
+                control->setVisible(before);
+            }
+            mainForm->Button2Click();
+            EXPECT_EQ(calform->GroupBox2.caption(), c.caption) << c.dedicWeigher;
+            const bool expected = c.controls == unchanged ? before : c.controls == shown;
+            for (Control* control : rightWeigherControls(*calform)) {
+                EXPECT_EQ(control->visible(), expected)
+                    << control->name() << " with dedicWeigher " << c.dedicWeigher;
+            }
+        }
+    }
+}
+
+TEST_F(LineForms, CalibrateButtonShowsThePolarityAndTheCalibrationGuidance) {
+    for (std::int32_t polarity : {-1, 1}) {
+        Polarity = polarity;
+        calform->CheckBox1.setChecked(polarity != -1);
+        stepPos = weigherViewPos;
+        promptText[39] = "CALIBRATION";
+        mainForm->ctrlRxData.assign(10, 'x');
+        mainForm->ctrlParsePos = 4;
+
+        mainForm->Button2.click();
+
+        EXPECT_EQ(calform->CheckBox1.checked(), polarity == -1);
+        EXPECT_TRUE(calform->visible());
+        EXPECT_EQ(stepPos, weigherViewPos) << "only the calibration window's buttons move it";
+        EXPECT_EQ(guideLine1, "CALIBRATION");
+        EXPECT_EQ(guideLine2, sixteenBlanks);
+        EXPECT_TRUE(mainForm->ctrlRxData.empty());
+        EXPECT_EQ(mainForm->ctrlParsePos, 0u);
+    }
+}
+
+TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
+    struct Snapshot {
+        std::string caption;
+        std::vector<bool> visible;
+        bool polarityChecked;
+        bool calformVisible;
+        std::string line1, line2;
+        std::int32_t pos;
+        bool operator==(const Snapshot&) const = default;
+    };
+    auto take = [] {
+        Snapshot s{calform->GroupBox2.caption(),
+                   {},
+                   calform->CheckBox1.checked(),
+                   calform->visible(),
+                   guideLine1,
+                   guideLine2,
+                   stepPos};
+        for (Control* c : rightWeigherControls(*calform)) {
+            s.visible.push_back(c->visible());
+        }
+        return s;
+    };
+    int polarityClicks = 0;
+    calform->CheckBox1.onClick = [&] { ++polarityClicks; };
+    for (std::int32_t kind : {0, 1, 2}) {
+        dedicWeigher = kind;
+        mainForm->Button2Click();
+        const Snapshot once = take();
+        const int clicksOnce = polarityClicks;
+        mainForm->Button2Click();
+        EXPECT_EQ(take(), once) << "dedicWeigher " << kind;
+        EXPECT_EQ(polarityClicks, clicksOnce);
+    }
+    calform->CheckBox1.onClick = nullptr;
+}
+
+TEST_F(LineForms, ExitButtonEndsTheProgram) {
+    app->run();
+    EXPECT_TRUE(mainForm->visible());
+    mainForm->Button3.click();
+    EXPECT_FALSE(mainForm->visible());
+    EXPECT_TRUE(app->terminated());
+    EXPECT_TRUE(services.quitRequested());
+}
+
+} // namespace

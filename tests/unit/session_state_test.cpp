@@ -1,0 +1,69 @@
+#include "core/session_state.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(SessionState, StartValues) {
+    tickCount = 123;
+    phaseStartTick = 45;
+    stepPos = 7;
+    stepPhase = 3;
+    stationKind = parkBrakeKind;
+    testPlan.fill(1);
+    isReinspection = 1;
+    plateNumber = "AB123";
+
+    resetSessionState();
+
+    EXPECT_EQ(tickCount, 0u);
+    EXPECT_EQ(phaseStartTick, 0u);
+    EXPECT_EQ(stepPos, noTestPos);
+    EXPECT_EQ(stepPhase, 0u);
+    EXPECT_EQ(stationKind, 0);
+    EXPECT_EQ(testPlan, decltype(testPlan){});
+    EXPECT_EQ(isReinspection, 0);
+    EXPECT_EQ(plateNumber, "");
+}
+
+TEST(SessionState, AxleOfEveryPosition) {
+    axleOfStep.fill(-1);
+    fillAxleOfStep();
+    // Expected axle per position 0..35.
+    const std::array<std::int32_t, 36> expected{
+        0,             // start of test
+        1, 2, 3, 4, 5, // side slip of axles 1..5
+        1, 1, 1, 1, 1, // axle 1: weighing, suspension left and right, service, park brake
+        2, 2, 2, 2, 2, // axle 2: the same
+        3, 3, 3,       // axle 3: weighing, service, park brake
+        4, 4, 4,       // axle 4
+        5, 5, 5,       // axle 5
+        6, 6, 6,       // axle 6
+        0, 0, 0, 0,    // reserved
+        0,             // end of test
+        0, 0, 0,       // calibration views
+    };
+    EXPECT_EQ(axleOfStep, expected);
+}
+
+TEST(SessionState, StationPositionsConcernTheirAxleAndNeverOverlap) {
+    fillAxleOfStep();
+    std::set<std::int32_t> seen{startPos, sideSlipPos, endPos};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto axle = static_cast<std::int32_t>(i + 1);
+        for (std::int32_t pos :
+             {weighPosOfAxle[i], serviceBrakePosOfAxle[i], parkBrakePosOfAxle[i]}) {
+            EXPECT_EQ(axleOfStep[pos], axle) << "position " << pos;
+            EXPECT_TRUE(seen.insert(pos).second) << "position " << pos << " used twice";
+        }
+    }
+    for (std::size_t i = 0; i < suspensionPos.size(); ++i) {
+        EXPECT_EQ(axleOfStep[suspensionPos[i]], static_cast<std::int32_t>(i / 2 + 1));
+        EXPECT_TRUE(seen.insert(suspensionPos[i]).second);
+    }
+    EXPECT_LT(*seen.rbegin(), sideSlipViewPos);
+}
+
+} // namespace
