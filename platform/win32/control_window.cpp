@@ -1,0 +1,343 @@
+#include "platform/application.h"
+#include "platform/forms/image.h"
+#include "platform/win32/gdi_canvas.h"
+#include "platform/win32/peers.h"
+#include "platform/win32/text_codec.h"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr wchar_t imageClass[] = L"InsplineImage";
+constexpr wchar_t panelClass[] = L"InsplinePanel";
+
+LRESULT CALLBACK surfaceProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<ControlWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self != nullptr && message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        Control& c = self->control();
+        if (c.kind() == ControlKind::Image) {
+            const Bitmap& picture = static_cast<Image&>(c).picture();
+            if (!picture.empty()) {
+                const Bounds area = static_cast<Image&>(c).stretch()
+                                        ? Bounds{0, 0, r.right, r.bottom}
+                                        : Bounds{0, 0, picture.width(), picture.height()};
+                GdiCanvas(dc).draw(picture, area);
+            }
+        } else {
+            HBRUSH brush = CreateSolidBrush(colorRef(c.color()));
+            FillRect(dc, &r, brush);
+            DeleteObject(brush);
+            DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) {
+        return 1;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void registerSurfaceClasses() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    for (const wchar_t* name : {imageClass, panelClass}) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &surfaceProcedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        wc.lpszClassName = name;
+        RegisterClassExW(&wc);
+    }
+    done = true;
+}
+
+struct WindowKind {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+WindowKind kindOf(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Label:
+        return {L"STATIC", SS_LEFT | SS_NOTIFY, 0};
+    case ControlKind::Button:
+        return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case ControlKind::CheckBox:
+        return {L"BUTTON", BS_CHECKBOX | WS_TABSTOP, 0};
+    case ControlKind::RadioButton:
+        return {L"BUTTON", BS_RADIOBUTTON | WS_TABSTOP, 0};
+    case ControlKind::GroupBox:
+        return {L"BUTTON", BS_GROUPBOX, 0};
+    case ControlKind::Edit:
+        return {L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case ControlKind::ComboBox:
+        return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
+    case ControlKind::Image:
+        return {imageClass, 0, 0};
+    default:
+        return {panelClass, 0, 0};
+    }
+}
+
+std::wstring windowText(HWND hwnd) {
+    const int n = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(got));
+    return text;
+}
+
+// A drop-down list needs room below the edit part for its items.
+constexpr int comboListHeight = 200;
+
+} // namespace
+
+ControlWindow::ControlWindow(FormWindow& form, Control& control, int id)
+    : form_(form), control_(control) {
+    registerSurfaceClasses();
+    const WindowKind kind = kindOf(control.kind());
+    hwnd_ =
+        CreateWindowExW(kind.exStyle, kind.className, L"", WS_CHILD | WS_CLIPSIBLINGS | kind.style,
+                        0, 0, 0, 0, form.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleW(nullptr), nullptr);
+    if (hwnd_ == nullptr) {
+        throw Exception("Cannot create control " + control.name());
+    }
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    tagWindow(hwnd_, control.name());
+    applyFont();
+    applyText();
+    applyItems();
+    if (auto* check = dynamic_cast<CheckControl*>(&control)) {
+        SendMessageW(hwnd_, BM_SETCHECK, check->checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    place();
+    refreshState();
+}
+
+ControlWindow::~ControlWindow() {
+    if (hwnd_ != nullptr) {
+        untagWindow(hwnd_);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+    if (brush_ != nullptr) {
+        DeleteObject(brush_);
+    }
+}
+
+void ControlWindow::place() {
+    const POINT at = form_.originOf(control_);
+    Bounds b = control_.bounds();
+    if (control_.kind() == ControlKind::Label && (b.width == 0 || b.height == 0)) {
+        // A label without a size fits its caption, as an auto-sized label does.
+        HDC dc = GetDC(hwnd_);
+        HGDIOBJ old = SelectObject(dc, font_);
+        const std::wstring text = widen(control_.caption(), control_.font().charset);
+        SIZE extent{0, control_.font().height};
+        if (!text.empty()) {
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        }
+        SelectObject(dc, old);
+        ReleaseDC(hwnd_, dc);
+        b.width = extent.cx;
+        b.height = extent.cy;
+    }
+    if (control_.kind() == ControlKind::ComboBox) {
+        b.height += comboListHeight;
+    }
+    SetWindowPos(hwnd_, nullptr, at.x, at.y, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The form's own visibility and enabled state belong to its top-level window; inside it a
+// control shows only while it and every container it sits in do.
+void ControlWindow::refreshState() {
+    bool enabled = true;
+    bool visible = true;
+    for (const Control* c = &control_; c != nullptr && c != &form_.form(); c = c->parent()) {
+        enabled = enabled && c->enabled();
+        visible = visible && c->visible();
+    }
+    EnableWindow(hwnd_, enabled);
+    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void ControlWindow::applyText() {
+    updating_ = true;
+    SetWindowTextW(hwnd_, widen(control_.caption(), control_.font().charset).c_str());
+    updating_ = false;
+}
+
+void ControlWindow::applyFont() {
+    HFONT old = font_;
+    font_ = createFont(control_.font());
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    if (old != nullptr) {
+        DeleteObject(old);
+    }
+}
+
+void ControlWindow::applyItems() {
+    auto* combo = dynamic_cast<ComboBox*>(&control_);
+    if (combo == nullptr) {
+        return;
+    }
+    updating_ = true;
+    SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : combo->items()) {
+        SendMessageW(hwnd_, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(widen(item, combo->font().charset).c_str()));
+    }
+    SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo->itemIndex()), 0);
+    SetWindowTextW(hwnd_, widen(combo->text(), combo->font().charset).c_str());
+    updating_ = false;
+}
+
+void ControlWindow::applySelection() {
+    auto* edit = dynamic_cast<Edit*>(&control_);
+    if (edit == nullptr) {
+        return;
+    }
+    // The caret is counted in bytes of the text; the window counts UTF-16 units.
+    const std::string before = edit->text().substr(0, static_cast<std::size_t>(edit->selStart()));
+    const auto at = static_cast<LPARAM>(widen(before, edit->font().charset).size());
+    SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(at), at);
+}
+
+// A transparent control shows what lies beneath it; when it changes, that must be drawn
+// again.
+void ControlWindow::invalidateBeneath() {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    MapWindowPoints(nullptr, form_.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    RedrawWindow(form_.hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void ControlWindow::changed(Property what) {
+    switch (what) {
+    case Property::Caption:
+        if (control_.transparent()) {
+            invalidateBeneath();
+        }
+        applyText();
+        if (control_.kind() == ControlKind::Label) {
+            place();
+        }
+        break;
+    case Property::Visible:
+    case Property::Enabled:
+        refreshState();
+        if (auto* container = dynamic_cast<Container*>(&control_)) {
+            form_.refreshDescendants(*container);
+        }
+        break;
+    case Property::Checked:
+        if (auto* check = dynamic_cast<CheckControl*>(&control_)) {
+            SendMessageW(hwnd_, BM_SETCHECK, check->checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
+        break;
+    case Property::Items:
+    case Property::ItemIndex:
+        applyItems();
+        break;
+    case Property::Bounds:
+        place();
+        if (auto* container = dynamic_cast<Container*>(&control_)) {
+            form_.refreshDescendants(*container);
+        }
+        break;
+    case Property::Font:
+        applyFont();
+        applyText();
+        applyItems();
+        if (control_.kind() == ControlKind::Label) {
+            place();
+        }
+        break;
+    case Property::Color:
+    case Property::Picture:
+        if (brush_ != nullptr) {
+            DeleteObject(brush_);
+            brush_ = nullptr;
+        }
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        break;
+    case Property::Selection:
+        applySelection();
+        break;
+    case Property::ZOrder:
+        SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        break;
+    }
+}
+
+HBRUSH ControlWindow::colors(HDC dc) {
+    SetTextColor(dc, colorRef(control_.font().color));
+    if (control_.transparent()) {
+        SetBkMode(dc, TRANSPARENT);
+        return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    }
+    if (control_.kind() == ControlKind::Edit || control_.kind() == ControlKind::ComboBox) {
+        return nullptr;
+    }
+    const COLORREF background = colorRef(control_.color());
+    SetBkColor(dc, background);
+    if (brush_ == nullptr) {
+        brush_ = CreateSolidBrush(background);
+    }
+    return brush_;
+}
+
+void ControlWindow::command(WORD code) {
+    if (updating_) {
+        return;
+    }
+    switch (control_.kind()) {
+    case ControlKind::Button:
+        if (code == BN_CLICKED) {
+            runHandler([this] { static_cast<Button&>(control_).click(); });
+        }
+        break;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+        if (code == BN_CLICKED) {
+            runHandler([this] { static_cast<CheckControl&>(control_).click(); });
+        }
+        break;
+    case ControlKind::Edit:
+        if (code == EN_CHANGE) {
+            const std::wstring text = windowText(hwnd_);
+            runHandler([&] {
+                static_cast<Edit&>(control_).textFromPeer(narrow(text, control_.font().charset));
+            });
+        }
+        break;
+    case ControlKind::ComboBox: {
+        auto& combo = static_cast<ComboBox&>(control_);
+        if (code == CBN_SELCHANGE) {
+            const auto index = static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
+            runHandler([&] { combo.selectFromPeer(index); });
+        } else if (code == CBN_EDITCHANGE) {
+            const std::wstring text = windowText(hwnd_);
+            runHandler([&] { combo.textFromPeer(narrow(text, combo.font().charset)); });
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace platform::win32

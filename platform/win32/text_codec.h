@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace platform::win32 {
+
+// The system keeps texts as byte strings in the code page of the font character set that
+// shows them; windows take UTF-16. These are the only conversions between the two.
+unsigned codePageOfCharset(int charset);
+std::wstring widen(const std::string& bytes, int charset);
+std::string narrow(const std::wstring& text, int charset);
+
+} // namespace platform::win32

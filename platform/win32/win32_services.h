@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace platform::win32 {
+
+// The real backend: one window per form and per control, the Windows message loop.
+class Win32Services : public Services {
+public:
+    Win32Services();
+    ~Win32Services() override;
+
+    void realize(Form& form) override;
+    void run() override;
+    void quit() override;
+    int messageBox(const std::string& text, const std::string& caption, unsigned style) override;
+    void sleep(unsigned milliseconds) override;
+    void synchronize(const std::function<void()>& call) override;
+    void serveUntil(const std::function<bool()>& done) override;
+    void sendMessage(Form& form, unsigned message, std::uintptr_t wParam,
+                     std::intptr_t lParam) override;
+
+    // Runs the synchronised calls that are waiting; on the user-interface thread.
+    void serveSynchronized();
+
+private:
+    struct PendingCall {
+        const std::function<void()>* call;
+        bool done = false;
+    };
+    unsigned long uiThread_;
+    void* syncWindow_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<PendingCall*> pending_;
+    int nextCreationOrder_ = 1;
+};
+
+} // namespace platform::win32
