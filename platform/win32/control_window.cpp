@@ -21,6 +21,9 @@ LRESULT CALLBACK surfaceProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         Control& c = self->control();
         if (c.kind() == ControlKind::Image) {
             const Bitmap& picture = static_cast<Image&>(c).picture();
+            HBRUSH brush = CreateSolidBrush(colorRef(self->backgroundColor()));
+            FillRect(dc, &r, brush);
+            DeleteObject(brush);
             if (!picture.empty()) {
                 const Bounds area = static_cast<Image&>(c).stretch()
                                         ? Bounds{0, 0, r.right, r.bottom}
@@ -28,7 +31,7 @@ LRESULT CALLBACK surfaceProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
                 GdiCanvas(dc).draw(picture, area);
             }
         } else {
-            HBRUSH brush = CreateSolidBrush(colorRef(c.color()));
+            HBRUSH brush = CreateSolidBrush(colorRef(self->backgroundColor()));
             FillRect(dc, &r, brush);
             DeleteObject(brush);
             DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
@@ -216,21 +219,19 @@ void ControlWindow::applySelection() {
     SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(at), at);
 }
 
-// A transparent control shows what lies beneath it; when it changes, that must be drawn
-// again.
-void ControlWindow::invalidateBeneath() {
-    RECT r;
-    GetWindowRect(hwnd_, &r);
-    MapWindowPoints(nullptr, form_.hwnd(), reinterpret_cast<POINT*>(&r), 2);
-    RedrawWindow(form_.hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+// A control of its own window cannot show the form's picture through it; a transparent one
+// takes the colour of the container it sits on.
+Color ControlWindow::backgroundColor() const {
+    const Control* c = &control_;
+    while (c->transparent() && c->parent() != nullptr) {
+        c = c->parent();
+    }
+    return c->color();
 }
 
 void ControlWindow::changed(Property what) {
     switch (what) {
     case Property::Caption:
-        if (control_.transparent()) {
-            invalidateBeneath();
-        }
         applyText();
         if (control_.kind() == ControlKind::Label) {
             place();
@@ -285,14 +286,10 @@ void ControlWindow::changed(Property what) {
 
 HBRUSH ControlWindow::colors(HDC dc) {
     SetTextColor(dc, colorRef(control_.font().color));
-    if (control_.transparent()) {
-        SetBkMode(dc, TRANSPARENT);
-        return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    }
     if (control_.kind() == ControlKind::Edit || control_.kind() == ControlKind::ComboBox) {
         return nullptr;
     }
-    const COLORREF background = colorRef(control_.color());
+    const COLORREF background = colorRef(backgroundColor());
     SetBkColor(dc, background);
     if (brush_ == nullptr) {
         brush_ = CreateSolidBrush(background);

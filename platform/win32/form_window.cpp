@@ -183,8 +183,15 @@ void FormWindow::changed(Property what) {
         break;
     case Property::Visible:
         if (form_.visible()) {
-            ShowWindow(hwnd_,
-                       form_.windowState() == WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+            if (form_.windowState() == WindowState::Maximized) {
+                ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+                // The first show of a process may be overridden by how it was started.
+                if (!IsZoomed(hwnd_)) {
+                    ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+                }
+            } else {
+                ShowWindow(hwnd_, SW_SHOW);
+            }
             SetForegroundWindow(hwnd_);
         } else {
             ShowWindow(hwnd_, SW_HIDE);

@@ -42,13 +42,13 @@ public:
     // Re-applies visibility and enabled state inherited from containers.
     void refreshState();
     void place();
+    Color backgroundColor() const;
 
 private:
     void applyText();
     void applyFont();
     void applyItems();
     void applySelection();
-    void invalidateBeneath();
 
     FormWindow& form_;
     Control& control_;

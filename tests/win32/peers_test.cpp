@@ -54,6 +54,14 @@ HWND childNamed(HWND form, const std::wstring& name) {
     return search.found;
 }
 
+void pumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 class TestForm : public Form {
 public:
     TestForm() : Form("testForm", "TTestForm") {
@@ -213,6 +221,18 @@ TEST_F(Peers, MissedTimerTicksAreRunInFull) {
     }
     EXPECT_GE(ticks, 30);
     testForm->Ticker.setEnabled(false);
+}
+
+TEST_F(Peers, AMaximisedFormFillsTheScreen) {
+    testForm->hide();
+    testForm->setWindowState(WindowState::Maximized);
+    testForm->show();
+    pumpMessages();
+    EXPECT_TRUE(IsZoomed(hwnd));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_GT(client.right, 1000);
+    EXPECT_EQ(testForm->clientWidth(), client.right);
 }
 
 } // namespace
