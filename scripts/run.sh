@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The main job: sets the machine up, builds the Windows programs it needs and runs the
+# inspection on a display (Xvfb when there is none). Everything it shows and writes goes into
+# out/run-YYYYmmdd-HHMMSS/, named at the end.
+set -euo pipefail
+
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+cd "$INSPLINE_ROOT"
+
+fail() {
+    echo "run.sh: $*" >&2
+    exit 1
+}
+
+# Where CMake put a program: the usual place, else wherever it lies in the build tree.
+built_program() {
+    local usual=$1 found
+    if [[ -f $usual ]]; then
+        echo "$usual"
+        return
+    fi
+    found=$(find build/win32 -name "$(basename "$usual")" -type f -print -quit)
+    [[ -n $found ]] || fail "$(basename "$usual") was not built"
+    echo "$INSPLINE_ROOT/$found"
+}
+
+setup_main || fail "set-up failed"
+
+cmake --preset win32
+cmake --build --preset win32 --target inspline uidriver
+
+INSPLINE_EXE=$(built_program "$INSPLINE_ROOT/build/win32/app/inspline.exe")
+UIDRIVER_EXE=$(built_program "$INSPLINE_ROOT/build/win32/tools/uidriver/uidriver.exe")
+export INSPLINE_EXE UIDRIVER_EXE
+
+out=$INSPLINE_ROOT/out/run-$(date +%Y%m%d-%H%M%S)
+mkdir -p "$out"
+
+trap stop_wineserver EXIT
+status=0
+bash scripts/wine-session.sh "$out/wine.log" bash scripts/inspection.sh "$out" || status=$?
+
+echo "run.sh: output in $out"
+exit "$status"

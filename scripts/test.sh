@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native tree, the native tree under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows programs under Wine.
+# A failed build or test stage does not stop the others; the script fails if any did.
+set -uo pipefail
+
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+cd "$INSPLINE_ROOT" || exit
+
+summary=()
+failed=()
+
+# Runs one stage, times it and records the outcome.
+stage() {
+    local name=$1 start=$SECONDS status=0
+    shift
+    echo "=== $name"
+    "$@" || status=$?
+    local outcome=ok
+    if ((status != 0)); then
+        outcome="FAILED (exit $status)"
+        failed+=("$name")
+        echo "test.sh: stage $name failed" >&2
+    fi
+    summary+=("$(printf '%-24s %5ss  %s' "$name" $((SECONDS - start)) "$outcome")")
+    return "$status"
+}
+
+skip() {
+    summary+=("$(printf '%-24s %6s  skipped: %s' "$1" - "$2")")
+}
+
+print_summary() {
+    echo "=== summary"
+    printf '%s\n' "${summary[@]}"
+}
+
+build() {
+    cmake --preset "$1" && cmake --build --preset "$1"
+}
+
+# One Wine session and display for all Wine tests, the end-to-end ones included.
+win32_tests() {
+    bash scripts/wine-session.sh build/win32/wine-session.log \
+        ctest --preset win32 --no-tests=error
+}
+
+trap stop_wineserver EXIT
+
+if ! stage setup setup_main; then
+    print_summary
+    exit 1
+fi
+
+for preset in native native-sanitize win32; do
+    if ! stage "$preset build" build "$preset"; then
+        skip "$preset tests" "its build failed"
+        continue
+    fi
+    if [[ $preset == win32 ]]; then
+        stage "$preset tests" win32_tests
+    else
+        stage "$preset tests" ctest --preset "$preset" --no-tests=error
+    fi
+done
+
+print_summary
+if ((${#failed[@]} > 0)); then
+    echo "test.sh: failed: ${failed[*]}" >&2
+    exit 1
+fi
+echo "test.sh: all stages passed"
