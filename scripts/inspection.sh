@@ -65,9 +65,10 @@ wait_for_title_screen() {
 }
 
 print_title_captions() {
-    local control
+    local control caption
     for control in Button1 Button2 Button3 Label1; do
-        echo "inspection: MainForm.$control: $(ui get "MainForm.$control" caption)"
+        caption=$(ui get "MainForm.$control" caption)
+        echo "inspection: MainForm.$control: $caption"
     done
 }
 
