@@ -17,69 +17,8 @@ fail() {
     exit 1
 }
 
-# The prefix maps Z: to the Linux root.
-windows_path() {
-    local path=$1
-    printf 'Z:%s' "${path//\//\\}"
-}
-
-ui() {
-    wine "$UIDRIVER_EXE" --process inspline.exe "$@"
-}
-
-# Like ui, for questions: status 1 is the answer "no" (not found, false, timed out), whose
-# explanation is of no interest; other failures end the run.
-ui_asks() {
-    local status=0 errors
-    errors=$(ui "$@" 2>&1 >/dev/null) || status=$?
-    ((status <= 1)) || fail "uidriver $* failed (exit $status): $errors"
-    return "$status"
-}
-
-start_inspline() {
-    mkdir -p "$work"
-    (cd "$work" && exec wine "$INSPLINE_EXE") >"$out/inspline.log" 2>&1 &
-    inspline_pid=$!
-    echo "inspection: inspline.exe started in $work"
-}
-
-# Without background2.bmp the program reports it in a box captioned "inspline", and may do so
-# again at each repaint: press OK until the main window stands alone.
-wait_for_title_screen() {
-    local deadline=$((SECONDS + 20)) presses=0
-    while ((SECONDS < deadline)); do
-        kill -0 "$inspline_pid" 2>/dev/null || fail "inspline.exe ended before its title screen"
-        if ui_asks wait --timeout 1500 box inspline; then
-            ((++presses <= 5)) || fail "the inspline error box keeps coming back"
-            ui boxes | sed 's/^/inspection: error box: /'
-            if ! ui_asks press inspline OK; then
-                echo "inspection: the box went before it was pressed"
-            elif ! ui_asks wait --timeout 5000 nobox inspline; then
-                echo "inspection: the box came back"
-            fi
-        elif ui_asks wait --timeout 500 MainForm visible 1; then
-            return 0
-        fi
-    done
-    fail "no title screen within 20 s"
-}
-
-print_title_captions() {
-    local control caption
-    for control in Button1 Button2 Button3 Label1; do
-        caption=$(ui get "MainForm.$control" caption)
-        echo "inspection: MainForm.$control: $caption"
-    done
-}
-
-close_inspline() {
-    local status=0
-    ui click MainForm.Button3
-    ui wait --timeout 10000 gone || fail "inspline.exe did not close"
-    wait "$inspline_pid" || status=$?
-    echo "inspection: inspline.exe exit code $status"
-    ((status == 0)) || fail "inspline.exe ended with exit code $status (log: $out/inspline.log)"
-}
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/inspline-ui.sh"
 
 start_inspline
 wait_for_title_screen

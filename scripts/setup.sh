@@ -26,7 +26,8 @@ i386_elf_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\
 i386_elf_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 wine32_loader=/usr/lib/wine/wine
 
-prefix_marker=$WINEPREFIX/.inspline-prefix-ready
+# Named after the prefix's configuration: a prefix of an older one is booted again.
+prefix_marker=$WINEPREFIX/.inspline-prefix-ready-unmanaged
 
 setup_fail() {
     echo "setup: $*" >&2
@@ -142,8 +143,12 @@ prefix_is_64bit() {
     grep -q '^#arch=win64' "$WINEPREFIX/system.reg"
 }
 
+# The display of tests and runs has no window manager: Wine places, sizes and maximises its
+# windows itself when they are not managed.
 boot_prefix() {
-    WINEARCH=win64 wineboot -i && wineserver -w
+    WINEARCH=win64 wineboot -i &&
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null &&
+        wineserver -w
 }
 
 # A prefix is ready once a boot has finished and left the marker. A prefix without the

@@ -1,0 +1,70 @@
+# shellcheck shell=bash
+# Driving a running inspline.exe from outside through uidriver.exe, for the main job and the
+# end-to-end tests. The caller defines fail (report and exit), sets INSPLINE_EXE,
+# UIDRIVER_EXE, out (where the program's log goes) and work (its current directory), and
+# runs inside a Wine session (scripts/wine-session.sh).
+
+# The prefix maps Z: to the Linux root.
+windows_path() {
+    local path=$1
+    printf 'Z:%s' "${path//\//\\}"
+}
+
+ui() {
+    wine "$UIDRIVER_EXE" --process inspline.exe "$@"
+}
+
+# Like ui, for questions: status 1 is the answer "no" (not found, false, timed out), whose
+# explanation is of no interest; other failures end the run.
+ui_asks() {
+    local status=0 errors
+    errors=$(ui "$@" 2>&1 >/dev/null) || status=$?
+    ((status <= 1)) || fail "uidriver $* failed (exit $status): $errors"
+    return "$status"
+}
+
+start_inspline() {
+    mkdir -p "$work"
+    (cd "$work" && exec wine "$INSPLINE_EXE") >"$out/inspline.log" 2>&1 &
+    inspline_pid=$!
+    echo "inspline.exe started in $work"
+}
+
+# Without background2.bmp the program reports it in a box captioned "inspline", and may do so
+# again at each repaint: press OK until the main window stands alone.
+wait_for_title_screen() {
+    local deadline=$((SECONDS + 20)) presses=0
+    while ((SECONDS < deadline)); do
+        kill -0 "$inspline_pid" 2>/dev/null || fail "inspline.exe ended before its title screen"
+        if ui_asks wait --timeout 1500 box inspline; then
+            ((++presses <= 5)) || fail "the inspline error box keeps coming back"
+            ui boxes | sed 's/^/error box: /'
+            if ! ui_asks press inspline OK; then
+                echo "the box went before it was pressed"
+            elif ! ui_asks wait --timeout 5000 nobox inspline; then
+                echo "the box came back"
+            fi
+        elif ui_asks wait --timeout 500 MainForm visible 1; then
+            return 0
+        fi
+    done
+    fail "no title screen within 20 s"
+}
+
+print_title_captions() {
+    local control caption
+    for control in Button1 Button2 Button3 Label1; do
+        caption=$(ui get "MainForm.$control" caption)
+        echo "MainForm.$control: $caption"
+    done
+}
+
+close_inspline() {
+    local status=0
+    ui click MainForm.Button3
+    ui wait --timeout 10000 gone || fail "inspline.exe did not close"
+    wait "$inspline_pid" || status=$?
+    echo "inspline.exe exit code $status"
+    ((status == 0)) || fail "inspline.exe ended with exit code $status (log: $out/inspline.log)"
+}
+
