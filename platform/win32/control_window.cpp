@@ -229,6 +229,13 @@ Color ControlWindow::backgroundColor() const {
     return c->color();
 }
 
+// What a container holds follows its place and its state.
+void ControlWindow::refreshContents() {
+    if (auto* container = dynamic_cast<Container*>(&control_)) {
+        form_.refreshDescendants(*container);
+    }
+}
+
 void ControlWindow::changed(Property what) {
     switch (what) {
     case Property::Caption:
@@ -240,9 +247,7 @@ void ControlWindow::changed(Property what) {
     case Property::Visible:
     case Property::Enabled:
         refreshState();
-        if (auto* container = dynamic_cast<Container*>(&control_)) {
-            form_.refreshDescendants(*container);
-        }
+        refreshContents();
         break;
     case Property::Checked:
         if (auto* check = dynamic_cast<CheckControl*>(&control_)) {
@@ -255,9 +260,7 @@ void ControlWindow::changed(Property what) {
         break;
     case Property::Bounds:
         place();
-        if (auto* container = dynamic_cast<Container*>(&control_)) {
-            form_.refreshDescendants(*container);
-        }
+        refreshContents();
         break;
     case Property::Font:
         applyFont();

@@ -45,6 +45,7 @@ public:
     Color backgroundColor() const;
 
 private:
+    void refreshContents();
     void applyText();
     void applyFont();
     void applyItems();
