@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
 
 class Form;
+class Registry;
+class SettingsFile;
 
 // Message box styles and answers, with the values of the Windows message box.
 namespace mb {
@@ -51,6 +54,11 @@ public:
     // has been handled.
     virtual void sendMessage(Form& form, unsigned message, std::uintptr_t wParam,
                              std::intptr_t lParam) = 0;
+
+    // The current user's registry.
+    virtual Registry& registry() = 0;
+    // The settings file at path; a missing file reads as empty.
+    virtual std::unique_ptr<SettingsFile> openSettingsFile(const std::string& path) = 0;
 };
 
 Services& services();

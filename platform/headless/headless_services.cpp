@@ -1,5 +1,7 @@
 #include "platform/headless/headless_services.h"
 
+#include "platform/ini_file.h"
+
 #include "platform/forms/form.h"
 #include "platform/forms/timer.h"
 
@@ -89,6 +91,10 @@ void HeadlessServices::fire(Timer& timer, int times) {
     for (int i = 0; i < times; ++i) {
         timer.fire();
     }
+}
+
+std::unique_ptr<SettingsFile> HeadlessServices::openSettingsFile(const std::string& path) {
+    return std::make_unique<IniFile>(IniFile::load(path));
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/headless/memory_registry.h"
 #include "platform/services.h"
 
 #include <condition_variable>
@@ -53,6 +54,12 @@ public:
 
     void sendMessage(Form& form, unsigned message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;
+
+    // The test's registry, empty until the test writes to it.
+    Registry& registry() override { return memoryRegistry; }
+    MemoryRegistry memoryRegistry;
+    // Read with our own reader.
+    std::unique_ptr<SettingsFile> openSettingsFile(const std::string& path) override;
 
     // n periods of the timer elapse.
     static void fire(Timer& timer, int times);

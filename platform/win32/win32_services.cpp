@@ -4,6 +4,7 @@
 #include "platform/forms/form.h"
 #include "platform/win32/peers.h"
 #include "platform/win32/text_codec.h"
+#include "platform/win32/win32_settings_file.h"
 
 #include <windows.h>
 
@@ -122,6 +123,10 @@ void Win32Services::sendMessage(Form& form, unsigned message, std::uintptr_t wPa
     } else {
         form.userMessage(message, wParam, lParam);
     }
+}
+
+std::unique_ptr<SettingsFile> Win32Services::openSettingsFile(const std::string& path) {
+    return std::make_unique<Win32SettingsFile>(path);
 }
 
 } // namespace platform::win32

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services.h"
+#include "platform/win32/win32_registry.h"
 
 #include <condition_variable>
 #include <deque>
@@ -24,6 +25,9 @@ public:
     void sendMessage(Form& form, unsigned message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;
 
+    Registry& registry() override { return registry_; }
+    std::unique_ptr<SettingsFile> openSettingsFile(const std::string& path) override;
+
     // Runs the synchronised calls that are waiting; on the user-interface thread.
     void serveSynchronized();
 
@@ -38,6 +42,7 @@ private:
     std::condition_variable changed_;
     std::deque<PendingCall*> pending_;
     int nextCreationOrder_ = 1;
+    Win32Registry registry_;
 };
 
 } // namespace platform::win32
