@@ -5,7 +5,7 @@
 
 // Values of the registry key Dorvex under the current user, named after the values
 // (heartbeat lives with the line session state). Read once at start; only the calibration
-// window writes back.
+// window writes back. Every value is a string, numbers in decimal.
 
 // Read by the main window's create event.
 extern std::int32_t XScaleL;
@@ -15,6 +15,7 @@ extern std::int32_t BScaleR;
 extern std::int32_t SScale;
 extern float Bfactor;
 extern float Sfactor;
+// Share by which left and right brake forces are drawn together, in [0, 0.3).
 extern float adjratio;
 // 0: the suspension plates weigh; 1: a dedicated axle weigher; 2 and 3: further kinds.
 extern std::int32_t dedicWeigher;
@@ -32,7 +33,25 @@ extern std::string leadstring;
 extern std::int32_t roundn; // N, brake calibration view
 extern std::int32_t roundw; // kg, weigher calibration view
 
-// The values of the create event (heartbeat among them) as on a machine without the key.
-void setStartRegistryDefaults();
-// leadstring, roundn and roundw as on a machine without the key.
-void setBookingRegistryDefaults();
+// The string value of that name under Dorvex; empty when the key or the value is missing or
+// the value is not a string. Opens and releases the key on every call, never creates it.
+std::string readRegistryValue(const std::string& name);
+
+// The main window's create event: the values above it, and heartbeat, each from its value
+// or, when that is empty or no number, its default.
+void readRegistrySettings();
+// leadstring, roundn and roundw, read once control.ini has been read.
+void readConstructionRegistrySettings();
+// A serial port name (MEGA128_1, LEDscr1), upper-cased; empty when none is configured.
+std::string readPortName(const std::string& name);
+
+// The scale factors the calibration window writes back.
+enum class ScaleFactor { XScaleL, XScaleR, BScaleL, BScaleR, SScale };
+
+// Writes the factor, truncated, as decimal text and puts it in effect at once. Throws
+// platform::Exception, with nothing written and the variable unchanged, when the factor is
+// no 32-bit integer after truncation or the key cannot be written.
+void writeScaleFactor(ScaleFactor which, double factor);
+// Writes "1" when the polarity box is ticked, else "0"; Polarity keeps its value until the
+// next start. Throws platform::Exception when the key cannot be written.
+void writePolarity(bool ticked);

@@ -104,7 +104,7 @@ void TMainForm::design() {
 }
 
 void TMainForm::FormCreate() {
-    setStartRegistryDefaults();
+    readRegistrySettings();
 }
 
 // control.ini with its captions; every key takes its built-in default.
@@ -118,7 +118,7 @@ void TMainForm::readSettingsFile() {
 void TMainForm::bindDevices() {}
 
 void TMainForm::readBookingRegistryValues() {
-    setBookingRegistryDefaults();
+    readConstructionRegistrySettings();
 }
 
 // dvk_inspect_list.ini: without items a re-inspection carries no results over.
