@@ -64,11 +64,11 @@ IniFile IniFile::parse(const std::string& text) {
             const std::size_t close = line.rfind(']');
             const std::string name =
                 line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-            file.sections_.push_back({name, {}});
+            file.sections_.push_back({trimmed(name), {}});
             continue;
         }
         if (file.sections_.empty()) {
-            continue;
+            file.sections_.push_back({});
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
@@ -80,10 +80,10 @@ IniFile IniFile::parse(const std::string& text) {
     return file;
 }
 
-std::string IniFile::readString(const std::string& section, const std::string& key,
-                                const std::string& fallback) const {
+std::optional<std::string> IniFile::read(const std::string& section, const std::string& key) const {
+    const std::string wanted = trimmed(section);
     for (const Section& s : sections_) {
-        if (!sameName(s.name, section)) {
+        if (!sameName(s.name, wanted)) {
             continue;
         }
         for (const Entry& e : s.entries) {
@@ -96,9 +96,9 @@ std::string IniFile::readString(const std::string& section, const std::string& k
             }
             return v;
         }
-        return fallback;
+        return std::nullopt;
     }
-    return fallback;
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -15,8 +15,8 @@ public:
     static IniFile load(const std::string& path);
     static IniFile parse(const std::string& text);
 
-    std::string readString(const std::string& section, const std::string& key,
-                           const std::string& fallback) const override;
+    std::optional<std::string> read(const std::string& section,
+                                    const std::string& key) const override;
 
 private:
     struct Entry {

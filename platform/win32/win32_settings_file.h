@@ -8,8 +8,8 @@ namespace platform::win32 {
 class Win32SettingsFile : public SettingsFile {
 public:
     explicit Win32SettingsFile(std::string path) : path_(std::move(path)) {}
-    std::string readString(const std::string& section, const std::string& key,
-                           const std::string& fallback) const override;
+    std::optional<std::string> read(const std::string& section,
+                                    const std::string& key) const override;
 
 private:
     std::string path_;
