@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/settings_file.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -41,3 +43,12 @@ extern std::int32_t inputCharset;
 // Every setting above to its built-in default: what the line runs with when the file, a
 // section or a key is missing.
 void setControlSettingsDefaults();
+
+// The folder of control.ini and the inspection item list: the registry's dir4inifile when it
+// is set, else the whole current directory.
+std::string settingsDir();
+// control.ini in settingsDir().
+std::string controlSettingsPath();
+// Every setting above from the file, each missing or unreadable one at its default, the
+// timing values adjusted into their ranges.
+void readControlSettings(const platform::SettingsFile& file);

@@ -10,6 +10,7 @@
 #include "core/session_state.h"
 #include "platform/exception.h"
 #include "platform/forms/bitmap.h"
+#include "platform/services.h"
 
 #include <cmath>
 
@@ -107,10 +108,10 @@ void TMainForm::FormCreate() {
     readRegistrySettings();
 }
 
-// control.ini with its captions; every key takes its built-in default.
+// control.ini: every key it lacks keeps its built-in default; the captions keep theirs.
 void TMainForm::readSettingsFile() {
-    setControlSettingsDefaults();
     setCaptionDefaults();
+    readControlSettings(*platform::services().openSettingsFile(controlSettingsPath()));
 }
 
 // A device gets a port only from a port name configured in the registry; without one it
