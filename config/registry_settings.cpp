@@ -29,7 +29,7 @@ std::int32_t roundw;
 
 namespace {
 
-const std::string key = "Dorvex";
+constexpr char key[] = "Dorvex";
 
 // The whole text must be the number: decimal, an optional minus, no blanks.
 std::int32_t integerValue(const std::string& name, std::int32_t fallback) {

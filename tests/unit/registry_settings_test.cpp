@@ -95,7 +95,7 @@ TEST_F(RegistrySettings, EachValueIsConvertedOrTakesItsDefault) {
         {"Bfactor", Stored::text, "0.95", 0.95f},
         {"Bfactor", Stored::text, "inf", 1.0},
         {"Sfactor", Stored::text, "1.5", 1.5},
-        {"Sfactor", Stored::text, "1,5", 1.0},
+        {"Sfactor", Stored::text, "0,9", 1.0},
         {"Sfactor", Stored::text, "abc", 1.0},
         {"adjratio", Stored::text, "0.29", 0.29f},
         {"adjratio", Stored::text, "0", 0},
