@@ -1,11 +1,9 @@
 #include "config/control_settings.h"
 
+#include "config/number_text.h"
 #include "config/registry_settings.h"
 #include "platform/forms/geometry.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -58,33 +56,6 @@ void setControlSettingsDefaults() {
 }
 
 namespace {
-
-// A whole number, or nothing when the text is not one.
-std::optional<std::int32_t> wholeNumber(const std::string& text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-// A decimal number with a point, or nothing.
-std::optional<float> realNumber(const std::string& text) {
-    if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string::npos) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0') {
-        return std::nullopt;
-    }
-    return static_cast<float>(value);
-}
 
 class Reader {
 public:

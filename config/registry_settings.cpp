@@ -1,5 +1,7 @@
 #include "config/registry_settings.h"
 
+#include "config/number_text.h"
+
 #include "core/session_state.h"
 #include "platform/exception.h"
 #include "platform/registry.h"
@@ -31,22 +33,12 @@ namespace {
 
 constexpr char key[] = "Dorvex";
 
-// The whole text must be the number: decimal, an optional minus, no blanks.
 std::int32_t integerValue(const std::string& name, std::int32_t fallback) {
-    const std::string text = readRegistryValue(name);
-    std::int32_t value = 0;
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end ? value : fallback;
+    return wholeNumber(readRegistryValue(name)).value_or(fallback);
 }
 
-// Decimal with a point, regardless of the locale; infinities and NaN are no numbers.
 float realValue(const std::string& name, float fallback) {
-    const std::string text = readRegistryValue(name);
-    float value = 0.0f;
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && std::isfinite(value) ? value : fallback;
+    return realNumber(readRegistryValue(name)).value_or(fallback);
 }
 
 // A line where the value was never written works with -1; an unticked box writes "0".
