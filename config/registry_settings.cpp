@@ -8,7 +8,6 @@
 #include "platform/services.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 std::int32_t XScaleL;
