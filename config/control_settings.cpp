@@ -1,5 +1,6 @@
 #include "config/control_settings.h"
 
+#include "config/captions.h"
 #include "config/number_text.h"
 #include "config/registry_settings.h"
 #include "platform/forms/geometry.h"
@@ -149,4 +150,5 @@ void readControlSettings(const platform::SettingsFile& file) {
     }
     read.charset("prompt", "charset", textCharset);
     read.charset("login", "charset", inputCharset);
+    readCaptions(file);
 }

@@ -49,6 +49,6 @@ void setControlSettingsDefaults();
 std::string settingsDir();
 // control.ini in settingsDir().
 std::string controlSettingsPath();
-// Every setting above from the file, each missing or unreadable one at its default, the
-// timing values adjusted into their ranges.
+// Every setting above and every caption from the file, each missing or unreadable one at its
+// default, the timing values adjusted into their ranges.
 void readControlSettings(const platform::SettingsFile& file);

@@ -108,9 +108,8 @@ void TMainForm::FormCreate() {
     readRegistrySettings();
 }
 
-// control.ini: every key it lacks keeps its built-in default; the captions keep theirs.
+// control.ini with its captions; every key it lacks takes its built-in default.
 void TMainForm::readSettingsFile() {
-    setCaptionDefaults();
     readControlSettings(*platform::services().openSettingsFile(controlSettingsPath()));
 }
 
@@ -122,9 +121,8 @@ void TMainForm::readBookingRegistryValues() {
     readConstructionRegistrySettings();
 }
 
-// dvk_inspect_list.ini: without items a re-inspection carries no results over.
 void TMainForm::readInspectionList() {
-    inspectionItems.fill(std::string());
+    readInspectionItems(*platform::services().openSettingsFile(inspectionListPath()));
 }
 
 // The LED line images, black at their design size until the lines are drawn into them.

@@ -4,6 +4,7 @@
 #include "comm/device_table.h"
 #include "config/captions.h"
 #include "config/control_settings.h"
+#include "config/inspection_items.h"
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,6 +421,31 @@ TEST_F(LineForms, ExitButtonEndsTheProgram) {
     EXPECT_FALSE(mainForm->visible());
     EXPECT_TRUE(app->terminated());
     EXPECT_TRUE(services.quitRequested());
+}
+
+// Settings come from the registry's folder when it names one; a control.ini in the current
+// directory is then not read.
+TEST_F(LineForms, SettingsAndItemsAreReadFromTheRegistrysFolder) {
+    InTempDir current;
+    TempDir folder;
+    {
+        std::ofstream(std::filesystem::current_path() / "control.ini")
+            << "[mainform]\nk_start=wrong\n";
+        std::ofstream(folder.path() / "control.ini")
+            << "[mainform]\r\nk_start=Test\r\nbig_caption=Line 2\r\n[prompt]\r\n"
+               "charset=GB2312_CHARSET\r\nmsg31=\"  Welcome  \"\r\n"
+               "[prefix]\r\none_in_your_language=first\r\n";
+        std::ofstream(folder.path() / "dvk_inspect_list.ini") << "[1]\nname=SideSlipValue\n";
+    }
+    services.memoryRegistry.writeString("Dorvex", "dir4inifile", folder.path().string());
+    start();
+    mainForm->FormActivate();
+    EXPECT_EQ(mainForm->Button1.caption(), "Test");
+    EXPECT_EQ(mainForm->Label1.caption(), "Line 2");
+    EXPECT_EQ(mainForm->Label1.font().charset, charsets::gb2312);
+    EXPECT_EQ(guideLine1, "  Welcome  ");
+    EXPECT_EQ(axleName[1], "first");
+    EXPECT_EQ(inspectionItems[0], "SideSlipValue");
 }
 
 } // namespace
