@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The inspection as run.sh plays it, on the current display: starts inspline.exe in a work
-# folder of its own (no control.ini, no background2.bmp, so it shows its defaults), checks the
-# title screen, saves a picture of it and closes the program with its exit button.
-# Usage: inspection.sh OUTDIR, with INSPLINE_EXE and UIDRIVER_EXE set (run.sh does this).
+# folder of its own holding a sample control.ini (no background2.bmp), checks the title
+# screen, saves a picture of it and closes the program with its exit button.
+# Usage: inspection.sh OUTDIR, with INSPLINE_EXE and UIDRIVER_EXE set (run.sh does this);
+# INSPLINE_SAMPLE picks the sample: zh (Chinese, the default) or en (English).
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR
@@ -19,6 +20,17 @@ fail() {
 
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/inspline-ui.sh"
+
+case ${INSPLINE_SAMPLE:-zh} in
+zh) sample="control-zh.ini" ;;
+en) sample="control.ini" ;;
+*) fail "INSPLINE_SAMPLE is zh or en, not '$INSPLINE_SAMPLE'" ;;
+esac
+mkdir -p "$work"
+cp "$INSPLINE_ROOT/samples/$sample" "$work/control.ini"
+echo "inspection: settings from samples/$sample"
+# A settings folder left in the registry would hide the sample.
+clear_settings_dir || fail "cannot remove dir4inifile from HKCU\\Dorvex"
 
 start_inspline
 wait_for_title_screen

@@ -10,6 +10,18 @@ windows_path() {
     printf 'Z:%s' "${path//\//\\}"
 }
 
+# The folder the program takes control.ini from: the registry value dir4inifile, which the
+# program reads once at its start. Each reports its own failure and returns non-zero.
+set_settings_dir() {
+    wine reg add 'HKCU\Dorvex' /v dir4inifile /d "$(windows_path "$1")" /f >/dev/null
+}
+
+# Back to the current directory; nothing to do when the value is not there.
+clear_settings_dir() {
+    wine reg query 'HKCU\Dorvex' /v dir4inifile >/dev/null 2>&1 || return 0
+    wine reg delete 'HKCU\Dorvex' /v dir4inifile /f >/dev/null
+}
+
 ui() {
     wine "$UIDRIVER_EXE" --process inspline.exe "$@"
 }

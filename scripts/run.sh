@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: sets the machine up, builds the Windows programs it needs and runs the
 # inspection on a display (Xvfb when there is none). Everything it shows and writes goes into
-# out/run-YYYYmmdd-HHMMSS/, named at the end.
+# out/run-YYYYmmdd-HHMMSS/, named at the end. The program reads the Chinese sample settings,
+# or the English ones with INSPLINE_SAMPLE=en.
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR
