@@ -1,0 +1,58 @@
+#include "tools/linesim/led_screen.h"
+#include "tools/linesim/options.h"
+#include "tools/linesim/port_link.h"
+#include "tools/linesim/rig.h"
+#include "tools/linesim/stop_signals.h"
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace linesim;
+
+int run(const Options& options) {
+    const Clock::time_point start = Clock::now();
+    StopSignals stopSignals;
+    LedScreen screen(LedScreenSettings{options.geometry, options.out, options.scale,
+                                       std::chrono::milliseconds(options.idleMilliseconds),
+                                       options.frames});
+    std::unique_ptr<PortLink> link;
+    if (options.ledPort)
+        link = std::make_unique<PortLink>(*options.prefix, *options.ledPort, screen.slavePath());
+    std::cout << "led " << screen.slavePath();
+    if (link)
+        std::cout << " " << link->path().string();
+    std::cout << std::endl;
+
+    std::optional<Clock::time_point> deadline;
+    if (options.seconds)
+        deadline = start + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(*options.seconds));
+    const std::vector<Device*> devices{&screen};
+    serve(devices, deadline, stopSignals.fd());
+
+    std::cout << screen.summary() << std::endl;
+    return options.expectFrames && screen.frames() < *options.expectFrames ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        const Options options = parseOptions(arguments);
+        if (options.help) {
+            std::cout << usageText();
+            return 0;
+        }
+        return run(options);
+    } catch (const UsageError& error) {
+        std::cerr << "linesim: " << error.what() << " (see linesim --help)\n";
+    } catch (const std::exception& error) {
+        std::cerr << "linesim: " << error.what() << "\n";
+    }
+    return 2;
+}

@@ -1,0 +1,103 @@
+#include "tools/linesim/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace linesim {
+namespace {
+
+template <typename Number>
+Number wholeNumber(const std::string& option, const std::string& text, Number least, Number most) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < least || value > most)
+        throw UsageError(option + " takes a whole number from " + std::to_string(least) + " to " +
+                         std::to_string(most) + ", not \"" + text + "\"");
+    return value;
+}
+
+double positiveSeconds(const std::string& option, const std::string& text) {
+    std::size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::logic_error&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || !std::isfinite(value) || value <= 0)
+        throw UsageError(option + " takes a positive number of seconds, not \"" + text + "\"");
+    return value;
+}
+
+} // namespace
+
+Options parseOptions(std::span<const std::string> arguments) {
+    Options options;
+    constexpr auto unlimited = std::numeric_limits<std::uint64_t>::max();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (i + 1 == arguments.size())
+            throw UsageError(option.starts_with("--") ? option + " needs a value"
+                                                      : "unknown argument \"" + option + "\"");
+        const std::string& value = arguments[++i];
+        if (option == "--width")
+            options.geometry.width = wholeNumber<unsigned>(option, value, 8, 4096);
+        else if (option == "--height")
+            options.geometry.height = wholeNumber<unsigned>(option, value, 1, 1024);
+        else if (option == "--led-port")
+            options.ledPort = wholeNumber<unsigned>(option, value, 1, 256);
+        else if (option == "--prefix")
+            options.prefix = value;
+        else if (option == "--out")
+            options.out = value;
+        else if (option == "--scale")
+            options.scale = wholeNumber<unsigned>(option, value, 1, 32);
+        else if (option == "--idle-ms")
+            options.idleMilliseconds = wholeNumber<unsigned>(option, value, 1, 60000);
+        else if (option == "--frames")
+            options.frames = wholeNumber<std::uint64_t>(option, value, 1, unlimited);
+        else if (option == "--seconds")
+            options.seconds = positiveSeconds(option, value);
+        else if (option == "--expect-frames")
+            options.expectFrames = wholeNumber<std::uint64_t>(option, value, 0, unlimited);
+        else
+            throw UsageError("unknown option \"" + option + "\"");
+    }
+    if (options.ledPort.has_value() != options.prefix.has_value())
+        throw UsageError("--led-port and --prefix go together");
+    return options;
+}
+
+std::string usageText() {
+    return R"(usage: linesim [options]
+
+Plays the LED guidance screen on a pseudo-terminal. Prints "led SLAVE" (and the
+link, when one is made), then one line per frame received; every frame is
+written as frame-NNNN.png and frame-NNNN.txt. Malformed bytes (outside a frame,
+a broken header, a frame cut short when the stream goes idle) are reported on
+stderr. Stops on SIGINT or SIGTERM, or at --frames/--seconds, and prints
+"frames N malformed M".
+
+  --width N          screen width in pixels (default 128)
+  --height N         screen height in pixels (default 16)
+  --led-port N       link the terminal as dosdevices/comN of the Wine prefix,
+  --prefix DIR       replacing a link already there; removed on exit
+  --out DIR          folder for the frame files (made if missing); without
+                     it frames are only counted and checked
+  --scale N          picture pixels per screen pixel (default 4)
+  --idle-ms N        a pause this long ends a frame in progress (default 100)
+  --frames N         stop after N frames
+  --seconds S        stop after S seconds
+  --expect-frames N  exit with 1 when fewer than N frames arrived
+  --help             this text
+
+Exit code: 0, 1 when --expect-frames was not met, 2 on a usage or system error.
+)";
+}
+
+} // namespace linesim
