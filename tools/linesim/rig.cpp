@@ -23,21 +23,18 @@ int pollTimeout(std::span<Device* const> devices, std::optional<Clock::time_poin
     return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60000));
 }
 
+// One read per wake-up, so a program that never stops writing cannot starve the stop signals.
 void readFrom(Device& device) {
     std::array<std::uint8_t, 4096> buffer;
-    for (;;) {
-        const ssize_t got = ::read(device.terminal(), buffer.data(), buffer.size());
-        if (got > 0) {
-            device.received(std::span(buffer.data(), static_cast<std::size_t>(got)), Clock::now());
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && errno == EAGAIN)
-            return;
-        throw std::system_error(got == 0 ? EIO : errno, std::generic_category(),
-                                "cannot read the " + device.name() + " terminal");
+    const ssize_t got = ::read(device.terminal(), buffer.data(), buffer.size());
+    if (got > 0) {
+        device.received(std::span(buffer.data(), static_cast<std::size_t>(got)), Clock::now());
+        return;
     }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    throw std::system_error(got == 0 ? EIO : errno, std::generic_category(),
+                            "cannot read the " + device.name() + " terminal");
 }
 
 } // namespace
