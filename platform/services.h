@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/geometry.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +9,7 @@
 
 namespace platform {
 
+class Bitmap;
 class Form;
 class Registry;
 class SettingsFile;
@@ -59,6 +62,13 @@ public:
     virtual Registry& registry() = 0;
     // The settings file at path; a missing file reads as empty.
     virtual std::unique_ptr<SettingsFile> openSettingsFile(const std::string& path) = 0;
+
+    // Draws the text with the top left corner of its first character cell at (x, y): the
+    // glyphs in textColor on the cells filled with background, cut at the picture's edges.
+    // The font's height is the height of its character cell, so a line drawn at y = 0 fills a
+    // picture of that height; the font's character set gives the code page of the bytes.
+    virtual void drawText(Bitmap& picture, int x, int y, const std::string& text,
+                          const Font& font, Color textColor, Color background) = 0;
 };
 
 Services& services();

@@ -2,9 +2,11 @@
 
 #include "platform/ini_file.h"
 
+#include "platform/forms/bitmap.h"
 #include "platform/forms/form.h"
 #include "platform/forms/timer.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform {
@@ -95,6 +97,27 @@ void HeadlessServices::fire(Timer& timer, int times) {
 
 std::unique_ptr<SettingsFile> HeadlessServices::openSettingsFile(const std::string& path) {
     return std::make_unique<IniFile>(IniFile::load(path));
+}
+
+void HeadlessServices::drawText(Bitmap& picture, int x, int y, const std::string& text,
+                                const Font& font, Color textColor, Color background) {
+    drawnTexts.push_back({text, x, y, font, textColor, background});
+    const long long top = std::max(y, 0);
+    const long long bottom =
+        std::min<long long>(static_cast<long long>(y) + font.height, picture.height());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const long long column = static_cast<long long>(x) + static_cast<long long>(i);
+        if (column < 0) {
+            continue;
+        }
+        if (column >= picture.width()) {
+            break;
+        }
+        for (long long row = top; row < bottom; ++row) {
+            picture.setPixel(static_cast<int>(column), static_cast<int>(row),
+                             text[i] == ' ' ? background : textColor);
+        }
+    }
 }
 
 } // namespace platform

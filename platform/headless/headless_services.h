@@ -61,6 +61,21 @@ public:
     // Read with our own reader.
     std::unique_ptr<SettingsFile> openSettingsFile(const std::string& path) override;
 
+    struct DrawTextCall {
+        std::string text;
+        int x;
+        int y;
+        Font font;
+        Color textColor;
+        Color background;
+    };
+    // Recorded. Stands in for glyphs with a pattern a test can predict: every byte is a cell
+    // one pixel wide and font.height pixels tall, byte i at column x + i, in textColor unless
+    // the byte is a blank, then in background.
+    void drawText(Bitmap& picture, int x, int y, const std::string& text, const Font& font,
+                  Color textColor, Color background) override;
+    std::vector<DrawTextCall> drawnTexts;
+
     // n periods of the timer elapse.
     static void fire(Timer& timer, int times);
 

@@ -27,6 +27,9 @@ public:
 
     Registry& registry() override { return registry_; }
     std::unique_ptr<SettingsFile> openSettingsFile(const std::string& path) override;
+    // GDI into a 32-bit DIB section (gdi_text.cpp).
+    void drawText(Bitmap& picture, int x, int y, const std::string& text, const Font& font,
+                  Color textColor, Color background) override;
 
     // Runs the synchronised calls that are waiting; on the user-interface thread.
     void serveSynchronized();
