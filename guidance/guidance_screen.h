@@ -29,13 +29,14 @@ using GuidanceWrite = std::function<void(const std::uint8_t* data, std::size_t s
 
 // Keeps ledFontHeight in 10..16 and makes both images black at ledPixelWidth x ledPixelHeight.
 // upper and lower (the main window's screen1 and screen2) are the images of the two lines from
-// now on; no frame is pending.
+// now on, so they must outlive every later call here; no frame is pending.
 void prepareGuidanceImages(platform::Image& upper, platform::Image& lower);
 // Draws guideLine1 into the upper image and guideLine2 into the lower one, white on black from
 // the top left corner, and marks a frame for sending.
 void showGuidance();
 // One event of the frame timer: sends the pending frame once the screen is bound and enough
-// ticks have passed since the last one; otherwise the frame stays pending.
+// ticks have passed since the last one; otherwise the frame stays pending. A failed write is
+// not retried: the frame is no longer pending when it is written.
 void guidanceFrameTimer(const GuidanceWrite& write);
 // Writes one frame: eight 0x7F bytes, then in a second write the low byte of LEDid, 55 AA 55 AA
 // and the bitmaps of the upper and lower line.
