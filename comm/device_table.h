@@ -2,6 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+class TBackgroundCommThread;
+
+namespace platform {
+class Form;
+}
 
 // Ties the line's devices (small indices) to serial port numbers (the digits after COM), so
 // that an arrival can be routed to its device and a write can check that the port is open.
@@ -21,3 +29,18 @@ extern std::array<std::int32_t, 50> devicePort;
 extern std::array<std::int32_t, 100> portDevice;
 // Nonzero while the port is not open for its device, index 0..99.
 extern std::array<std::uint8_t, 100> portClosed;
+
+// True while device d has a reader whose port is open: the test before every write to the
+// device and before every use of its reader.
+bool deviceOpen(int d);
+
+// Binds device d to the port named by the registry value valueName (upper-cased) with the
+// line settings text settings: the port number is recorded in the tables and the port opened
+// by a reader that hands its bytes to mainWindow. Returns the reader while its port is open,
+// else none. A missing name or one without a port number 1..99 leaves the device unbound
+// silently; port 59 (the unbound marker) and a port another device has are refused with a
+// message to the operator; a port that does not open is reported by the reader. An unreadable
+// settings text raises ECommError 19.
+std::unique_ptr<TBackgroundCommThread> bindDevice(int d, const std::string& valueName,
+                                                  const std::string& settings,
+                                                  platform::Form& mainWindow);

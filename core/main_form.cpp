@@ -8,7 +8,6 @@
 #include "config/inspection_items.h"
 #include "config/registry_settings.h"
 #include "core/session_state.h"
-#include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
 
@@ -49,6 +48,17 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm") {
     prepareGuidanceImages();
     showTitleGuidance();
     applyButtonsAndCaptions();
+}
+
+// A reader still hands over what it reads until it has ended, so the readers end while the
+// window and its receive data are whole.
+TMainForm::~TMainForm() {
+    if (deviceOpen(controllerDevice)) {
+        controllerReader.reset();
+    }
+    if (deviceOpen(ledScreenDevice)) {
+        ledReader.reset();
+    }
 }
 
 void TMainForm::design() {
@@ -113,9 +123,10 @@ void TMainForm::readSettingsFile() {
     readControlSettings(*platform::services().openSettingsFile(controlSettingsPath()));
 }
 
-// A device gets a port only from a port name configured in the registry; without one it
-// stays unbound and the device table keeps its start values.
-void TMainForm::bindDevices() {}
+void TMainForm::bindDevices() {
+    controllerReader = bindDevice(controllerDevice, "MEGA128_1", controllerPortSettings, *this);
+    ledReader = bindDevice(ledScreenDevice, "LEDscr1", ledPortSettings, *this);
+}
 
 void TMainForm::readBookingRegistryValues() {
     readConstructionRegistrySettings();
@@ -166,13 +177,12 @@ void TMainForm::emptyCtrlRxData() {
     ctrlParsePos = 0;
 }
 
-// Commands reach the board only through the reader of its open port.
+// Without an open port the command is dropped; a write error reaches the caller.
 void TMainForm::sendToController(const std::string& command) {
-    if (portClosed[devicePort[controllerDevice]] != 0) {
+    if (!deviceOpen(controllerDevice)) {
         return;
     }
-    throw platform::Exception("No reader is bound to the line controller's open port to send \"" +
-                              command + "\"");
+    controllerReader->sendText(command);
 }
 
 void TMainForm::FormActivate() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "comm/background_comm_thread.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ inline constexpr std::size_t ctrlRxReserve = 0xBD000; // 774144 bytes
 class TMainForm : public platform::Form {
 public:
     TMainForm();
+    // Ends the readers of open ports, the line controller's first.
+    ~TMainForm() override;
 
     platform::Label Label1{this, "Label1"};
     platform::Label Label2{this, "Label2"};
@@ -36,6 +40,12 @@ public:
     std::size_t ctrlParsePos = 0;
     // Set while the line controller's event handler runs, against re-entry.
     bool ctrlBusy = false;
+
+    // The readers of the line controller (device 8) and the LED screen (device 12); each is
+    // set only while its device's port is open (deviceOpen), and is also the device's write
+    // path.
+    std::unique_ptr<TBackgroundCommThread> controllerReader;
+    std::unique_ptr<TBackgroundCommThread> ledReader;
 
     void FormCreate();
     void FormActivate();

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "comm/comm_port.h"
+#include "platform/services.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+class Form;
+}
+
+// The window message that tells the main window which port has data: lParam is the port
+// number, wParam 0.
+inline constexpr unsigned deviceArrival = platform::userMessageBase + 4;
+
+// What rxPending keeps at most. Nothing takes a reader's bytes while no test runs, and the LED
+// screen's never, so without a bound it grows for as long as the program runs. The newest
+// bytes are what a starting test needs; the bound stays below what the line controller's
+// receive data hold before they are emptied whole, so a full backlog is still parsed.
+inline constexpr std::size_t rxPendingLimit = 256 * 1024;
+
+// The reader of one device port: a worker thread polls the port every 10 ms and hands each
+// chunk it reads to the user-interface thread, which appends it to rxPending and tells the
+// main window with deviceArrival. It is also the write path to its port, used from the
+// user-interface thread. Created suspended; the thread starts when the port has opened.
+class TBackgroundCommThread {
+public:
+    explicit TBackgroundCommThread(platform::Form& mainWindow);
+    // Asks a running thread to end and waits for it while serving its hand-over calls, then
+    // closes the port. On the user-interface thread.
+    ~TBackgroundCommThread();
+    TBackgroundCommThread(const TBackgroundCommThread&) = delete;
+    TBackgroundCommThread& operator=(const TBackgroundCommThread&) = delete;
+
+    // False, with nothing changed, when the name has no number at positions 4 and 5; an
+    // unreadable settings text raises ECommError 19.
+    bool configure(const std::string& name, const std::string& settings);
+    // Opens the port and starts the thread; on failure the operator is told and the thread
+    // stays suspended.
+    bool openAndStart();
+
+    // The bytes of text up to its first NUL, or count bytes; port errors reach the caller.
+    void sendText(const std::string& text);
+    int sendBytes(const void* bytes, std::uint32_t count);
+
+    bool suspended() const { return !thread_.joinable(); }
+    void resume();
+    // Asks the thread to end; a chunk it reads from now on is not handed over.
+    void terminate();
+    bool terminated() const { return terminateRequested_; }
+    // On the user-interface thread: waits for the thread to end, serving its hand-over calls.
+    void waitFor();
+    // What ended the thread's body early (a port error, or an error of the hand-over), if
+    // anything did.
+    std::exception_ptr fatalException() const { return fatalException_; }
+
+    std::int32_t portNumber() const { return portNumber_; }
+    TCommPort& port() { return port_; }
+
+    // Bytes handed over and not yet taken by the main window; user-interface thread only.
+    std::vector<std::uint8_t> rxPending;
+
+private:
+    void execute();
+    void handOver();
+
+    std::vector<std::uint8_t> rxChunk_;
+    TCommPort port_;
+    std::int32_t portNumber_ = 0;
+    platform::Form& mainWindow_;
+    std::atomic<bool> terminateRequested_ = false;
+    std::atomic<bool> finished_ = false;
+    std::exception_ptr fatalException_;
+    std::thread thread_;
+};

@@ -1,0 +1,190 @@
+#include "comm/comm_port.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+struct TCommPort::LineSettings {
+    DCB dcb;
+};
+
+namespace {
+
+[[noreturn]] void fail(std::uint8_t code) {
+    throw ECommError{code, GetLastError()};
+}
+
+HANDLE handleOf(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+} // namespace
+
+TCommPort::TCommPort() : lineSettings_(std::make_unique<LineSettings>()) {
+    DCB& dcb = lineSettings_->dcb;
+    dcb = DCB{};
+    dcb.DCBlength = sizeof(DCB);
+    dcb.BaudRate = CBR_9600;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = TWOSTOPBITS;
+    static_assert(sizeof(DCB) == 28);
+}
+
+// A destructor has no one to report to; the handle is released either way.
+TCommPort::~TCommPort() {
+    if (open_) {
+        CloseHandle(handleOf(handle_));
+    }
+}
+
+void TCommPort::setPortName(const std::string& name) {
+    if (open_) {
+        fail(commError::portOpen);
+    }
+    portName_ = name;
+}
+
+void TCommPort::setLineSettings(const std::string& text) {
+    if (open_) {
+        fail(commError::portOpen);
+    }
+    if (!BuildCommDCBA(text.c_str(), &lineSettings_->dcb)) {
+        fail(commError::settingsText);
+    }
+}
+
+void TCommPort::setParity(std::uint8_t code) {
+    DCB& dcb = lineSettings_->dcb;
+    const BYTE previous = dcb.Parity;
+    dcb.Parity = code;
+    if (open_ && !SetCommState(handleOf(handle_), &dcb)) {
+        const DWORD systemError = GetLastError();
+        dcb.Parity = previous;
+        throw ECommError{commError::setParity, systemError};
+    }
+}
+
+void TCommPort::openPort() {
+    if (open_) {
+        return;
+    }
+    DCB& dcb = lineSettings_->dcb;
+    const DWORD baudRate = dcb.BaudRate;
+    const BYTE byteSize = dcb.ByteSize;
+    const BYTE parityCode = dcb.Parity;
+    const BYTE stopBitsCode = dcb.StopBits;
+
+    // Through the device namespace: "COM10" and above open only as "\\.\COM10", and the
+    // lower ones open that way as well.
+    const std::string device = "\\\\.\\" + portName_;
+    HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        fail(commError::open);
+    }
+    auto closeAndFail = [handle](std::uint8_t code) {
+        const DWORD systemError = GetLastError();
+        CloseHandle(handle);
+        throw ECommError{code, systemError};
+    };
+    if (!GetCommState(handle, &dcb)) {
+        closeAndFail(commError::getState);
+    }
+    // Only these come from the settings text; flow control and the special characters stay
+    // as the port had them.
+    dcb.BaudRate = baudRate;
+    dcb.ByteSize = byteSize;
+    dcb.Parity = parityCode;
+    dcb.StopBits = stopBitsCode;
+    if (!SetCommState(handle, &dcb)) {
+        closeAndFail(commError::setState);
+    }
+    if (!SetupComm(handle, receiveBufferSize, transmitBufferSize)) {
+        closeAndFail(commError::setupBuffers);
+    }
+    timeouts_ = openTimeouts;
+    COMMTIMEOUTS timeouts{timeouts_.readInterval, timeouts_.readTotalMultiplier,
+                          timeouts_.readTotalConstant, timeouts_.writeTotalMultiplier,
+                          timeouts_.writeTotalConstant};
+    if (!SetCommTimeouts(handle, &timeouts)) {
+        closeAndFail(commError::setTimeouts);
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    open_ = true;
+}
+
+void TCommPort::closePort() {
+    if (!open_) {
+        return;
+    }
+    if (!CloseHandle(handleOf(handle_))) {
+        fail(commError::close);
+    }
+    open_ = false;
+    handle_ = -1;
+}
+
+void TCommPort::writeText(const char* text) {
+    writeBytes(text, static_cast<std::uint32_t>(std::strlen(text)));
+}
+
+int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
+    checkPort();
+    DWORD written = 0;
+    if (!WriteFile(handleOf(handle_), bytes, count, &written, nullptr)) {
+        fail(commError::write);
+    }
+    return 1;
+}
+
+std::uint32_t TCommPort::readBytes(void* buffer, std::uint32_t count) {
+    checkPort();
+    DWORD read = 0;
+    if (!ReadFile(handleOf(handle_), buffer, count, &read, nullptr)) {
+        fail(commError::read);
+    }
+    if (read < count) {
+        static_cast<std::uint8_t*>(buffer)[read] = 0;
+    }
+    return read;
+}
+
+std::uint32_t TCommPort::bytesWaiting() {
+    checkPort();
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(handleOf(handle_), &errors, &status)) {
+        fail(commError::status);
+    }
+    return status.cbInQue;
+}
+
+void TCommPort::purgeReceive() {
+    checkPort();
+    if (!PurgeComm(handleOf(handle_), PURGE_RXCLEAR)) {
+        fail(commError::purge);
+    }
+}
+
+void TCommPort::checkPort() {
+    if (!open_) {
+        fail(commError::portNotOpen);
+    }
+}
+
+std::uint32_t TCommPort::baudRate() const {
+    return lineSettings_->dcb.BaudRate;
+}
+
+std::uint8_t TCommPort::dataBits() const {
+    return lineSettings_->dcb.ByteSize;
+}
+
+std::uint8_t TCommPort::parityCode() const {
+    return lineSettings_->dcb.Parity;
+}
+
+std::uint8_t TCommPort::stopBitsCode() const {
+    return lineSettings_->dcb.StopBits;
+}
