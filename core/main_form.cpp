@@ -8,6 +8,7 @@
 #include "config/inspection_items.h"
 #include "config/registry_settings.h"
 #include "core/session_state.h"
+#include "guidance/guidance_screen.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
 
@@ -136,17 +137,15 @@ void TMainForm::readInspectionList() {
     readInspectionItems(*platform::services().openSettingsFile(inspectionListPath()));
 }
 
-// The LED line images, black at their design size until the lines are drawn into them.
 void TMainForm::prepareGuidanceImages() {
-    for (platform::Image* screen : {&screen1, &screen2}) {
-        screen->setPicture(platform::Bitmap(screen->bounds().width, screen->bounds().height,
-                                            platform::colors::black));
-    }
+    ::prepareGuidanceImages(screen1, screen2);
+    lastGuidanceSendTick = tickCount;
 }
 
 void TMainForm::showTitleGuidance() {
     guideLine1 = promptText[31];
     guideLine2 = promptText[32];
+    showGuidance();
 }
 
 void TMainForm::applyButtonsAndCaptions() {
@@ -250,5 +249,10 @@ void TMainForm::Timer1Timer() {
     ++tickCount;
 }
 
-// Paces the frames of the LED guidance screen.
-void TMainForm::Timer2Timer() {}
+// Paces the frames of the LED guidance screen; they go out through its reader, which exists
+// while the screen's port is open.
+void TMainForm::Timer2Timer() {
+    guidanceFrameTimer([this](const std::uint8_t* data, std::size_t size) {
+        ledReader->sendBytes(data, static_cast<std::uint32_t>(size));
+    });
+}

@@ -1,14 +1,21 @@
 #include "comm/device_table.h"
 #include "config/control_settings.h"
+#include "core/line_forms.h"
+#include "core/main_form.h"
 #include "core/session_state.h"
 #include "guidance/guidance_screen.h"
+#include "platform/application.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/headless/headless_services.h"
+#include "pseudo_terminal.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -267,6 +274,75 @@ TEST_F(Guidance, AFailedWriteIsNotRetried) {
     timerAt(10);
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(guidanceFramePending, 0);
+}
+
+// The main window with the title lines UP and DOWN on a 64 x 8 screen, its LED screen on a
+// pseudo-terminal when bound.
+class MainWindowGuidance : public ::testing::Test {
+protected:
+    MainWindowGuidance() {
+        installServices(&services);
+        std::ofstream(settings.path() / "control.ini")
+            << "[LEDScreen]\r\nsize=24\r\nwidth=64\r\nheight=8\r\n"
+               "[prompt]\r\nmsg31=UP\r\nmsg32=DOWN\r\n";
+        services.memoryRegistry.writeString("Dorvex", "dir4inifile", settings.path().string());
+    }
+    ~MainWindowGuidance() override {
+        app.reset();
+        installServices(nullptr);
+    }
+    void start() {
+        app = std::make_unique<Application>("inspline");
+        createLineForms(*app);
+    }
+
+    HeadlessServices services;
+    TempDir settings;
+    PortFolder ports;
+    PseudoTerminal screen{ports, "com7"};
+    std::unique_ptr<Application> app;
+};
+
+TEST_F(MainWindowGuidance, TitleLinesAreDrawnAtConstructionAndWaitForAPort) {
+    start();
+    ASSERT_EQ(services.drawnTexts.size(), 2u);
+    EXPECT_EQ(services.drawnTexts[0].text, "UP");
+    EXPECT_EQ(services.drawnTexts[1].text, "DOWN");
+    EXPECT_EQ(services.drawnTexts[0].font.height, 16);
+    for (const Image* image : {&MainForm->screen1, &MainForm->screen2}) {
+        EXPECT_EQ(image->picture().width(), 64);
+        EXPECT_EQ(image->picture().height(), 8);
+    }
+    EXPECT_EQ(MainForm->screen2.picture().pixel(3, 7), colors::white);
+    EXPECT_EQ(MainForm->screen2.picture().pixel(4, 0), colors::black);
+    EXPECT_EQ(guidanceFramePending, 1);
+    EXPECT_EQ(lastGuidanceSendTick, tickCount);
+
+    HeadlessServices::fire(MainForm->Timer1, 10);
+    HeadlessServices::fire(MainForm->Timer2, 1);
+    EXPECT_EQ(guidanceFramePending, 1);
+}
+
+TEST_F(MainWindowGuidance, FirstFrameReachesTheScreenFiveTicksAfterConstruction) {
+    services.memoryRegistry.writeString("Dorvex", "LEDscr1", "COM7");
+    start();
+    ASSERT_TRUE(deviceOpen(ledScreenDevice));
+    HeadlessServices::fire(MainForm->Timer1, 4);
+    HeadlessServices::fire(MainForm->Timer2, 1);
+    EXPECT_EQ(guidanceFramePending, 1);
+    HeadlessServices::fire(MainForm->Timer1, 1);
+    HeadlessServices::fire(MainForm->Timer2, 1);
+    EXPECT_EQ(guidanceFramePending, 0);
+
+    std::string expected(8, '\x7F');
+    expected += "\x01\x55\xAA\x55\xAA";
+    for (const char* line : {"\x3F", "\x0F"}) { // UP, DOWN: one lit column a byte
+        for (int row = 0; row < 8; ++row) {
+            expected += line;
+            expected += std::string(7, '\xFF');
+        }
+    }
+    EXPECT_EQ(screen.receive(expected.size()), expected);
 }
 
 } // namespace
