@@ -67,8 +67,8 @@ public:
     // glyphs in textColor on the cells filled with background, cut at the picture's edges.
     // The font's height is the height of its character cell, so a line drawn at y = 0 fills a
     // picture of that height; the font's character set gives the code page of the bytes.
-    virtual void drawText(Bitmap& picture, int x, int y, const std::string& text,
-                          const Font& font, Color textColor, Color background) = 0;
+    virtual void drawText(Bitmap& picture, int x, int y, const std::string& text, const Font& font,
+                          Color textColor, Color background) = 0;
 };
 
 Services& services();
