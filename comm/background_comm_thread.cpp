@@ -33,7 +33,7 @@ TBackgroundCommThread::TBackgroundCommThread(platform::Form& mainWindow) : mainW
 }
 
 TBackgroundCommThread::~TBackgroundCommThread() {
-    if (!suspended()) {
+    if (thread_.joinable()) {
         terminate();
         waitFor();
     }
@@ -79,6 +79,10 @@ int TBackgroundCommThread::sendBytes(const void* bytes, std::uint32_t count) {
 }
 
 void TBackgroundCommThread::resume() {
+    if (!suspended_) {
+        return;
+    }
+    suspended_ = false;
     thread_ = std::thread([this] { execute(); });
 }
 
@@ -87,7 +91,7 @@ void TBackgroundCommThread::terminate() {
 }
 
 void TBackgroundCommThread::waitFor() {
-    if (suspended()) {
+    if (!thread_.joinable()) {
         return;
     }
     platform::services().serveUntil([this] { return finished_.load(); });

@@ -49,7 +49,7 @@ public:
     void sendText(const std::string& text);
     int sendBytes(const void* bytes, std::uint32_t count);
 
-    bool suspended() const { return !thread_.joinable(); }
+    bool suspended() const { return suspended_; }
     void resume();
     // Asks the thread to end; a chunk it reads from now on is not handed over.
     void terminate();
@@ -57,7 +57,7 @@ public:
     // On the user-interface thread: waits for the thread to end, serving its hand-over calls.
     void waitFor();
     // What ended the thread's body early (a port error, or an error of the hand-over), if
-    // anything did.
+    // anything did; read it once the thread has ended.
     std::exception_ptr fatalException() const { return fatalException_; }
 
     std::int32_t portNumber() const { return portNumber_; }
@@ -74,6 +74,7 @@ private:
     TCommPort port_;
     std::int32_t portNumber_ = 0;
     platform::Form& mainWindow_;
+    bool suspended_ = true;
     std::atomic<bool> terminateRequested_ = false;
     std::atomic<bool> finished_ = false;
     std::exception_ptr fatalException_;
