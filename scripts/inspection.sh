@@ -33,8 +33,13 @@ echo "inspection: settings from samples/$sample"
 clear_settings_dir || fail "cannot remove dir4inifile from HKCU\\Dorvex"
 
 start_inspline
-wait_for_title_screen
-ui screenshot "$(windows_path "$out/title.png")"
+# A picture taken as the error box came back is taken again.
+for ((shots = 1; ; ++shots)); do
+    wait_for_title_screen
+    ui screenshot "$(windows_path "$out/title.png")"
+    [[ -n $(ui boxes) ]] || break
+    ((shots < 3)) || fail "the inspline error box keeps covering the title screen"
+done
 echo "inspection: title screen saved in $out/title.png"
 print_title_captions
 close_inspline

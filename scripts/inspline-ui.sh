@@ -72,8 +72,12 @@ print_title_captions() {
 }
 
 close_inspline() {
-    local status=0
-    ui click MainForm.Button3
+    local status=0 tries=0 errors
+    # The error box comes back with repaints, and while it is up the main window takes no click.
+    until errors=$(ui click MainForm.Button3 2>&1); do
+        ((++tries < 3)) || fail "cannot click MainForm.Button3: $errors"
+        wait_for_title_screen
+    done
     ui wait --timeout 10000 gone || fail "inspline.exe did not close"
     wait "$inspline_pid" || status=$?
     echo "inspline.exe exit code $status"
