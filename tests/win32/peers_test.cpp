@@ -223,16 +223,28 @@ TEST_F(Peers, MissedTimerTicksAreRunInFull) {
     testForm->Ticker.setEnabled(false);
 }
 
+class MaximisedForm : public Form {
+public:
+    MaximisedForm() : Form("maximisedForm", "TMaximisedForm") {
+        setBounds({10, 10, 400, 300});
+        setWindowState(WindowState::Maximized);
+    }
+};
+
+MaximisedForm* maximisedForm = nullptr;
+
+// As the program's windows do: maximised from their design, on their first show.
 TEST_F(Peers, AMaximisedFormFillsTheScreen) {
-    testForm->hide();
-    testForm->setWindowState(WindowState::Maximized);
-    testForm->show();
+    app.createForm(maximisedForm);
+    maximisedForm->show();
     pumpMessages();
-    EXPECT_TRUE(IsZoomed(hwnd));
+    HWND window = FindWindowW(L"TMaximisedForm", nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsZoomed(window));
     RECT client;
-    GetClientRect(hwnd, &client);
+    GetClientRect(window, &client);
     EXPECT_GT(client.right, 1000);
-    EXPECT_EQ(testForm->clientWidth(), client.right);
+    EXPECT_EQ(maximisedForm->clientWidth(), client.right);
 }
 
 } // namespace
