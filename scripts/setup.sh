@@ -12,6 +12,8 @@ packages=(
     unixodbc unixodbc-dev odbcinst libodbc2:i386
     libsqliteodbc libsqliteodbc:i386 odbc-postgresql odbc-postgresql:i386
     postgresql sqlite3 x11-utils
+    # A CJK font, so that Chinese captions and guidance lines are drawn, not boxes.
+    fonts-wqy-microhei
 )
 
 # Wine runs 32-bit programs through its 32-bit Linux loader. Kernels started without

@@ -27,6 +27,14 @@ if ! display_usable; then
     exec env INSPLINE_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$log" "$@"
 fi
 
+# One session of a prefix at a time: a session ends by ending the prefix's server, which
+# would take another session's programs with it.
+exec 9>>"$WINEPREFIX.session.lock"
+if ! flock -w 1800 9; then
+    echo "wine-session: another session of $WINEPREFIX held on for 30 minutes" >&2
+    exit 1
+fi
+
 # The first program of a session starts the prefix's server and services, and they keep its
 # output open for as long as they live: a pipe reading that program would never end. So the
 # session starts them itself, writing to the log.
