@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Driving a running inspline.exe from outside through uidriver.exe, for the main job and the
 # end-to-end tests. The caller defines fail (report and exit), sets INSPLINE_EXE,
-# UIDRIVER_EXE, out (where the program's log goes) and work (its current directory), and
-# runs inside a Wine session (scripts/wine-session.sh).
+# UIDRIVER_EXE, out (where the program's log goes), work (its current directory) and, to play
+# the LED screen, LINESIM, and runs inside a Wine session (scripts/wine-session.sh).
 
 # The prefix maps Z: to the Linux root.
 windows_path() {
@@ -20,6 +20,58 @@ set_settings_dir() {
 clear_settings_dir() {
     wine reg query 'HKCU\Dorvex' /v dir4inifile >/dev/null 2>&1 || return 0
     wine reg delete 'HKCU\Dorvex' /v dir4inifile /f >/dev/null
+}
+
+# The port of a bound device: the registry value named after its device key, MEGA128_1 for
+# the line controller and LEDscr1 for the LED screen, also read once at the program's start.
+set_device_port() {
+    wine reg add 'HKCU\Dorvex' /v "$1" /d "$2" /f >/dev/null
+}
+
+clear_device_port() {
+    wine reg query 'HKCU\Dorvex' /v "$1" >/dev/null 2>&1 || return 0
+    wine reg delete 'HKCU\Dorvex' /v "$1" /f >/dev/null
+}
+
+# The LED screen played by linesim (the native program LINESIM) on the prefix's port comN,
+# writing its frames, its output and its complaints into DIR. Sets linesim_pid and returns
+# once the port is linked.
+start_led_screen() {
+    local port=$1 dir=$2 deadline=$((SECONDS + 10))
+    [[ -x $LINESIM ]] || fail "no linesim at $LINESIM (the native build makes it)"
+    mkdir -p "$dir"
+    "$LINESIM" --led-port "$port" --prefix "$WINEPREFIX" --out "$dir" \
+        >"$dir/linesim.out" 2>"$dir/linesim.err" &
+    linesim_pid=$!
+    until grep -q '^led ' "$dir/linesim.out"; do
+        kill -0 "$linesim_pid" 2>/dev/null ||
+            fail "linesim ended at its start: $(<"$dir/linesim.err")"
+        ((SECONDS < deadline)) || fail "linesim did not link com$port within 10 s"
+        sleep 0.2
+    done
+}
+
+# Waits up to SECONDS for the first frame of the screen writing into DIR.
+wait_for_led_frame() {
+    local dir=$1 deadline=$((SECONDS + $2))
+    until grep -q '^frame 1 ' "$dir/linesim.out"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+# Stops linesim and sets led_frames and led_malformed from its count line.
+stop_led_screen() {
+    local dir=$1 status=0 words
+    kill -TERM "$linesim_pid" 2>/dev/null || fail "linesim ended early: $(<"$dir/linesim.err")"
+    wait "$linesim_pid" || status=$?
+    linesim_pid=
+    ((status == 0)) || fail "linesim ended with exit code $status: $(<"$dir/linesim.err")"
+    read -ra words < <(tail -n 1 "$dir/linesim.out")
+    [[ ${words[0]:-} == frames && ${words[2]:-} == malformed ]] ||
+        fail "linesim did not end with its counts: $(tail -n 1 "$dir/linesim.out")"
+    # shellcheck disable=SC2034 # for the caller
+    led_frames=${words[1]} led_malformed=${words[3]}
 }
 
 ui() {
