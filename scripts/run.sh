@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The main job: sets the machine up, builds the Windows programs it needs and runs the
-# inspection on a display (Xvfb when there is none). Everything it shows and writes goes into
-# out/run-YYYYmmdd-HHMMSS/, named at the end. The program reads the Chinese sample settings,
-# or the English ones with INSPLINE_SAMPLE=en.
+# The main job: sets the machine up, builds the Windows programs it needs and linesim, and
+# runs the inspection on a display (Xvfb when there is none). Everything it shows and writes,
+# the LED screen's frames included, goes into out/run-YYYYmmdd-HHMMSS/, named at the end.
+# The program reads the Chinese sample settings, or the English ones with INSPLINE_SAMPLE=en.
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR
@@ -31,10 +31,14 @@ setup_main || fail "set-up failed"
 
 cmake --preset win32
 cmake --build --preset win32 --target inspline uidriver
+# The LED screen's stand-in is a Linux program.
+cmake --preset native
+cmake --build --preset native --target linesim
 
 INSPLINE_EXE=$(built_program "$INSPLINE_ROOT/build/win32/app/inspline.exe")
 UIDRIVER_EXE=$(built_program "$INSPLINE_ROOT/build/win32/tools/uidriver/uidriver.exe")
-export INSPLINE_EXE UIDRIVER_EXE
+LINESIM=$INSPLINE_ROOT/build/native/tools/linesim/linesim
+export INSPLINE_EXE UIDRIVER_EXE LINESIM
 
 out=$INSPLINE_ROOT/out/run-$(date +%Y%m%d-%H%M%S)
 mkdir -p "$out"
