@@ -171,6 +171,38 @@ TEST(LinesimTool, WritesEveryFrameFromTheTerminalLinkedIntoThePrefix) {
               std::string::npos);
 }
 
+std::int64_t unixMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+TEST(LinesimTool, TimestampsEachFrameWhenItsLastByteArrives) {
+    TempDir dir;
+    const fs::path timestamps = dir.path() / "arrivals";
+    Linesim linesim({"--frames", "2", "--seconds", "20", "--idle-ms", "2000", "--timestamps",
+                     timestamps.string()},
+                    dir.path() / "stderr.txt");
+    const int port = ::open(slaveOf(linesim.line()).c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(port, 0);
+    const Bytes frame = frameBytes(1);
+    writeAll(port, Bytes(frame.begin(), frame.end() - 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::int64_t lastByteSent = unixMicroseconds();
+    writeAll(port, Bytes(frame.end() - 1, frame.end()));
+    writeAll(port, frame);
+    ::close(port);
+
+    EXPECT_EQ(linesim.line(), "frame 1 address 1 malformed 0");
+    EXPECT_EQ(linesim.exitCode(), 0);
+    std::istringstream lines(fileText(timestamps));
+    std::int64_t first = 0, second = 0, extra = 0;
+    ASSERT_TRUE(lines >> first >> second);
+    EXPECT_FALSE(lines >> extra);
+    EXPECT_GE(first, lastByteSent);
+    EXPECT_GE(second, first);
+}
+
 TEST(LinesimTool, AFrameCutShortIsMalformedAndTooFewFramesFail) {
     TempDir dir;
     Linesim linesim({"--seconds", "1", "--idle-ms", "50", "--expect-frames", "1"},

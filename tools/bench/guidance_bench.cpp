@@ -1,5 +1,9 @@
 // Prints the CPU time the LED guidance takes per frame on the real backend: drawing both lines
 // with GDI, and building the frame from the pictures. Usage: guidance_bench [FRAMES]
+// With --port COMn it sends the frames to that port at the program's pace instead, and prints
+// for each the wall-clock time at which its drawing began, for joining with the receiver's
+// times: guidance_bench --port COMn [--frames N]
+#include "comm/comm_port.h"
 #include "config/control_settings.h"
 #include "core/session_state.h"
 #include "guidance/guidance_screen.h"
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -47,12 +52,78 @@ double perFrame(int frames, const std::function<void()>& step) {
     return (cpuMicroseconds() - start) / frames;
 }
 
+// Microseconds since 1970 on the host's clock, which Wine's precise system time follows.
+long long unixMicroseconds() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const std::uint64_t since1601 =
+        (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    constexpr std::uint64_t from1601To1970 = 116444736000000000ULL;
+    return static_cast<long long>((since1601 - from1601To1970) / 10);
+}
+
+// A frame every guidanceFrameSpacing ticks of the program's 10 ms sequencer, plus slack.
+constexpr DWORD framePauseMilliseconds = 60;
+
+int sendToPort(const std::string& portName, int frames) {
+    TCommPort port;
+    try {
+        port.setPortName(portName);
+        port.setLineSettings("115200,N,8,1");
+        port.openPort();
+    } catch (const ECommError& error) {
+        std::fprintf(stderr, "guidance_bench: cannot open %s (error %u, system error %lu)\n",
+                     portName.c_str(), unsigned{error.error},
+                     static_cast<unsigned long>(error.systemError));
+        return 1;
+    }
+    const GuidanceWrite write = [&](const std::uint8_t* data, std::size_t size) {
+        port.writeBytes(data, static_cast<std::uint32_t>(size));
+    };
+    const double cpuStart = cpuMicroseconds();
+    try {
+        for (int i = 0; i < frames; ++i) {
+            const long long start = unixMicroseconds();
+            showGuidance();
+            sendGuidanceFrame(write);
+            std::printf("start %lld\n", start);
+            Sleep(framePauseMilliseconds);
+        }
+    } catch (const ECommError& error) {
+        std::fprintf(stderr, "guidance_bench: writing to %s failed (error %u, system error %lu)\n",
+                     portName.c_str(), unsigned{error.error},
+                     static_cast<unsigned long>(error.systemError));
+        return 1;
+    }
+    std::printf("frames %d  render, build and send  %.1f us CPU per frame\n", frames,
+                (cpuMicroseconds() - cpuStart) / frames);
+    port.closePort();
+    return 0;
+}
+
+void usage() {
+    std::fprintf(stderr, "usage: guidance_bench [FRAMES]\n"
+                         "       guidance_bench --port COMn [--frames N]\n"
+                         "FRAMES and N > 0\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 2000;
+    std::string portName;
+    int frames = 0;
+    if (argc > 1 && std::string(argv[1]) == "--port") {
+        if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--frames")) {
+            usage();
+            return 2;
+        }
+        portName = argv[2];
+        frames = argc == 5 ? std::atoi(argv[4]) : 100;
+    } else if (argc <= 2) {
+        frames = argc > 1 ? std::atoi(argv[1]) : 2000;
+    }
     if (frames <= 0) {
-        std::fprintf(stderr, "usage: guidance_bench [FRAMES], FRAMES > 0\n");
+        usage();
         return 2;
     }
     platform::win32::Win32Services backend;
@@ -62,6 +133,11 @@ int main(int argc, char** argv) {
     prepareGuidanceImages(lines.upper, lines.lower);
     guideLine1 = "Drive on  slowly";
     guideLine2 = "ABC-1234  Brake ";
+    if (!portName.empty()) {
+        const int status = sendToPort(portName, frames);
+        platform::installServices(nullptr);
+        return status;
+    }
     std::size_t sent = 0;
     const GuidanceWrite write = [&](const std::uint8_t*, std::size_t size) { sent += size; };
 

@@ -30,12 +30,18 @@ LedScreen::LedScreen(LedScreenSettings settings)
     : settings_(std::move(settings)), decoder_(settings_.geometry) {
     if (settings_.out)
         std::filesystem::create_directories(*settings_.out);
+    if (settings_.timestamps) {
+        timestamps_.open(*settings_.timestamps, std::ios::trunc);
+        if (!timestamps_)
+            throw std::runtime_error("cannot write " + settings_.timestamps->string());
+    }
 }
 
 void LedScreen::received(std::span<const std::uint8_t> bytes, Clock::time_point now) {
     if (done())
         return;
     lastByte_ = now;
+    lastByteWall_ = std::chrono::system_clock::now();
     handle(decoder_.feed(bytes));
 }
 
@@ -80,6 +86,13 @@ void LedScreen::handle(const std::vector<LedEvent>& events) {
 
 void LedScreen::show(const LedFrame& frame) {
     ++frames_;
+    if (timestamps_.is_open()) {
+        const auto since1970 =
+            std::chrono::duration_cast<std::chrono::microseconds>(lastByteWall_.time_since_epoch());
+        timestamps_ << since1970.count() << std::endl;
+        if (!timestamps_)
+            throw std::runtime_error("cannot write " + settings_.timestamps->string());
+    }
     if (settings_.out) {
         const std::filesystem::path stem = *settings_.out / frameFileStem(frames_);
         uidriver::writePng(stem.string() + ".png", renderPicture(frame, settings_.scale));

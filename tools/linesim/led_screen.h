@@ -5,6 +5,7 @@
 #include "tools/linesim/pseudo_terminal.h"
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace linesim {
@@ -12,6 +13,7 @@ namespace linesim {
 struct LedScreenSettings {
     LedGeometry geometry;
     std::optional<std::filesystem::path> out; // frame files go here when set
+    std::optional<std::filesystem::path> timestamps;
     unsigned scale = 4;
     std::chrono::milliseconds idle{100};
     std::optional<std::uint64_t> frameLimit;
@@ -44,6 +46,9 @@ private:
     PseudoTerminal terminal_;
     LedFrameDecoder decoder_;
     Clock::time_point lastByte_{};
+    // Wall-clock time of the last read, as other programs on the host see it.
+    std::chrono::system_clock::time_point lastByteWall_{};
+    std::ofstream timestamps_;
     std::uint64_t frames_ = 0;
     std::uint64_t malformed_ = 0;
 };

@@ -16,9 +16,9 @@ using namespace linesim;
 int run(const Options& options) {
     const Clock::time_point start = Clock::now();
     StopSignals stopSignals;
-    LedScreen screen(LedScreenSettings{options.geometry, options.out, options.scale,
-                                       std::chrono::milliseconds(options.idleMilliseconds),
-                                       options.frames});
+    LedScreen screen(
+        LedScreenSettings{options.geometry, options.out, options.timestamps, options.scale,
+                          std::chrono::milliseconds(options.idleMilliseconds), options.frames});
     std::unique_ptr<PortLink> link;
     if (options.ledPort)
         link = std::make_unique<PortLink>(*options.prefix, *options.ledPort, screen.slavePath());

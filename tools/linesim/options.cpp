@@ -55,6 +55,8 @@ Options parseOptions(std::span<const std::string> arguments) {
             options.prefix = value;
         else if (option == "--out")
             options.out = value;
+        else if (option == "--timestamps")
+            options.timestamps = value;
         else if (option == "--scale")
             options.scale = wholeNumber<unsigned>(option, value, 1, 32);
         else if (option == "--idle-ms")
@@ -89,6 +91,8 @@ stderr. Stops on SIGINT or SIGTERM, or at --frames/--seconds, and prints
   --prefix DIR       replacing a link already there; removed on exit
   --out DIR          folder for the frame files (made if missing); without
                      it frames are only counted and checked
+  --timestamps FILE  write per frame a line with the wall-clock time, in
+                     microseconds since 1970, at which its last byte was read
   --scale N          picture pixels per screen pixel (default 4)
   --idle-ms N        a pause this long ends a frame in progress (default 100)
   --frames N         stop after N frames

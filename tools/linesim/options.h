@@ -23,6 +23,7 @@ struct Options {
     std::optional<unsigned> ledPort; // linked as dosdevices/comN of the prefix
     std::optional<std::filesystem::path> prefix;
     std::optional<std::filesystem::path> out;
+    std::optional<std::filesystem::path> timestamps;
     unsigned scale = 4;
     unsigned idleMilliseconds = 100;
     std::optional<std::uint64_t> frames;
