@@ -136,3 +136,8 @@ close_inspline() {
     ((status == 0)) || fail "inspline.exe ended with exit code $status (log: $out/inspline.log)"
 }
 
+# A check of a test: what was got must be what was wanted.
+expect() {
+    local what=$1 want=$2 got=$3
+    [[ $got == "$want" ]] || fail "$what: expected '$want', got '$got'"
+}

@@ -21,11 +21,6 @@ fail() {
     exit 1
 }
 
-expect() {
-    local what=$1 want=$2 got=$3
-    [[ $got == "$want" ]] || fail "$what: expected '$want', got '$got'"
-}
-
 # shellcheck source-path=SCRIPTDIR/../../scripts
 source "$root/scripts/inspline-ui.sh"
 
