@@ -1,3 +1,4 @@
+#include "tools/linesim/board.h"
 #include "tools/linesim/led_screen.h"
 #include "tools/linesim/options.h"
 #include "tools/linesim/port_link.h"
@@ -26,15 +27,32 @@ int run(const Options& options) {
     if (link)
         std::cout << " " << link->path().string();
     std::cout << std::endl;
+    std::unique_ptr<Board> board;
+    std::unique_ptr<PortLink> boardLink;
+    if (options.scenario) {
+        board = std::make_unique<Board>(
+            BoardSettings{loadScenario(*options.scenario), options.transcript});
+        if (options.boardPort)
+            boardLink =
+                std::make_unique<PortLink>(*options.prefix, *options.boardPort, board->slavePath());
+        std::cout << "board " << board->slavePath();
+        if (boardLink)
+            std::cout << " " << boardLink->path().string();
+        std::cout << std::endl;
+    }
 
     std::optional<Clock::time_point> deadline;
     if (options.seconds)
         deadline = start + std::chrono::duration_cast<Clock::duration>(
                                std::chrono::duration<double>(*options.seconds));
-    const std::vector<Device*> devices{&screen};
+    std::vector<Device*> devices{&screen};
+    if (board)
+        devices.push_back(board.get());
     serve(devices, deadline, stopSignals.fd());
 
     std::cout << screen.summary() << std::endl;
+    if (board)
+        std::cout << board->summary() << std::endl;
     return options.expectFrames && screen.frames() < *options.expectFrames ? 1 : 0;
 }
 

@@ -51,6 +51,12 @@ Options parseOptions(std::span<const std::string> arguments) {
             options.geometry.height = wholeNumber<unsigned>(option, value, 1, 1024);
         else if (option == "--led-port")
             options.ledPort = wholeNumber<unsigned>(option, value, 1, 256);
+        else if (option == "--board-port")
+            options.boardPort = wholeNumber<unsigned>(option, value, 1, 256);
+        else if (option == "--scenario")
+            options.scenario = value;
+        else if (option == "--transcript")
+            options.transcript = value;
         else if (option == "--prefix")
             options.prefix = value;
         else if (option == "--out")
@@ -70,25 +76,35 @@ Options parseOptions(std::span<const std::string> arguments) {
         else
             throw UsageError("unknown option \"" + option + "\"");
     }
-    if (options.ledPort.has_value() != options.prefix.has_value())
-        throw UsageError("--led-port and --prefix go together");
+    if ((options.ledPort || options.boardPort) != options.prefix.has_value())
+        throw UsageError("--prefix goes with --led-port or --board-port");
+    if ((options.boardPort || options.transcript) && !options.scenario)
+        throw UsageError("--board-port and --transcript need --scenario");
+    if (options.ledPort && options.ledPort == options.boardPort)
+        throw UsageError("--led-port and --board-port name the same port");
     return options;
 }
 
 std::string usageText() {
     return R"(usage: linesim [options]
 
-Plays the LED guidance screen on a pseudo-terminal. Prints "led SLAVE" (and the
-link, when one is made), then one line per frame received; every frame is
+Plays the LED guidance screen on a pseudo-terminal and, with --scenario, the
+line controller board on another. Prints "led SLAVE" and "board SLAVE" (each
+with its link, when one is made), then one line per frame received; every frame is
 written as frame-NNNN.png and frame-NNNN.txt. Malformed bytes (outside a frame,
 a broken header, a frame cut short when the stream goes idle) are reported on
-stderr. Stops on SIGINT or SIGTERM, or at --frames/--seconds, and prints
-"frames N malformed M".
+stderr, as are board commands that are not played. Stops on SIGINT or SIGTERM,
+or at --frames/--seconds, and prints "frames N malformed M" and, with a board,
+"commands N lines N ignored N".
 
   --width N          screen width in pixels (default 128)
   --height N         screen height in pixels (default 16)
   --led-port N       link the terminal as dosdevices/comN of the Wine prefix,
   --prefix DIR       replacing a link already there; removed on exit
+  --scenario FILE    play the board with the vehicle of this scenario file
+  --board-port N     link the board's terminal as dosdevices/comN (needs --prefix)
+  --transcript FILE  write every command the board received and every line
+                     it sent, with the seconds since the start
   --out DIR          folder for the frame files (made if missing); without
                      it frames are only counted and checked
   --timestamps FILE  write per frame a line with the wall-clock time, in

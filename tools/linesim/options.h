@@ -21,6 +21,9 @@ struct Options {
     bool help = false;
     LedGeometry geometry;
     std::optional<unsigned> ledPort; // linked as dosdevices/comN of the prefix
+    std::optional<unsigned> boardPort;
+    std::optional<std::filesystem::path> scenario; // plays the board when set
+    std::optional<std::filesystem::path> transcript;
     std::optional<std::filesystem::path> prefix;
     std::optional<std::filesystem::path> out;
     std::optional<std::filesystem::path> timestamps;

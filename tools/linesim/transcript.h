@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tools/linesim/device.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace linesim {
+
+// What passed on a line, one entry per line of the file: seconds since the start with
+// microseconds, the direction ("recv" for a command, "send" for a line, without its line
+// feed), the bytes with anything unprintable as \xNN, and an optional note.
+class Transcript {
+public:
+    Transcript(std::optional<std::filesystem::path> path, Clock::time_point start);
+
+    void received(char command, Clock::time_point at, const std::string& note = "");
+    void sent(const std::string& line, Clock::time_point at);
+
+private:
+    void write(Clock::time_point at, const std::string& direction, const std::string& bytes,
+               const std::string& note);
+
+    std::optional<std::filesystem::path> path_;
+    Clock::time_point start_;
+    std::ofstream file_;
+};
+
+} // namespace linesim
