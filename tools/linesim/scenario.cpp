@@ -3,7 +3,6 @@
 #include <charconv>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <sstream>
 
 namespace linesim {
@@ -113,17 +112,17 @@ Scenario parseScenario(std::istream& text, const std::string& source) {
         throw ScenarioError(source + ": cannot be read");
 
     Scenario scenario;
-    std::optional<int> vehicleLine, zeroLine;
+    bool hasVehicle = false, hasZero = false;
     for (Section& section : sections) {
         if (section.name == "vehicle") {
-            if (vehicleLine)
+            if (hasVehicle)
                 reader.fail(section.line, "[vehicle] given twice");
-            vehicleLine = section.line;
+            hasVehicle = true;
             scenario.plate = reader.take(section, "plate").first;
         } else if (section.name == "zero") {
-            if (zeroLine)
+            if (hasZero)
                 reader.fail(section.line, "[zero] given twice");
-            zeroLine = section.line;
+            hasZero = true;
             scenario.zero.sideSlip = reader.raw(section, "side_slip");
             scenario.zero.brake = reader.pair(section, "brake");
             scenario.zero.weigh = reader.pair(section, "weigh");
@@ -135,9 +134,9 @@ Scenario parseScenario(std::istream& text, const std::string& source) {
         }
         reader.finish(section);
     }
-    if (!vehicleLine)
+    if (!hasVehicle)
         reader.fail(lastLine, "no [vehicle] section");
-    if (!zeroLine)
+    if (!hasZero)
         reader.fail(lastLine, "no [zero] section");
     if (scenario.axles.size() < 2)
         reader.fail(lastLine, "a vehicle has at least two [axle] sections");
