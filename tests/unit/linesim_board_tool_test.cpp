@@ -1,0 +1,112 @@
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// linesim run through the shell; its output is read line by line.
+class LinesimRun {
+public:
+    explicit LinesimRun(const std::string& arguments)
+        : pipe_(::popen((std::string(LINESIM_PATH) + " " + arguments + " 2>&1").c_str(), "r")) {
+        if (pipe_ == nullptr)
+            throw std::runtime_error("cannot start linesim");
+    }
+    ~LinesimRun() {
+        if (pipe_ != nullptr)
+            ::pclose(pipe_);
+    }
+
+    std::string line() {
+        char text[512];
+        if (std::fgets(text, sizeof text, pipe_) == nullptr)
+            return "";
+        std::string got(text);
+        if (!got.empty() && got.back() == '\n')
+            got.pop_back();
+        return got;
+    }
+
+    int exitCode() {
+        const int status = ::pclose(pipe_);
+        pipe_ = nullptr;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    FILE* pipe_;
+};
+
+std::string readLine(int fd) {
+    std::string got;
+    while (got.empty() || got.back() != '\n') {
+        pollfd readable{fd, POLLIN, 0};
+        char c;
+        if (::poll(&readable, 1, 2000) <= 0 || ::read(fd, &c, 1) != 1)
+            break;
+        got += c;
+    }
+    return got;
+}
+
+TEST(LinesimBoardTool, PlaysTheScenarioOnTheBoardTerminalAndSumsUp) {
+    TempDir dir;
+    const auto transcript = dir.path() / "transcript.txt";
+    LinesimRun linesim("--scenario " LINESIM_SCENARIOS "/car_passes.ini --seconds 1 --transcript " +
+                       transcript.string());
+    EXPECT_TRUE(linesim.line().starts_with("led /dev/"));
+    const std::string board = linesim.line();
+    ASSERT_TRUE(board.starts_with("board /dev/")) << board;
+    const int port = ::open(board.substr(6).c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(port, 0);
+    ASSERT_EQ(::write(port, "Xq", 2), 2);
+    EXPECT_EQ(readLine(port), "X02100205\n");
+    ::close(port);
+    EXPECT_EQ(linesim.line(), "linesim: board: ignored command 0x71");
+    EXPECT_EQ(linesim.line(), "frames 0 malformed 0");
+    EXPECT_EQ(linesim.line(), "commands 2 lines 1 ignored 1");
+    EXPECT_EQ(linesim.exitCode(), 0);
+    std::ifstream file(transcript);
+    std::string first;
+    std::getline(file, first);
+    EXPECT_TRUE(first.ends_with(" recv X")) << first;
+}
+
+TEST(LinesimBoardTool, RefusesABadScenarioOrMisplacedBoardOptions) {
+    TempDir dir;
+    const auto bad = dir.path() / "bad.ini";
+    std::ofstream(bad) << "[vehicle]\nplate = X\n[zero]\nside_slip = 12345\n";
+    const struct {
+        std::string arguments;
+        std::string error;
+    } cases[] = {
+        {"--scenario " + bad.string(), "linesim: " + bad.string() +
+                                           ":4: \"side_slip\" takes raw readings from 0 to 9999, "
+                                           "not \"12345\""},
+        {"--transcript t.txt",
+         "linesim: --board-port and --transcript need --scenario (see linesim --help)"},
+        {"--scenario x --board-port 3",
+         "linesim: --prefix goes with --led-port or --board-port (see linesim --help)"},
+        {"--scenario x --prefix /tmp --led-port 3 --board-port 3",
+         "linesim: --led-port and --board-port name the same port (see linesim --help)"},
+    };
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.arguments);
+        LinesimRun linesim(refused.arguments);
+        std::string last, line;
+        while (!(line = linesim.line()).empty())
+            last = line;
+        EXPECT_EQ(last, refused.error);
+        EXPECT_EQ(linesim.exitCode(), 2);
+    }
+}
+
+} // namespace
