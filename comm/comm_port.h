@@ -84,6 +84,9 @@ private:
     std::intptr_t handle_ = -1;
 };
 
+// The platform's last-error number, as an ECommError carries it.
+std::uint32_t lastSystemError();
+
 // Error codes of ECommError.
 namespace commError {
 inline constexpr std::uint8_t setParity = 4;

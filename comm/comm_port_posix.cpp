@@ -24,12 +24,16 @@ struct TCommPort::LineSettings {
     std::uint8_t stopBits;
 };
 
+std::uint32_t lastSystemError() {
+    return static_cast<std::uint32_t>(errno);
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void fail(std::uint8_t code) {
-    throw ECommError{code, static_cast<std::uint32_t>(errno)};
+    throw ECommError{code, lastSystemError()};
 }
 
 struct Speed {
@@ -219,13 +223,6 @@ TCommPort::~TCommPort() {
     }
 }
 
-void TCommPort::setPortName(const std::string& name) {
-    if (open_) {
-        fail(commError::portOpen);
-    }
-    portName_ = name;
-}
-
 void TCommPort::setLineSettings(const std::string& text) {
     if (open_) {
         fail(commError::portOpen);
@@ -304,10 +301,6 @@ void TCommPort::closePort() {
     }
 }
 
-void TCommPort::writeText(const char* text) {
-    writeBytes(text, static_cast<std::uint32_t>(std::strlen(text)));
-}
-
 // Ends with success when the write time runs out, as a Windows write does.
 int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
     checkPort();
@@ -379,12 +372,6 @@ void TCommPort::purgeReceive() {
     checkPort();
     if (::tcflush(static_cast<int>(handle_), TCIFLUSH) != 0) {
         fail(commError::purge);
-    }
-}
-
-void TCommPort::checkPort() {
-    if (!open_) {
-        fail(commError::portNotOpen);
     }
 }
 

@@ -2,16 +2,19 @@
 
 #include <windows.h>
 
-#include <cstring>
 
 struct TCommPort::LineSettings {
     DCB dcb;
 };
 
+std::uint32_t lastSystemError() {
+    return GetLastError();
+}
+
 namespace {
 
 [[noreturn]] void fail(std::uint8_t code) {
-    throw ECommError{code, GetLastError()};
+    throw ECommError{code, lastSystemError()};
 }
 
 HANDLE handleOf(std::intptr_t handle) {
@@ -36,13 +39,6 @@ TCommPort::~TCommPort() {
     if (open_) {
         CloseHandle(handleOf(handle_));
     }
-}
-
-void TCommPort::setPortName(const std::string& name) {
-    if (open_) {
-        fail(commError::portOpen);
-    }
-    portName_ = name;
 }
 
 void TCommPort::setLineSettings(const std::string& text) {
@@ -125,10 +121,6 @@ void TCommPort::closePort() {
     handle_ = -1;
 }
 
-void TCommPort::writeText(const char* text) {
-    writeBytes(text, static_cast<std::uint32_t>(std::strlen(text)));
-}
-
 int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
     checkPort();
     DWORD written = 0;
@@ -164,12 +156,6 @@ void TCommPort::purgeReceive() {
     checkPort();
     if (!PurgeComm(handleOf(handle_), PURGE_RXCLEAR)) {
         fail(commError::purge);
-    }
-}
-
-void TCommPort::checkPort() {
-    if (!open_) {
-        fail(commError::portNotOpen);
     }
 }
 
