@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-
 struct TCommPort::LineSettings {
     DCB dcb;
 };
