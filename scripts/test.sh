@@ -54,13 +54,15 @@ if ! stage setup setup_main; then
     exit 1
 fi
 
-for preset in native native-sanitize win32; do
+for preset in native native-sanitize fuzz win32; do
     if ! stage "$preset build" build "$preset"; then
         skip "$preset tests" "its build failed"
         continue
     fi
     if [[ $preset == win32 ]]; then
         stage "$preset tests" win32_tests
+    elif [[ $preset == fuzz ]]; then
+        stage "$preset tests" ctest --preset fuzz
     else
         stage "$preset tests" ctest --preset "$preset" --no-tests=error
     fi
