@@ -1,0 +1,39 @@
+#include "uninstall/ext_resource.h"
+
+#include <cstring>
+
+HINSTANCE resourceModule = nullptr;
+HINSTANCE ownInstance = nullptr;
+
+namespace {
+
+const char languageModuleName[] = "kvrlng.dll";
+
+} // namespace
+
+void ExtResource::load(HINSTANCE own, const char* utilityPath) {
+    unload();
+    ownInstance = own;
+    resourceModule = own;
+    char path[MAX_PATH];
+    const char* slash = std::strrchr(utilityPath, '\\');
+    if (const char* other = std::strrchr(utilityPath, '/'); other > slash)
+        slash = other;
+    const std::size_t folderLength = slash ? std::size_t(slash - utilityPath + 1) : 0;
+    if (folderLength + sizeof languageModuleName > sizeof path)
+        return;
+    std::memcpy(path, utilityPath, folderLength);
+    std::memcpy(path + folderLength, languageModuleName, sizeof languageModuleName);
+    if (HMODULE module = LoadLibraryA(path)) {
+        resourceModule = module;
+        loaded_ = true;
+    }
+}
+
+void ExtResource::unload() {
+    if (!loaded_)
+        return;
+    FreeLibrary(resourceModule);
+    resourceModule = ownInstance;
+    loaded_ = false;
+}

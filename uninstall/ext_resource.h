@@ -1,0 +1,25 @@
+#pragma once
+
+#include <windows.h>
+
+// The module dialogs, strings and the program icon are loaded from: the language resource
+// module "kvrlng.dll" when one is loaded, else the utility itself.
+extern HINSTANCE resourceModule;
+extern HINSTANCE ownInstance;
+
+class ExtResource {
+public:
+    ExtResource() = default;
+    ExtResource(const ExtResource&) = delete;
+    ExtResource& operator=(const ExtResource&) = delete;
+    ~ExtResource() { unload(); }
+
+    // Loads "kvrlng.dll" from the folder of utilityPath; without it the utility's own
+    // instance stays the resource module.
+    void load(HINSTANCE own, const char* utilityPath);
+    void unload();
+    bool loaded() const { return loaded_; }
+
+private:
+    bool loaded_ = false;
+};

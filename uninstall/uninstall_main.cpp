@@ -1,0 +1,88 @@
+// uninstall: the setup and uninstall utility of the Kivora archiver.
+
+#include "uninstall/language_file.h"
+#include "uninstall/load_string.h"
+#include "uninstall/switches.h"
+#include "uninstall/utility_state.h"
+#include "uninstall/warning.h"
+
+#include <new>
+
+#include <ole2.h>
+#include <windows.h>
+
+namespace {
+
+constexpr DWORD waitSwitchPause = 2000;
+
+void startUp(HINSTANCE instance) {
+    extResource.load(instance, utilityPath());
+    loadLanguageFile("uninstall.lng", utilityPath());
+}
+
+HMODULE loadOptionalLibraries() {
+    if (FAILED(OleInitialize(nullptr)))
+        MessageBoxA(nullptr, "OLE could not be initialised.", loadString(5101), MB_ICONWARNING);
+    // Without it the setup dialog's text panel stays empty, which is all it costs.
+    return LoadLibraryA("riched32.dll");
+}
+
+void createProgramResources() {
+    programIcon = LoadIconA(resourceModule, "KVRICON");
+    boldFont = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+}
+
+// The setup and the uninstall are not part of this build; saying so is better than an exit
+// that looks like success.
+int reportModeMissing(const char* what) {
+    MessageBoxA(nullptr, what, loadString(5101), MB_ICONERROR | MB_SETFOREGROUND);
+    return 1;
+}
+
+int runModes(const char* commandLineText) {
+    const CommandLine commandLine = scanSwitches(commandLineText);
+    silentMode = commandLine.silentMode;
+    for (SwitchAction action : commandLine.actions) {
+        if (action == SwitchAction::wait)
+            Sleep(waitSwitchPause);
+        else
+            showWarning();
+    }
+    switch (modeOf(commandLine)) {
+    case Mode::setup:
+        return reportModeMissing("The setup is not available in this build of the utility.");
+    case Mode::uninstall:
+        return reportModeMissing("The uninstall is not available in this build of the utility.");
+    case Mode::none:
+        return 0;
+    }
+    return 0;
+}
+
+void shutDown(HMODULE richEdit) {
+    if (richEdit)
+        FreeLibrary(richEdit);
+    OleUninitialize();
+    if (boldFont)
+        DeleteObject(boldFont);
+    if (programIcon)
+        DestroyIcon(programIcon);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    try {
+        startUp(instance);
+        const HMODULE richEdit = loadOptionalLibraries();
+        createProgramResources();
+        const int exitCode = runModes(commandLine);
+        shutDown(richEdit);
+        return exitCode;
+    } catch (const std::bad_alloc&) {
+        MessageBoxA(nullptr, "Out of memory.", "Kivora archiver", MB_ICONERROR);
+        return 1;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "uninstall/ext_resource.h"
+#include "uninstall/language_resources.h"
+
+#include <windows.h>
+
+// The utility's process-wide state, shared by its entry, its dialogs, the setup and the
+// uninstall.
+
+inline constexpr int programGroupPathSize = 1024;
+
+extern bool silentMode;
+// Folder of the program group the setup created; empty when none was.
+extern char programGroupPath[programGroupPathSize];
+// "KVRICON" from the resource module.
+extern HICON programIcon;
+extern HFONT boldFont;
+
+extern ExtResource extResource;
+extern LanguageResources languageResources;
+
+// The full path of the utility's own executable.
+const char* utilityPath();
