@@ -1,121 +1,356 @@
 #include "tools/linesim/board.h"
-#include "tools/linesim/rig.h"
-
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <poll.h>
+#include <optional>
 #include <sstream>
-#include <thread>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace linesim;
+using namespace std::chrono_literals;
 
-const Scenario car{
-    "B-KX 4127", {5012, {120, 118}, {210, 7}}, {{{2840, 2795}, 5030}, {{2210, 2260}, 4985}}};
+// A car on plates with the default scale factors but for the weigher, and two brake runs.
+Scenario car() {
+    std::istringstream text(R"(
+[vehicle]
+plate = B-KX 4127
+[line]
+weigher = plates
+[zero]
+side_slip = 5012
+brake = 120 118
+weigh = 210 7
+[scale]
+weigh = 3500 3500
+[axle]
+load = 480 470
+side_slip = -2.5
+absorption = 62 58
+[axle]
+load = 380 390
+[brake]
+axle = 1
+kind = service
+force = 3100 3000
+[brake]
+axle = 1
+kind = park
+force = 1750 1700
+)");
+    return parseScenario(text, "car.ini");
+}
 
-// The board served by the rig on a thread; the test plays the program on the terminal's slave.
-class BoardOnTerminal : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(::pipe(stop_), 0);
-        board_ = std::make_unique<Board>(BoardSettings{car, transcriptPath()});
-        port_ = ::open(board_->slavePath().c_str(), O_RDWR | O_NOCTTY);
-        ASSERT_GE(port_, 0);
-        rig_ = std::thread([this] {
-            Device* devices[] = {board_.get()};
-            serve(devices, std::nullopt, stop_[0]);
-        });
-    }
-    void TearDown() override {
-        if (rig_.joinable()) {
-            EXPECT_EQ(::write(stop_[1], "x", 1), 1);
-            rig_.join();
-        }
-        ::close(port_);
-        ::close(stop_[0]);
-        ::close(stop_[1]);
-    }
-
-    std::filesystem::path transcriptPath() const { return dir_.path() / "transcript.txt"; }
-
-    void send(const std::string& commands) {
-        ASSERT_EQ(::write(port_, commands.data(), commands.size()),
-                  static_cast<ssize_t>(commands.size()));
-    }
-
-    // The next line from the board, line feed included, or what came before two seconds passed.
-    std::string line() {
-        std::string got;
-        while (got.empty() || got.back() != '\n') {
-            pollfd readable{port_, POLLIN, 0};
-            if (::poll(&readable, 1, 2000) <= 0)
-                break;
-            char c;
-            if (::read(port_, &c, 1) != 1)
-                break;
-            got += c;
-        }
-        return got;
-    }
-
-    // Entries of the transcript with their timestamps left out.
-    std::vector<std::string> transcript() {
-        EXPECT_EQ(::write(stop_[1], "x", 1), 1);
-        rig_.join();
-        std::ifstream file(transcriptPath());
-        std::vector<std::string> entries;
-        double last = 0;
-        for (std::string entry; std::getline(file, entry);) {
-            std::istringstream words(entry);
-            double seconds = -1;
-            words >> seconds;
-            EXPECT_GE(seconds, last) << entry;
-            last = seconds;
-            entries.push_back(entry.substr(entry.find(' ') + 1));
-        }
-        return entries;
-    }
-
-    TempDir dir_;
-    int stop_[2] = {-1, -1};
-    int port_ = -1;
-    std::unique_ptr<Board> board_;
-    std::thread rig_;
+// What the program reads back from a line, by its own rules.
+struct Reading {
+    char letter = 0;
+    int first = 0;
+    int second = 0;
 };
 
-TEST_F(BoardOnTerminal, ZeroQueriesAnswerWithTheZeroReadings) {
-    send("S");
-    EXPECT_EQ(line(), "S50120210\n");
-    send("Z");
-    EXPECT_EQ(line(), "B01200118\n");
+std::optional<Reading> valueOf(const std::string& line) {
+    if (line.size() < 9 ||
+        !std::all_of(line.end() - 8, line.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const auto number = [&](std::size_t from) { return std::stoi(line.substr(from, 4)); };
+    return Reading{line[line.size() - 9], number(line.size() - 8), number(line.size() - 4)};
+}
+
+int newtons(int raw, int zero) {
+    return static_cast<int>((std::max(raw, zero) - zero) * 9050.0 / 10000);
+}
+
+struct Line {
+    Clock::duration at; // since the scripted start
+    std::string text;
+};
+
+// The program's side, scripted: commands go to the board at virtual times, and the lines it
+// writes are collected with the virtual time at which they left.
+class BoardScript : public ::testing::Test {
+protected:
+    void play(const Scenario& scenario) {
+        board_ = std::make_unique<Board>(BoardSettings{scenario, std::nullopt});
+        port_ = ::open(board_->slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(port_, 0);
+    }
+    void TearDown() override {
+        if (port_ >= 0)
+            ::close(port_);
+    }
+
+    void send(const std::string& commands) {
+        const auto bytes = reinterpret_cast<const std::uint8_t*>(commands.data());
+        board_->received(std::span(bytes, commands.size()), start_ + now_);
+        run(now_);
+    }
+
+    // Lets virtual time pass in steps of 5 ms, reading what the board writes.
+    std::vector<Line> run(Clock::duration until) {
+        std::vector<Line> lines;
+        do {
+            board_->tick(start_ + now_);
+            char buffer[4096];
+            ssize_t got;
+            while ((got = ::read(port_, buffer, sizeof buffer)) > 0) {
+                for (ssize_t i = 0; i < got; ++i) {
+                    if (buffer[i] != '\n') {
+                        partial_ += buffer[i];
+                        continue;
+                    }
+                    lines.push_back({now_, partial_});
+                    partial_.clear();
+                }
+            }
+            EXPECT_TRUE(got < 0 && errno == EAGAIN);
+            if (!partial_.empty())
+                ++unfinished_;
+            now_ += 5ms;
+        } while (now_ <= until);
+        now_ -= 5ms;
+        return lines;
+    }
+    std::vector<Line> wait(Clock::duration span) { return run(now_ + span); }
+
+    Clock::time_point start_ = Clock::now();
+    Clock::duration now_{};
+    std::string partial_;
+    int unfinished_ = 0; // steps that ended inside a line
+    std::unique_ptr<Board> board_;
+    int port_ = -1;
+};
+
+TEST_F(BoardScript, ZeroQueriesStreamTheZeroReadingsUntilTheNextCommand) {
+    play(car());
+    const struct {
+        std::string command;
+        std::string line;
+    } queries[] = {{"S", "S50120210"}, {"Z", "B01200118"}, {"X", "X02100007"}};
+    for (const auto& query : queries) {
+        send(query.command);
+        const auto lines = wait(100ms);
+        ASSERT_GE(lines.size(), 5u) << query.command;
+        for (const Line& line : lines)
+            EXPECT_EQ(line.text, query.line) << query.command;
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_LE(lines[i].at - lines[i - 1].at, 25ms);
+    }
+    send("I");
+    wait(10ms);
+    EXPECT_TRUE(wait(500ms).empty());
+}
+
+TEST_F(BoardScript, AServiceBrakeRunsThroughItsPhasesToTheScenariosForces) {
+    play(car());
+    send("B");
+    auto lines = wait(2s);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "BO");
+    EXPECT_GE(lines[0].at, 1500ms);
+
+    send("5");
+    const Clock::duration turning = now_;
+    lines = wait(8s);
+    int most = 0, left = 0, right = 0, rolling = 0, rollingSum = 0;
+    for (const Line& line : lines) {
+        const auto reading = valueOf(line.text);
+        ASSERT_TRUE(reading) << line.text;
+        const int l = newtons(reading->first, 120), r = newtons(reading->second, 118);
+        if (line.at - turning > 1s && line.at - turning < 5s) {
+            ++rolling;
+            rollingSum += l + r;
+        }
+        if (l + r > most) {
+            most = l + r;
+            left = l;
+            right = r;
+        }
+    }
+    EXPECT_GT(lines.size(), 8000u / 20);
+    // Free rolling at the default resistance, then braking to the most and holding it.
+    EXPECT_NEAR(rollingSum / rolling, 80, 4);
+    EXPECT_EQ(left, 3100);
+    EXPECT_EQ(right, 3000);
+    EXPECT_GE(newtons(valueOf(lines.back().text)->first, 120), 3098);
+
+    send("E");
+    EXPECT_FALSE(wait(50ms).empty()) << "the tester holds until it is told to stop";
+    send("I");
+    wait(10ms);
+    EXPECT_TRUE(wait(500ms).empty());
+    send("T6");
+    lines = wait(1500ms);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "BQ");
+}
+
+// Each fault of a run shows in the lines; the tester keeps to the run until the program has
+// moved on from it.
+TEST_F(BoardScript, FaultsOfARunAndWhereTheNextRunBegins) {
+    Scenario scenario = car();
+    BrakeRun& service = scenario.brakes[0];
+    service.offCentre = 1;
+    service.stops = 1;
+    service.imbalance = Pair{3100, 1500};
+    service.fails = 1;
+    scenario.brakes[1].leaves = false;
+    play(scenario);
+
+    const auto statusAfter = [&](const std::string& commands, Clock::duration span) {
+        send(commands);
+        std::vector<std::string> status;
+        for (const Line& line : wait(span))
+            if (!valueOf(line.text))
+                status.push_back(line.text);
+        return status;
+    };
+    const auto mostLeftRight = [&](Clock::duration span) {
+        int most = 0, right = 0;
+        for (const Line& line : wait(span))
+            if (const auto reading = valueOf(line.text)) {
+                const int l = newtons(reading->first, 120), r = newtons(reading->second, 118);
+                if (l + r > most)
+                    most = l + r, right = r;
+            }
+        return right;
+    };
+
+    EXPECT_EQ(statusAfter("B", 2s), std::vector<std::string>{"BF"});
+    EXPECT_EQ(statusAfter("B", 1s), std::vector<std::string>{"BO"}) << "the wheel is on now";
+    EXPECT_EQ(statusAfter("5", 1s), std::vector<std::string>{"BS"});
+    EXPECT_TRUE(wait(200ms).empty());
+    EXPECT_EQ(statusAfter("B", 1s), std::vector<std::string>{"BO"});
+    send("5");
+    EXPECT_EQ(mostLeftRight(8s), 1500) << "the first braking is the imbalanced one";
+    send("I");
+    // A retest comes before "T".
+    EXPECT_EQ(statusAfter("B", 1s), std::vector<std::string>{"BO"});
+    send("5");
+    EXPECT_EQ(mostLeftRight(8s), 3000);
+    send("IT");
+    // The park brake of the same axle: the wheels are still on the rollers.
+    send("B");
+    auto lines = wait(1s);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "BO");
+    EXPECT_LE(lines[0].at - (now_ - 1s), 400ms);
+    send("5");
+    EXPECT_EQ(mostLeftRight(4s), 1700);
+    send("IT6");
+    EXPECT_TRUE(wait(3s).empty()) << "this vehicle never reports that it has left";
+    EXPECT_TRUE(statusAfter("B", 3s).empty()) << "no run left";
+}
+
+TEST_F(BoardScript, GivenUpAfterTheThirdStop) {
+    Scenario scenario = car();
+    scenario.brakes[0].stops = 5;
+    play(scenario);
+    for (int stop = 0; stop < 3; ++stop) {
+        send("B");
+        wait(2s);
+        send("5");
+        std::vector<std::string> texts;
+        for (const Line& line : wait(1s))
+            texts.push_back(line.text);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "BS");
+    }
+    // The program has moved on: the next "B" is the park brake, which brakes.
+    send("B");
+    wait(1s);
+    send("5");
+    int right = 0;
+    for (const Line& line : wait(4s))
+        if (const auto reading = valueOf(line.text))
+            right = std::max(right, newtons(reading->second, 118));
+    EXPECT_EQ(right, 1700);
+}
+
+TEST_F(BoardScript, SideSlipPeaksAtTheScenarioValueBeforeTheWeigherIsLoaded) {
+    play(car());
+    send("c");
+    const auto lines = wait(2500ms);
+    int most = 0;
+    Clock::duration peakAt{}, loadedAt{};
+    for (const Line& line : lines) {
+        const auto reading = valueOf(line.text);
+        ASSERT_TRUE(reading && reading->letter == 'S') << line.text;
+        const int slip = static_cast<int>((reading->first - 5012) * 100.0 / 10000);
+        const int weigh = (reading->second - 210) * 1000 / 3500;
+        if (std::abs(slip) > std::abs(most)) {
+            most = slip;
+            peakAt = line.at;
+        }
+        if (weigh > 100 && loadedAt == Clock::duration{})
+            loadedAt = line.at;
+        if (line.at > 2s) {
+            EXPECT_EQ(weigh, 480);
+        }
+    }
+    EXPECT_EQ(most, -25);
+    EXPECT_LT(peakAt, loadedAt);
+}
+
+TEST_F(BoardScript, AnAxleSettlesOnTheWeigher) {
+    play(car());
+    send("W");
+    std::vector<int> left, right;
+    for (const Line& line : wait(4s)) {
+        const auto reading = valueOf(line.text);
+        ASSERT_TRUE(reading && reading->letter == 'X') << line.text;
+        if (line.at > 3s) {
+            left.push_back((reading->first - 210) * 1000 / 3500);
+            right.push_back((reading->second - 7) * 1000 / 3500);
+        }
+    }
+    ASSERT_FALSE(left.empty());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        EXPECT_NEAR(left[i], 480, 1);
+        EXPECT_NEAR(right[i], 470, 1);
+    }
+    send("I");
+    wait(10ms);
+    EXPECT_TRUE(wait(100ms).empty());
+}
+
+TEST_F(BoardScript, ASuspensionRunSwingsDownToTheAbsorptionThenEnds) {
+    play(car());
+    send("b");
+    const auto lines = wait(11s);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, "usp");
+    EXPECT_NEAR(static_cast<double>(lines.size()), 5460, 2);
+    int lowest = 470;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& text = lines[i].text;
+        ASSERT_TRUE(text.size() == 4 && text[0] >= '0' && text[0] <= '3') << text;
+        lowest = std::min(lowest, (std::stoi(text) - 7) * 1000 / 3500);
+    }
+    EXPECT_NEAR(lowest * 100.0 / 470, 58, 0.5);
+    EXPECT_TRUE(wait(200ms).empty());
+}
+
+// Noise before a line and a line in two pieces change nothing for a reader that counts back
+// from the line feed.
+TEST_F(BoardScript, NoiseAndSplitLinesStillEndInTheirReadings) {
+    Scenario scenario = car();
+    scenario.line.noiseEvery = 2;
+    scenario.line.splitEvery = 3;
+    play(scenario);
     send("X");
-    EXPECT_EQ(line(), "X02100007\n");
-    EXPECT_EQ(transcript(),
-              (std::vector<std::string>{"recv S", "send S50120210", "recv Z", "send B01200118",
-                                        "recv X", "send X02100007"}));
-}
-
-// The line after "S" must be the first to arrive: the commands before it sent nothing.
-TEST_F(BoardOnTerminal, StopAndUnknownCommandsSendNothingButAreTranscribed) {
-    send("6Iq\rS");
-    EXPECT_EQ(line(), "S50120210\n");
-    EXPECT_EQ(transcript(),
-              (std::vector<std::string>{"recv 6", "recv I", "recv q ignored", "recv \\x0d ignored",
-                                        "recv S", "send S50120210"}));
-}
-
-TEST_F(BoardOnTerminal, CommandsInOneReadAreAnsweredInOrder) {
-    send("SZX");
-    EXPECT_EQ(line(), "S50120210\n");
-    EXPECT_EQ(line(), "B01200118\n");
-    EXPECT_EQ(line(), "X02100007\n");
+    bool noisy = false;
+    for (const Line& line : wait(500ms)) {
+        ASSERT_TRUE(line.text.ends_with("X02100007")) << line.text;
+        noisy = noisy || line.text != "X02100007";
+    }
+    EXPECT_TRUE(noisy);
+    EXPECT_GT(unfinished_, 0);
 }
 
 } // namespace

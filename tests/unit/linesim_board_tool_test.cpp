@@ -69,15 +69,28 @@ TEST(LinesimBoardTool, PlaysTheScenarioOnTheBoardTerminalAndSumsUp) {
     ASSERT_GE(port, 0);
     ASSERT_EQ(::write(port, "Xq", 2), 2);
     EXPECT_EQ(readLine(port), "X02100205\n");
+    ASSERT_EQ(::write(port, "I", 1), 1);
     ::close(port);
     EXPECT_EQ(linesim.line(), "linesim: board: ignored command 0x71");
     EXPECT_EQ(linesim.line(), "frames 0 malformed 0");
-    EXPECT_EQ(linesim.line(), "commands 2 lines 1 ignored 1");
+    const std::string summary = linesim.line();
+    EXPECT_TRUE(summary.starts_with("commands 3 lines ") && summary.ends_with(" ignored 1"))
+        << summary;
     EXPECT_EQ(linesim.exitCode(), 0);
     std::ifstream file(transcript);
     std::string first;
     std::getline(file, first);
     EXPECT_TRUE(first.ends_with(" recv X")) << first;
+}
+
+TEST(LinesimBoardTool, PrintsTheRegistryValuesOfTheScenariosStands) {
+    LinesimRun linesim("--registry --scenario " LINESIM_SCENARIOS "/car_passes.ini");
+    std::string printed;
+    for (std::string line; !(line = linesim.line()).empty();)
+        printed += line + "\n";
+    EXPECT_EQ(printed, "XScaleL 3500\nXScaleR 3500\nBScaleL 10000\nBScaleR 10000\nSScale 10000\n"
+                       "dedicWeigher 0\n");
+    EXPECT_EQ(linesim.exitCode(), 0);
 }
 
 TEST(LinesimBoardTool, RefusesABadScenarioOrMisplacedBoardOptions) {
@@ -92,7 +105,7 @@ TEST(LinesimBoardTool, RefusesABadScenarioOrMisplacedBoardOptions) {
                                            ":4: \"side_slip\" takes raw readings from 0 to 9999, "
                                            "not \"12345\""},
         {"--transcript t.txt",
-         "linesim: --board-port and --transcript need --scenario (see linesim --help)"},
+         "linesim: --board-port, --transcript and --registry need --scenario (see linesim --help)"},
         {"--scenario x --board-port 3",
          "linesim: --prefix goes with --led-port or --board-port (see linesim --help)"},
         {"--scenario x --prefix /tmp --led-port 3 --board-port 3",

@@ -1,82 +1,93 @@
 #include "tools/linesim/board.h"
 
-#include <cerrno>
+#include "tools/linesim/stands.h"
+
 #include <cstdio>
 #include <iostream>
-#include <poll.h>
 #include <string_view>
-#include <system_error>
-#include <unistd.h>
 
 namespace linesim {
 namespace {
 
-// Letter, then two four-digit numbers.
-std::string valueLine(char letter, unsigned first, unsigned second) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%c%04u%04u", letter, first, second);
-    return line;
-}
+// Commands of the brake station; the tester decides what they mean at the moment.
+constexpr std::string_view brakeCommands = "B5ET6";
 
-// Commands a board takes without answering: the program expects no line after them.
-constexpr std::string_view silent = "I65ET";
-
-void writeAll(int fd, std::string_view bytes, const std::string& what) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(put));
-            continue;
-        }
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0 && errno == EAGAIN) {
-            pollfd writable{fd, POLLOUT, 0};
-            if (::poll(&writable, 1, 1000) > 0)
-                continue;
-        }
-        throw std::system_error(put < 0 ? errno : EIO, std::generic_category(),
-                                "cannot write to the " + what + " terminal");
-    }
+std::optional<Clock::time_point> earlier(std::optional<Clock::time_point> a,
+                                         std::optional<Clock::time_point> b) {
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return std::min(*a, *b);
 }
 
 } // namespace
 
 Board::Board(BoardSettings settings)
-    : settings_(std::move(settings)), transcript_(settings_.transcript, Clock::now()) {}
+    : settings_(std::move(settings)), transcript_(settings_.transcript, Clock::now()),
+      random_(settings_.scenario.line.seed),
+      output_(terminal_.master(), settings_.scenario.line, transcript_, random_),
+      brakes_(settings_.scenario, random_, [this] { return pace(); }) {}
+
+Clock::duration Board::pace() {
+    const LineSettings& line = settings_.scenario.line;
+    return std::chrono::microseconds(
+        std::uniform_int_distribution(line.paceMin * 1000, line.paceMax * 1000)(random_));
+}
 
 void Board::received(std::span<const std::uint8_t> bytes, Clock::time_point now) {
     for (const std::uint8_t byte : bytes)
         command(static_cast<char>(byte), now);
 }
 
+std::optional<Clock::time_point> Board::wakeAt() const {
+    return earlier(earlier(stream_ ? stream_->nextAt() : std::nullopt, brakes_.nextAt()),
+                   output_.wakeAt());
+}
+
+// Lines are queued at their own times, however late the rig wakes, so that their order and
+// spacing stay those of the board.
+void Board::tick(Clock::time_point now) {
+    for (;;) {
+        const auto streamAt = stream_ ? stream_->nextAt() : std::nullopt;
+        const auto brakesAt = brakes_.nextAt();
+        const auto at = earlier(streamAt, brakesAt);
+        if (!at || *at > now)
+            break;
+        if (streamAt && *at == *streamAt) {
+            if (auto line = stream_->take())
+                output_.send(*line, *at);
+            else
+                stream_.reset();
+        } else if (auto line = brakes_.take()) {
+            output_.send(*line, *at);
+        }
+    }
+    output_.flush(now);
+}
+
+void Board::finish() {
+    output_.flush(Clock::now());
+}
+
 std::string Board::summary() const {
-    return "commands " + std::to_string(commands_) + " lines " + std::to_string(lines_) +
+    return "commands " + std::to_string(commands_) + " lines " + std::to_string(output_.lines()) +
            " ignored " + std::to_string(ignored_);
 }
 
-// No stream is played yet, so "I" has nothing to stop.
 void Board::command(char c, Clock::time_point now) {
     ++commands_;
-    const ZeroReadings& zero = settings_.scenario.zero;
-    switch (c) {
-    case 'S':
-        transcript_.received(c, now);
-        send(valueLine('S', zero.sideSlip, zero.weigh.left));
+    if (c == 'I') {
+        stream_.reset();
+        transcript_.received(c, now, brakes_.command(c, now));
         return;
-    case 'Z':
-        transcript_.received(c, now);
-        send(valueLine('B', zero.brake.left, zero.brake.right));
-        return;
-    case 'X':
-        transcript_.received(c, now);
-        send(valueLine('X', zero.weigh.left, zero.weigh.right));
-        return;
-    default:
-        break;
     }
-    if (silent.find(c) != std::string_view::npos) {
-        transcript_.received(c, now);
+    if (brakeCommands.find(c) != std::string_view::npos) {
+        transcript_.received(c, now, brakes_.command(c, now));
+        return;
+    }
+    if (std::string_view("SZXcWab").find(c) != std::string_view::npos) {
+        transcript_.received(c, now, startStream(c, now));
         return;
     }
     ++ignored_;
@@ -86,10 +97,47 @@ void Board::command(char c, Clock::time_point now) {
     std::cerr << "linesim: board: ignored command " << shown << std::endl;
 }
 
-void Board::send(const std::string& line) {
-    writeAll(terminal_.master(), line + "\n", name());
-    ++lines_;
-    transcript_.sent(line, Clock::now());
+// A new stream replaces the one running.
+std::string Board::startStream(char c, Clock::time_point now) {
+    const Scenario& scenario = settings_.scenario;
+    const auto begin = [&](Stream::LineAt lineAt, Stream::Interval interval) {
+        stream_.emplace(now, std::move(interval), std::move(lineAt));
+    };
+    const Stream::Interval paced = [this] { return pace(); };
+    switch (c) {
+    case 'S':
+        begin(zeroReadingRun('S', {scenario.zero.sideSlip, scenario.zero.weigh.left}), paced);
+        return "";
+    case 'Z':
+        begin(zeroReadingRun('B', scenario.zero.brake), paced);
+        return "";
+    case 'X':
+        begin(zeroReadingRun('X', scenario.zero.weigh), paced);
+        return "";
+    case 'c':
+        begin(sideSlipRun(scenario), paced);
+        return "axle 1";
+    case 'W': {
+        stream_.reset();
+        if (weighedAxles_ >= static_cast<int>(scenario.axles.size()))
+            return "no axle left to weigh";
+        const int axle = weighedAxles_++;
+        begin(weighRun(scenario, scenario.axles[axle], random_), paced);
+        return "axle " + std::to_string(axle + 1);
+    }
+    default: {
+        stream_.reset();
+        const bool left = c == 'a';
+        if (left)
+            ++suspensionAxle_;
+        const int axle = std::max(suspensionAxle_, 1);
+        if (axle > static_cast<int>(scenario.axles.size()) || !scenario.axles[axle - 1].absorption)
+            return "no suspension run for axle " + std::to_string(axle);
+        begin(suspensionRun(scenario, scenario.axles[axle - 1], left),
+              [] { return std::chrono::duration_cast<Clock::duration>(suspensionInterval); });
+        return "axle " + std::to_string(axle) + (left ? " left" : " right");
+    }
+    }
 }
 
 } // namespace linesim

@@ -14,7 +14,19 @@ namespace {
 
 using namespace linesim;
 
+// What the program must read from its registry to see the scenario's stands as they are.
+void printRegistryValues(const Scenario& scenario) {
+    const Scales& scale = scenario.scale;
+    std::cout << "XScaleL " << scale.weigh.left << "\nXScaleR " << scale.weigh.right << "\nBScaleL "
+              << scale.brake.left << "\nBScaleR " << scale.brake.right << "\nSScale "
+              << scale.sideSlip << "\ndedicWeigher " << (scenario.line.plates ? 0 : 1) << std::endl;
+}
+
 int run(const Options& options) {
+    if (options.registry) {
+        printRegistryValues(loadScenario(*options.scenario));
+        return 0;
+    }
     const Clock::time_point start = Clock::now();
     StopSignals stopSignals;
     LedScreen screen(

@@ -41,6 +41,10 @@ Options parseOptions(std::span<const std::string> arguments) {
             options.help = true;
             continue;
         }
+        if (option == "--registry") {
+            options.registry = true;
+            continue;
+        }
         if (i + 1 == arguments.size())
             throw UsageError(option.starts_with("--") ? option + " needs a value"
                                                       : "unknown argument \"" + option + "\"");
@@ -78,8 +82,8 @@ Options parseOptions(std::span<const std::string> arguments) {
     }
     if ((options.ledPort || options.boardPort) != options.prefix.has_value())
         throw UsageError("--prefix goes with --led-port or --board-port");
-    if ((options.boardPort || options.transcript) && !options.scenario)
-        throw UsageError("--board-port and --transcript need --scenario");
+    if ((options.boardPort || options.transcript || options.registry) && !options.scenario)
+        throw UsageError("--board-port, --transcript and --registry need --scenario");
     if (options.ledPort && options.ledPort == options.boardPort)
         throw UsageError("--led-port and --board-port name the same port");
     return options;
@@ -105,6 +109,9 @@ or at --frames/--seconds, and prints "frames N malformed M" and, with a board,
   --board-port N     link the board's terminal as dosdevices/comN (needs --prefix)
   --transcript FILE  write every command the board received and every line
                      it sent, with the seconds since the start
+  --registry         print the program's registry values that fit the scenario's
+                     stands (scale factors, weigher kind) as NAME VALUE lines, and
+                     stop
   --out DIR          folder for the frame files (made if missing); without
                      it frames are only counted and checked
   --timestamps FILE  write per frame a line with the wall-clock time, in

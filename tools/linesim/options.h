@@ -19,6 +19,7 @@ public:
 
 struct Options {
     bool help = false;
+    bool registry = false; // print the scenario's registry values and stop
     LedGeometry geometry;
     std::optional<unsigned> ledPort; // linked as dosdevices/comN of the prefix
     std::optional<unsigned> boardPort;
