@@ -27,13 +27,6 @@ HMODULE loadOptionalLibraries() {
     return LoadLibraryA("riched32.dll");
 }
 
-void createProgramResources() {
-    programIcon = LoadIconA(resourceModule, "KVRICON");
-    boldFont = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
-}
-
 // The setup and the uninstall are not part of this build; saying so is better than an exit
 // that looks like success.
 int reportModeMissing(const char* what) {
@@ -65,10 +58,7 @@ void shutDown(HMODULE richEdit) {
     if (richEdit)
         FreeLibrary(richEdit);
     OleUninitialize();
-    if (boldFont)
-        DeleteObject(boldFont);
-    if (programIcon)
-        DestroyIcon(programIcon);
+    releaseProgramResources();
 }
 
 } // namespace

@@ -15,3 +15,19 @@ const char* utilityPath() {
         path[MAX_PATH - 1] = 0;
     return path;
 }
+
+void createProgramResources() {
+    programIcon = LoadIconA(resourceModule, "KVRICON");
+    boldFont = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+}
+
+void releaseProgramResources() {
+    if (boldFont)
+        DeleteObject(boldFont);
+    if (programIcon)
+        DestroyIcon(programIcon);
+    boldFont = nullptr;
+    programIcon = nullptr;
+}

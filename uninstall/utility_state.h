@@ -20,5 +20,9 @@ extern HFONT boldFont;
 extern ExtResource extResource;
 extern LanguageResources languageResources;
 
+// The program icon and the bold font, made once the resource module is settled.
+void createProgramResources();
+void releaseProgramResources();
+
 // The full path of the utility's own executable.
 const char* utilityPath();
