@@ -3,14 +3,17 @@
 #include "booking/book_form.h"
 #include "calibration/cal_form.h"
 #include "comm/device_table.h"
+#include "comm/line_controller.h"
 #include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/inspection_items.h"
 #include "config/registry_settings.h"
+#include "core/sequencer.h"
 #include "core/session_state.h"
 #include "guidance/guidance_screen.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
+#include "stations/controller_events.h"
 
 #include <cmath>
 
@@ -113,6 +116,11 @@ void TMainForm::design() {
     Button3.onClick = [this] { Button3Click(); };
     Timer1.onTimer = [this] { Timer1Timer(); };
     Timer2.onTimer = [this] { Timer2Timer(); };
+    onUserMessage = [this](unsigned message, std::uintptr_t, std::intptr_t lParam) {
+        if (message == deviceArrival) {
+            onDeviceArrival(lParam);
+        }
+    };
 }
 
 void TMainForm::FormCreate() {
@@ -174,14 +182,6 @@ void TMainForm::sizeLineImages() {
 void TMainForm::emptyCtrlRxData() {
     ctrlRxData.clear();
     ctrlParsePos = 0;
-}
-
-// Without an open port the command is dropped; a write error reaches the caller.
-void TMainForm::sendToController(const std::string& command) {
-    if (!deviceOpen(controllerDevice)) {
-        return;
-    }
-    controllerReader->sendText(command);
 }
 
 void TMainForm::FormActivate() {
@@ -246,7 +246,7 @@ void TMainForm::Button3Click() {
 }
 
 void TMainForm::Timer1Timer() {
-    ++tickCount;
+    sequencerTick();
 }
 
 // Paces the frames of the LED guidance screen; they go out through its reader, which exists
@@ -255,4 +255,23 @@ void TMainForm::Timer2Timer() {
     guidanceFrameTimer([this](const std::uint8_t* data, std::size_t size) {
         ledReader->sendBytes(data, static_cast<std::uint32_t>(size));
     });
+}
+
+void TMainForm::onDeviceArrival(std::intptr_t port) {
+    if (stepPos == noTestPos) {
+        return;
+    }
+    if (port < 0 || static_cast<std::size_t>(port) >= portDevice.size() ||
+        portDevice[static_cast<std::size_t>(port)] != controllerDevice) {
+        return;
+    }
+    if (!deviceOpen(controllerDevice)) {
+        return;
+    }
+    if (!appendControllerArrival(controllerReader->rxPending, ctrlRxData, ctrlParsePos)) {
+        return;
+    }
+    if (!ctrlBusy) {
+        onControllerData();
+    }
 }

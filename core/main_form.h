@@ -55,6 +55,9 @@ public:
     void Button3Click();
     void Timer1Timer();
     void Timer2Timer();
+    // Message deviceArrival: a reader has bytes from port. The line controller's are moved to
+    // ctrlRxData and handled, unless no test runs (they then wait in the reader).
+    void onDeviceArrival(std::intptr_t port);
 
 private:
     void design();
@@ -68,7 +71,6 @@ private:
     void applyTitle();
     void sizeLineImages();
     void emptyCtrlRxData();
-    void sendToController(const std::string& command);
 };
 
 extern TMainForm* MainForm;

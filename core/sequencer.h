@@ -1,0 +1,5 @@
+#pragma once
+
+// One tick of the station sequencer: counts it in tickCount and runs the timer step of the
+// current plan position.
+void sequencerTick();

@@ -1,0 +1,140 @@
+#include "stations/calibration_views.h"
+
+#include "calibration/cal_form.h"
+#include "comm/line_controller.h"
+#include "config/registry_settings.h"
+#include "core/session_state.h"
+#include "guidance/guidance_screen.h"
+#include "stations/controller_events.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The side-slip view shows the last reading that ended in four digits.
+std::int32_t sideSlipViewRaw = 0;
+
+std::string text(std::int32_t value) {
+    return std::to_string(value);
+}
+
+// A tenth of value with as few digits as show it exactly: 15 -> "1.5", 10 -> "1".
+std::string shortestTenths(std::int32_t value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value * 0.1);
+    return buffer;
+}
+
+std::string oneDecimal(std::int32_t value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value * 0.1);
+    return buffer;
+}
+
+// Left value in a column of eight, then the right one.
+std::string twoColumns(std::int32_t left, std::int32_t right) {
+    std::string line = text(left);
+    if (line.size() < 8) {
+        line.resize(8, ' ');
+    }
+    return line + text(right);
+}
+
+std::int32_t weigherKg(std::int32_t raw, std::int32_t zero, std::int32_t scale) {
+    return roundToStep(scaleWeighInteger(std::max(raw, zero), zero, scale), roundw);
+}
+
+// Never negative: the force acts either way on the roller. A scale factor of 0 reads 0.
+std::int32_t brakeN(std::int32_t raw, std::int32_t zero, std::int32_t scale) {
+    if (scale == 0) {
+        return 0;
+    }
+    const std::int64_t force = std::llabs(std::int64_t{raw} - zero) * 10000 / scale;
+    return roundToStep(saturate32(force), roundn);
+}
+
+} // namespace
+
+std::int32_t roundToStep(std::int32_t v, std::int32_t step) {
+    if (step < 2) {
+        return v;
+    }
+    const std::int32_t q = v / step;
+    const std::int32_t r = v % step;
+    return saturate32((std::int64_t{q} + (r >= step / 2 ? 1 : 0)) * step);
+}
+
+// Nothing is drawn between two lines of one arrival, so the window and the LED screen show
+// the last line's values: setting them once after the loop shows the same and keeps a backlog
+// of many lines from rendering the screen for each.
+
+void sideSlipViewLines() {
+    bool seen = false;
+    forEachControllerLine([&](const ControllerLine& line) {
+        if (line.endsInFourDigits()) {
+            sideSlipViewRaw = line.lastFourNumber();
+        }
+        seen = true;
+        return true;
+    });
+    if (!seen) {
+        return;
+    }
+    const std::int32_t v = saturate32(std::int64_t{scaleSideSlip(sideSlipViewRaw)} * Polarity);
+    calform->Edit9.setText(text(sideSlipViewRaw));
+    calform->Edit13.setText(shortestTenths(v));
+    guideLine1 = oneDecimal(v);
+    showGuidance();
+}
+
+void weigherViewLines() {
+    std::optional<ControllerLine> last;
+    forEachControllerLine([&](const ControllerLine& line) {
+        if (line.available() >= 8) {
+            last = line;
+        }
+        return true;
+    });
+    if (!last) {
+        return;
+    }
+    Tcalform& cal = *calform;
+    const std::int32_t rawLeft = last->firstNumber();
+    const std::int32_t rawRight = last->secondNumber();
+    cal.Edit5.setText(text(rawLeft));
+    cal.Edit7.setText(text(rawRight));
+    const std::int32_t left = weigherKg(rawLeft, zeroWeighLeft, XScaleL);
+    const std::int32_t right = weigherKg(rawRight, zeroWeighRight, XScaleR);
+    cal.Edit14.setText(text(left));
+    cal.Edit15.setText(text(right));
+    guideLine1 = dedicWeigher == 0 ? twoColumns(left, right) : text(left);
+    showGuidance();
+}
+
+void brakeViewLines() {
+    std::optional<ControllerLine> last;
+    forEachControllerLine([&](const ControllerLine& line) {
+        if (line.available() >= 8) {
+            last = line;
+        }
+        return true;
+    });
+    if (!last) {
+        return;
+    }
+    Tcalform& cal = *calform;
+    const std::int32_t rawLeft = last->firstNumber();
+    const std::int32_t rawRight = last->secondNumber();
+    cal.Edit1.setText(text(rawLeft));
+    cal.Edit2.setText(text(rawRight));
+    const std::int32_t left = brakeN(rawLeft, zeroBrakeLeft, BScaleL);
+    const std::int32_t right = brakeN(rawRight, zeroBrakeRight, BScaleR);
+    cal.Edit11.setText(text(left));
+    cal.Edit12.setText(text(right));
+    guideLine1 = twoColumns(left, right);
+    showGuidance();
+}

@@ -1,0 +1,450 @@
+#include "calibration/cal_form.h"
+#include "comm/background_comm_thread.h"
+#include "comm/comm_port.h"
+#include "comm/device_table.h"
+#include "comm/line_controller.h"
+#include "config/control_settings.h"
+#include "config/registry_settings.h"
+#include "core/line_forms.h"
+#include "core/main_form.h"
+#include "core/plan_advance.h"
+#include "core/session_state.h"
+#include "platform/application.h"
+#include "platform/headless/headless_services.h"
+#include "pseudo_terminal.h"
+#include "stations/brake_form.h"
+#include "stations/calibration_views.h"
+#include "stations/controller_events.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr std::intptr_t boardPort = 3;
+
+// The line headless, with the line controller board on a pseudo-terminal as COM3: what the
+// program writes to the board is read back from the terminal; arrivals are handed to the main
+// window as its reader would.
+class Line : public ::testing::Test {
+protected:
+    Line() {
+        installServices(&services);
+        services.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
+        app = std::make_unique<Application>("inspline");
+        createLineForms(*app);
+        main = MainForm;
+    }
+    ~Line() override {
+        app.reset();
+        installServices(nullptr);
+    }
+
+    void arrive(const std::string& bytes, std::intptr_t port = boardPort) {
+        std::vector<std::uint8_t>& pending = main->controllerReader->rxPending;
+        pending.insert(pending.end(), bytes.begin(), bytes.end());
+        services.sendMessage(*main, deviceArrival, 0, port);
+    }
+    std::string commands(std::size_t count) { return board.receive(count); }
+    std::string rxText() const { return {main->ctrlRxData.begin(), main->ctrlRxData.end()}; }
+
+    // What the booking does before its first advance.
+    void book(std::initializer_list<std::int32_t> stations) {
+        testPlan.fill(0);
+        for (std::int32_t pos : {startPos, endPos, noTestPos}) {
+            testPlan[pos] = 1;
+        }
+        for (std::int32_t pos : stations) {
+            testPlan[pos] = 1;
+        }
+        zeroQueryState = 0;
+        stepPos = bookedPos;
+        tickCount = 0;
+    }
+    // From the booking through the zero query to the first station; the board's replies
+    // carry the zeros given.
+    void startTest(std::initializer_list<std::int32_t> stations) {
+        book(stations);
+        advanceStep();
+        arrive("S00000000\n");
+        arrive("S01230456\n");
+        arrive("\n");
+        arrive("B00200030\n");
+        arrive("\n");
+        arrive("X01000200\n");
+        arrive("\n");
+        ASSERT_EQ(commands(6), "6SSZXI");
+    }
+    void tick(int times = 1) { HeadlessServices::fire(main->Timer1, times); }
+
+    PortFolder folder;
+    PseudoTerminal board{folder, "com3"};
+    HeadlessServices services;
+    std::unique_ptr<Application> app;
+    TMainForm* main = nullptr;
+};
+
+TEST_F(Line, TheBoardIsBoundAndItsArrivalsReachTheHandler) {
+    ASSERT_TRUE(deviceOpen(controllerDevice));
+    EXPECT_EQ(devicePort[controllerDevice], boardPort);
+}
+
+TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
+    book({});
+    advanceStep();
+    EXPECT_EQ(stepPos, startPos);
+    EXPECT_EQ(commands(2), "6S");
+    EXPECT_EQ(services.virtualMilliseconds(), 100u) << "the pause between 6 and S";
+
+    const struct {
+        std::string arrival;
+        std::int32_t state; // zeroQueryState afterwards
+        std::string sent;
+    } steps[] = {
+        {"S00000000\n", 3, "S"}, // the reply to the entry's S asks once more
+        {"X00070008\n", 3, ""},  // an X line while waiting for S
+        {"S0123045x\n", 3, ""},  // seven digits
+        {"S0001", 3, ""},        // no complete line
+        {"0002\nxxS01230456\n", 1, ""},
+        {"B00", 4, "Z"},     // the next request goes out on any arrival
+        {"200030\n", 2, ""}, // completed by the next arrival
+        {"noise\n", 5, "X"},
+        {"X01000200\nS00000000\n", 5, ""}, // only the last line of an arrival counts
+        {"X01000200\n", 6, ""},
+    };
+    for (const auto& s : steps) {
+        arrive(s.arrival);
+        EXPECT_EQ(zeroQueryState, s.state) << s.arrival;
+        if (!s.sent.empty()) {
+            EXPECT_EQ(commands(s.sent.size()), s.sent) << s.arrival;
+        }
+        EXPECT_EQ(stepPos, startPos);
+    }
+    EXPECT_EQ(zeroSideSlip, 123);
+    EXPECT_EQ(zeroBrakeLeft, 20);
+    EXPECT_EQ(zeroBrakeRight, 30);
+    EXPECT_EQ(zeroWeighLeft, 100);
+    EXPECT_EQ(zeroWeighRight, 200);
+
+    arrive("S09990999\n");
+    EXPECT_EQ(commands(1), "I");
+    EXPECT_EQ(services.virtualMilliseconds(), 200u);
+    EXPECT_TRUE(main->ctrlRxData.empty());
+    EXPECT_EQ(main->ctrlParsePos, 0u);
+    EXPECT_EQ(stepPos, endPos) << "nothing else planned";
+    EXPECT_EQ(zeroSideSlip, 123) << "the query is over";
+    EXPECT_EQ(commands(1), "") << "nothing more was sent";
+}
+
+TEST_F(Line, ArrivalsAreTakenOnlyWhileATestOrViewRuns) {
+    const struct {
+        const char* label;
+        std::int32_t pos;
+        bool busy;
+        std::intptr_t port;
+        bool taken;  // moved from the reader to ctrlRxData
+        bool parsed; // ctrlParsePos moved past the line
+    } cases[] = {
+        {"no test", noTestPos, false, boardPort, false, false},
+        {"handler busy", brakeViewPos, true, boardPort, true, false},
+        {"booked, not advanced", bookedPos, false, boardPort, true, false},
+        {"LED screen's port", brakeViewPos, false, 5, false, false},
+        {"port out of range", brakeViewPos, false, 1000, false, false},
+        {"brake view", brakeViewPos, false, boardPort, true, true},
+    };
+    portDevice[5] = ledScreenDevice;
+    for (const auto& c : cases) {
+        main->ctrlRxData.clear();
+        main->ctrlParsePos = 0;
+        main->controllerReader->rxPending.clear();
+        stepPos = c.pos;
+        main->ctrlBusy = c.busy;
+        arrive("Z00100020\n", c.port);
+        EXPECT_EQ(rxText(), c.taken ? "Z00100020\n" : "") << c.label;
+        EXPECT_EQ(main->controllerReader->rxPending.empty(), c.taken) << c.label;
+        EXPECT_EQ(main->ctrlParsePos, c.parsed ? 10u : 0u) << c.label;
+        EXPECT_EQ(main->ctrlBusy, c.busy) << c.label;
+    }
+}
+
+TEST_F(Line, AnArrivalAboveTheLimitEmptiesTheDataUnparsed) {
+    stepPos = brakeViewPos;
+    main->ctrlRxData.assign(ctrlRxClearAbove - 72, 'a');
+    main->ctrlParsePos = ctrlRxClearAbove - 72;
+    calform->Edit1.setText("before");
+    arrive(std::string(90, 'b') + "Z00100020\n");
+    EXPECT_TRUE(main->ctrlRxData.empty());
+    EXPECT_EQ(main->ctrlParsePos, 0u);
+    EXPECT_EQ(calform->Edit1.text(), "before");
+
+    main->ctrlRxData.assign(ctrlRxClearAbove - 10, 'a');
+    main->ctrlParsePos = ctrlRxClearAbove - 10;
+    arrive("Z00100020\n");
+    EXPECT_EQ(main->ctrlRxData.size(), ctrlRxClearAbove) << "exactly at the limit: kept";
+    EXPECT_EQ(calform->Edit1.text(), "10") << "and parsed";
+}
+
+TEST_F(Line, AFailedCommandLeavesTheHandlerOpenForLaterArrivals) {
+    book({});
+    advanceStep();
+    EXPECT_EQ(commands(2), "6S");
+    board.hangUp();
+    EXPECT_THROW(arrive("S00000000\n"), ECommError);
+    EXPECT_FALSE(main->ctrlBusy);
+}
+
+TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
+    book({sideSlipPos});
+    stepPos = startPos;
+    main->ctrlRxData.clear();
+    const std::string two = "S00010002\nS00030004\n";
+    main->ctrlRxData.assign(two.begin(), two.end());
+    std::vector<std::int32_t> seenAt;
+    forEachControllerLine([&](const ControllerLine& line) {
+        seenAt.push_back(stepPos);
+        if (line.firstNumber() == 1) {
+            advanceStep();
+        }
+        return true;
+    });
+    EXPECT_EQ(seenAt, (std::vector<std::int32_t>{startPos, sideSlipPos}))
+        << "both lines reach the handler the loop started with";
+    EXPECT_EQ(main->ctrlParsePos, two.size());
+}
+
+TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
+    for (std::uint32_t hb : {100u, 7u}) {
+        heartbeat = hb;
+        tickCount = 0;
+        phaseStartTick = 0;
+        guideLine1 = "upper";
+        guideLine2 = "lower";
+        const struct {
+            std::uint32_t seconds;
+            std::string sent, line1, line2;
+        } steps[] = {{17, "I", "  ", "lower"},
+                     {18, "5", "  ", "  "},
+                     {19, "I", "  ", "  "},
+                     {20, "5", "  ", "  "}};
+        for (const auto& s : steps) {
+            tick(static_cast<int>(s.seconds * hb - tickCount - 1));
+            if (s.seconds == 17) {
+                EXPECT_EQ(guideLine1, "upper") << "one tick early";
+            }
+            guideLine1 = s.seconds == 19 ? "again" : guideLine1;
+            tick();
+            EXPECT_EQ(commands(1), s.sent) << s.seconds << " s, hb " << hb;
+            EXPECT_EQ(guideLine1, s.line1) << s.seconds << " s, hb " << hb;
+            EXPECT_EQ(guideLine2, s.line2) << s.seconds << " s, hb " << hb;
+        }
+    }
+    tick(3000);
+    EXPECT_EQ(commands(1), "") << "nothing after 20 s";
+}
+
+TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
+    for (std::uint32_t start : {0u, UINT32_MAX - 50}) { // the second one wraps tickCount
+        promptText[8] = "Thank you";
+        plateNumber = "AB123";
+        book({});
+        tickCount = start;
+        stepPos = bookedPos + 1; // the zero query is done
+        main->hide();
+        advanceStep();
+        ASSERT_EQ(stepPos, endPos);
+        EXPECT_EQ(phaseStartTick, start);
+        EXPECT_EQ(guideLine1, "AB123");
+        EXPECT_EQ(guideLine2, "Thank you");
+        EXPECT_EQ(bform->Label1.caption(), "Thank you");
+
+        bform->Label1.setCaption("");
+        guideLine2 = "shown on the brake window";
+        tick(static_cast<int>(heartbeat));
+        EXPECT_EQ(stepPos, endPos) << "e = hb";
+        tick();
+        EXPECT_EQ(stepPos, noTestPos) << "e = hb + 1";
+        EXPECT_EQ(tickCount, start + heartbeat + 1);
+        EXPECT_EQ(phaseStartTick, tickCount) << "the idle cycle counts from here";
+        EXPECT_TRUE(main->visible());
+        EXPECT_EQ(bform->Label1.caption(), "shown on the brake window");
+    }
+}
+
+TEST_F(Line, APlanFromBookingThroughSideSlipToTheIdleCycle) {
+    tick(5000); // the idle cycle of the start has run
+    EXPECT_EQ(commands(4), "I5I5");
+    startTest({sideSlipPos});
+    EXPECT_EQ(tickCount, 0u);
+    EXPECT_EQ(stepPos, sideSlipPos);
+    EXPECT_EQ(stationKind, sideSlipKind);
+    EXPECT_TRUE(main->ctrlRxData.empty());
+    EXPECT_EQ(zeroBrakeRight, 30);
+    guideLine1 = "during the test";
+    tick(3000);
+    EXPECT_EQ(guideLine1, "during the test") << "no idle cycle while a test runs";
+
+    advanceStep(); // what the side-slip station does when it is done
+    EXPECT_EQ(stepPos, endPos);
+    const std::uint32_t end = tickCount;
+    tick(static_cast<int>(heartbeat) + 1);
+    EXPECT_EQ(stepPos, noTestPos);
+
+    tick(static_cast<int>(17 * heartbeat));
+    EXPECT_EQ(commands(1), "I");
+    EXPECT_EQ(tickCount - end, 18 * heartbeat + 1);
+    tick(static_cast<int>(3 * heartbeat));
+    EXPECT_EQ(commands(4), "5I5");
+}
+
+TEST_F(Line, AdvanceStopsAtTheEndFromOutsideATest) {
+    for (std::int32_t pos : {sideSlipViewPos, weigherViewPos, brakeViewPos, noTestPos}) {
+        testPlan.fill(0);
+        stepPos = pos;
+        main->hide();
+        advanceStep();
+        EXPECT_EQ(stepPos, noTestPos) << pos;
+        EXPECT_TRUE(main->visible()) << pos;
+    }
+    testPlan.fill(0); // not even the end marked: the search still stops
+    stepPos = bookedPos;
+    advanceStep();
+    EXPECT_EQ(stepPos, noTestPos);
+}
+
+TEST_F(Line, EntriesSetTheStationKind) {
+    const struct {
+        std::int32_t pos;
+        std::int32_t kind;
+    } cases[] = {{sideSlipPos, sideSlipKind}, {6, axleWeighKind},   {25, axleWeighKind},
+                 {7, suspensionKind},         {13, suspensionKind}, {9, serviceBrakeKind},
+                 {26, serviceBrakeKind},      {10, parkBrakeKind},  {27, parkBrakeKind}};
+    for (const auto& c : cases) {
+        book({c.pos});
+        stepPos = c.pos - 1;
+        stationKind = -1;
+        advanceStep();
+        EXPECT_EQ(stepPos, c.pos);
+        EXPECT_EQ(stationKind, c.kind) << c.pos;
+    }
+    stationKind = 9;
+    book({});
+    stepPos = 31;
+    advanceStep();
+    EXPECT_EQ(stationKind, 9) << "the end of the test keeps it";
+}
+
+TEST(CalibrationRounding, HalvesUpToTheStep) {
+    const struct {
+        std::int32_t v, step, rounded;
+    } cases[] = {
+        {6, 5, 5},
+        {7, 5, 10},
+        {9, 5, 10},
+        {11, 5, 10},
+        {12, 5, 15},
+        {0, 5, 0},
+        {14, 10, 10},
+        {15, 10, 20},
+        {7, 1, 7},
+        {7, 0, 7},
+        {7, -5, 7},             // no step to round to
+        {INT_MAX, 10, INT_MAX}, // held at 32 bits
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundToStep(c.v, c.step), c.rounded) << c.v << " to " << c.step;
+    }
+}
+
+TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
+    stepPos = weigherViewPos;
+    zeroWeighLeft = 100;
+    zeroWeighRight = 200;
+    XScaleL = 1000; // one raw step is one kg
+    XScaleR = 1000;
+    roundw = 5;
+    const struct {
+        std::int32_t dedicWeigher;
+        std::string line;
+        std::string rawLeft, rawRight, left, right, guidance;
+    } cases[] = {
+        {1, "X01060206\n", "106", "206", "5", "5", "5"},            // 6 kg
+        {1, "X01070209\n", "107", "209", "10", "10", "10"},         // 7 and 9 kg
+        {0, "X01120211\n", "112", "211", "15", "10", "15      10"}, // 12 and 11 kg
+        {0, "X00500100\n", "50", "100", "0", "0", "0       0"},     // below the zeros
+    };
+    for (const auto& c : cases) {
+        dedicWeigher = c.dedicWeigher;
+        arrive(c.line);
+        EXPECT_EQ(calform->Edit5.text(), c.rawLeft) << c.line;
+        EXPECT_EQ(calform->Edit7.text(), c.rawRight) << c.line;
+        EXPECT_EQ(calform->Edit14.text(), c.left) << c.line;
+        EXPECT_EQ(calform->Edit15.text(), c.right) << c.line;
+        EXPECT_EQ(guideLine1, c.guidance) << c.line;
+    }
+    XScaleL = 0;
+    arrive("X09990999\n");
+    EXPECT_EQ(calform->Edit14.text(), "0") << "a scale factor of 0 reads nothing";
+
+    main->ctrlRxData.clear();
+    main->ctrlParsePos = 0;
+    arrive("0999\n");
+    EXPECT_EQ(calform->Edit5.text(), "999") << "fewer than eight bytes in the data: skipped";
+}
+
+TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
+    stepPos = brakeViewPos;
+    zeroBrakeLeft = 1000;
+    zeroBrakeRight = 1000;
+    BScaleL = 10000;
+    BScaleR = 20000;
+    roundn = 10;
+    arrive("Z09001060\n"); // left 100 below its zero, right 60 above
+    EXPECT_EQ(calform->Edit1.text(), "900");
+    EXPECT_EQ(calform->Edit2.text(), "1060");
+    EXPECT_EQ(calform->Edit11.text(), "100");
+    EXPECT_EQ(calform->Edit12.text(), "30");
+    EXPECT_EQ(guideLine1, "100     30");
+
+    BScaleL = 0;
+    roundn = 0;
+    arrive("Z09001067\n");
+    EXPECT_EQ(calform->Edit11.text(), "0");
+    EXPECT_EQ(calform->Edit12.text(), "33") << "a step below 2 leaves the value unrounded";
+}
+
+TEST_F(Line, SideSlipViewKeepsTheLastReadingThatEndsInDigits) {
+    stepPos = sideSlipViewPos;
+    zeroSideSlip = 5000;
+    SScale = 100;
+    const struct {
+        std::int32_t polarity;
+        std::string line;
+        std::string raw, shown, guidance;
+    } cases[] = {
+        {1, "S5015\n", "5015", "1.5", "1.5"},
+        {1, "S501x\n", "5015", "1.5", "1.5"}, // not digits: the last reading again
+        {-1, "5015\n", "5015", "-1.5", "-1.5"},
+        {1, "5010\n", "5010", "1", "1.0"},
+        {1, "4975\n", "4975", "-2.5", "-2.5"},
+        {1, "5000\n", "5000", "0", "0.0"},
+    };
+    for (const auto& c : cases) {
+        Polarity = c.polarity;
+        arrive(c.line);
+        EXPECT_EQ(calform->Edit9.text(), c.raw) << c.line;
+        EXPECT_EQ(calform->Edit13.text(), c.shown) << c.line;
+        EXPECT_EQ(guideLine1, c.guidance) << c.line;
+    }
+    SScale = 0;
+    arrive("9999\n");
+    EXPECT_EQ(calform->Edit13.text(), "0") << "a scale factor of 0 reads nothing";
+}
+
+} // namespace
