@@ -1,0 +1,146 @@
+// Arbitrary bytes from the line controller, split into arbitrary arrivals and interleaved with
+// sequencer ticks, at any plan position or calibration view and with any settings: nothing
+// may crash or reach undefined behaviour.
+
+#include "calibration/cal_form.h"
+#include "comm/background_comm_thread.h"
+#include "comm/comm_port.h"
+#include "comm/device_table.h"
+#include "comm/line_controller.h"
+#include "config/registry_settings.h"
+#include "core/line_forms.h"
+#include "core/main_form.h"
+#include "core/session_state.h"
+#include "platform/application.h"
+#include "platform/headless/headless_services.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+// The board's end of COM3: a pseudo-terminal whose other side the program opens.
+class Board {
+public:
+    Board() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+            std::abort();
+        }
+        char folder[] = "/tmp/controller_arrivals.XXXXXX";
+        if (::mkdtemp(folder) == nullptr) {
+            std::abort();
+        }
+        folder_ = folder;
+        std::filesystem::create_symlink(::ptsname(master_), folder_ / "com3");
+        ::setenv("INSPLINE_PORT_DIR", folder_.c_str(), 1);
+    }
+    ~Board() {
+        std::filesystem::remove_all(folder_);
+        ::close(master_);
+    }
+    // Takes what the program wrote, so its writes never wait for room.
+    void drain() {
+        char buffer[4096];
+        while (::read(master_, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+private:
+    int master_ = -1;
+    std::filesystem::path folder_;
+};
+
+struct Line {
+    Line() {
+        platform::installServices(&services);
+        services.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
+        app = std::make_unique<platform::Application>("inspline");
+        createLineForms(*app);
+        if (!deviceOpen(controllerDevice)) {
+            std::abort();
+        }
+    }
+    Board board;
+    platform::HeadlessServices services;
+    std::unique_ptr<platform::Application> app;
+};
+
+Line& line() {
+    static Line* instance = new Line;
+    return *instance;
+}
+
+void applySettings(FuzzedDataProvider& in) {
+    stepPos = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
+    stepPhase = in.ConsumeIntegral<std::uint32_t>();
+    zeroQueryState = in.ConsumeIntegralInRange<std::int32_t>(0, 7);
+    for (std::uint8_t& planned : testPlan) {
+        planned = in.ConsumeBool() ? 1 : 0;
+    }
+    heartbeat = in.ConsumeIntegral<std::uint32_t>();
+    tickCount = in.ConsumeIntegral<std::uint32_t>();
+    phaseStartTick = in.ConsumeIntegral<std::uint32_t>();
+    for (std::int32_t* v :
+         {&XScaleL, &XScaleR, &BScaleL, &BScaleR, &SScale, &roundn, &roundw, &zeroSideSlip,
+          &zeroBrakeLeft, &zeroBrakeRight, &zeroWeighLeft, &zeroWeighRight, &dedicWeigher}) {
+        *v = in.ConsumeIntegral<std::int32_t>();
+    }
+    Polarity = in.ConsumeBool() ? -1 : 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Line& l = line();
+    TMainForm& main = *MainForm;
+    FuzzedDataProvider in(data, size);
+    applySettings(in);
+    main.ctrlRxData.clear();
+    main.ctrlParsePos = 0;
+    main.ctrlBusy = false;
+    main.controllerReader->rxPending.clear();
+
+    while (in.remaining_bytes() > 0) {
+        switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+        case 0:
+            platform::HeadlessServices::fire(main.Timer1, in.ConsumeIntegralInRange<int>(1, 300));
+            break;
+        case 1:
+            stepPos = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
+            break;
+        case 2:
+            l.services.sendMessage(main, deviceArrival, 0, in.ConsumeIntegralInRange(-1, 100));
+            break;
+        case 3: {
+            // A backlog around the limit at which the receive data are emptied.
+            const std::size_t room = ctrlRxClearAbove - main.ctrlRxData.size();
+            const std::size_t fill =
+                in.ConsumeIntegralInRange<std::size_t>(room < 16 ? 0 : room - 16, room + 16);
+            main.controllerReader->rxPending.assign(fill, in.ConsumeBool() ? '\n' : '7');
+            l.services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
+            break;
+        }
+        default: {
+            const std::string bytes = in.ConsumeRandomLengthString(64);
+            std::vector<std::uint8_t>& pending = main.controllerReader->rxPending;
+            pending.insert(pending.end(), bytes.begin(), bytes.end());
+            l.services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
+            break;
+        }
+        }
+        l.board.drain();
+    }
+    l.services.drawnTexts.clear();
+    return 0;
+}
