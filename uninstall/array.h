@@ -14,12 +14,10 @@ public:
     }
 
     int count() const { return count_; }
-    int capacity() const { return capacity_; }
     T* begin() { return data_.get(); }
     T* end() { return data_.get() + count_; }
     const T* begin() const { return data_.get(); }
     const T* end() const { return data_.get() + count_; }
-    const T& operator[](int i) const { return data_[i]; }
 
 private:
     void grow(int needed) {
