@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 packages=(
     wine wine32:i386 wine64 g++-mingw-w64-i686 xvfb xauth
-    cmake g++ make libgtest-dev libgmock-dev googletest clang-format clang
+    cmake g++ make libgtest-dev libgmock-dev googletest clang-format clang libbenchmark-dev
     unixodbc unixodbc-dev odbcinst libodbc2:i386
     libsqliteodbc libsqliteodbc:i386 odbc-postgresql odbc-postgresql:i386
     postgresql sqlite3 x11-utils

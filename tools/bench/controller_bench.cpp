@@ -1,0 +1,87 @@
+// Lines per second that the line controller's arrival path handles on one core: a stream of
+// value lines as the board sends it at full rate, appended per arrival and handled by
+// onControllerData at the brake calibration view, the side-slip view and the zero query.
+// Usage: controller_bench [Google Benchmark options]
+#include "comm/line_controller.h"
+#include "core/line_forms.h"
+#include "core/main_form.h"
+#include "core/session_state.h"
+#include "platform/application.h"
+#include "platform/headless/headless_services.h"
+#include "stations/controller_events.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Line {
+    Line() {
+        platform::installServices(&services);
+        app = std::make_unique<platform::Application>("inspline");
+        createLineForms(*app);
+    }
+    platform::HeadlessServices services;
+    std::unique_ptr<platform::Application> app;
+};
+
+Line& line() {
+    static Line* instance = new Line;
+    return *instance;
+}
+
+// One arrival: the lines the board sends in one 10 ms poll of the reader and more, each a
+// letter, eight digits and the line feed, with two noise bytes in front of every fourth.
+std::vector<std::uint8_t> arrival(char letter, int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%s%c%04d%04d\n", i % 4 == 0 ? "xx" : "", letter,
+                      1000 + i % 97, 2000 + i % 89);
+        text += buffer;
+    }
+    return {text.begin(), text.end()};
+}
+
+void handleArrivals(benchmark::State& state, std::int32_t pos, char letter) {
+    Line& l = line();
+    TMainForm& main = *MainForm;
+    const int lines = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> bytes = arrival(letter, lines);
+    std::vector<std::uint8_t> pending;
+    main.ctrlRxData.clear();
+    main.ctrlParsePos = 0;
+    for (auto _ : state) {
+        stepPos = pos;
+        zeroQueryState = 5; // waiting for an 'X' reply that never comes
+        pending = bytes;
+        if (appendControllerArrival(pending, main.ctrlRxData, main.ctrlParsePos)) {
+            onControllerData();
+        }
+        l.services.drawnTexts.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void BrakeView(benchmark::State& state) {
+    handleArrivals(state, brakeViewPos, 'Z');
+}
+void SideSlipView(benchmark::State& state) {
+    handleArrivals(state, sideSlipViewPos, 'S');
+}
+void ZeroQuery(benchmark::State& state) {
+    handleArrivals(state, startPos, 'S');
+}
+
+BENCHMARK(BrakeView)->Arg(1)->Arg(8)->Arg(512);
+BENCHMARK(SideSlipView)->Arg(1)->Arg(8)->Arg(512);
+BENCHMARK(ZeroQuery)->Arg(1)->Arg(8)->Arg(512);
+
+} // namespace
+
+BENCHMARK_MAIN();
