@@ -9,6 +9,7 @@ add_executable(uninstall_fake_archiver uninstall_fake_archiver.cpp)
 
 add_executable(uninstall_win32_tests
   uninstall_done_dialog_test.cpp
+  uninstall_help_test.cpp
   uninstall_language_test.cpp
   uninstall_test_folder.cpp
   uninstall_test_dialogs.rc
