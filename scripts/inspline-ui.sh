@@ -74,8 +74,17 @@ stop_led_screen() {
     led_frames=${words[1]} led_malformed=${words[3]}
 }
 
+# uidriver's output goes through files, never a pipe: a Wine program may start the desktop
+# process (explorer.exe), which inherits its output and lives on, so that a reader of a pipe,
+# such as $(ui ...), would wait for the session's end.
 ui() {
-    wine "$UIDRIVER_EXE" --process inspline.exe "$@"
+    local output status=0
+    output=$(mktemp)
+    wine "$UIDRIVER_EXE" --process inspline.exe "$@" >"$output.out" 2>"$output.err" || status=$?
+    cat "$output.out"
+    cat "$output.err" >&2
+    rm -f "$output" "$output.out" "$output.err"
+    return "$status"
 }
 
 # Like ui, for questions: status 1 is the answer "no" (not found, false, timed out), whose
