@@ -42,6 +42,7 @@ rig_clear_registry() {
 rig_start_linesim() {
     local scenario=$1 deadline=$((SECONDS + 10))
     [[ -x $LINESIM ]] || fail "no linesim at $LINESIM (the native build makes it)"
+    rig_linesim_started=$(date +%s.%N)
     "$LINESIM" --scenario "$scenario" --board-port "$rig_board_port" \
         --led-port "$rig_led_port" --prefix "$WINEPREFIX" --out "$rig_dir/led" \
         --transcript "$rig_dir/transcript.txt" \
@@ -65,6 +66,7 @@ rig_start() {
     cp "${RIG_SETTINGS:-$INSPLINE_ROOT/samples/control.ini}" "$rig_dir/settings/control.ini"
     rig_registry "$scenario"
     rig_start_linesim "$scenario"
+    rig_program_started=$(date +%s.%N)
     start_inspline >/dev/null
     wait_for_title_screen >"$rig_dir/title.log"
 }
@@ -75,9 +77,17 @@ rig_screenshot() {
         fail "cannot take the screenshot $name"
 }
 
-# Seconds since linesim's start at which the board received COMMAND, one per line.
+# Seconds since the program was started at which the board received COMMAND, one per line;
+# the program's own clock starts a little later.
 rig_received() {
-    awk -v command="$1" '$2 == "recv" && $3 == command { print $1 }' "$rig_dir/transcript.txt"
+    awk -v command="$1" -v linesim="$rig_linesim_started" -v program="$rig_program_started" \
+        '$2 == "recv" && $3 == command { printf "%.3f\n", $1 + linesim - program }' \
+        "$rig_dir/transcript.txt"
+}
+
+# The commands the board received, in order, as one word.
+rig_commands() {
+    awk '$2 == "recv" { printf "%s", $3 }' "$rig_dir/transcript.txt"
 }
 
 # Waits up to SECONDS for the board to have received COMMAND COUNT times (default once).
