@@ -1,5 +1,8 @@
 #include "stations/side_slip_form.h"
 
+#include "config/control_settings.h"
+#include "core/main_form.h"
+
 TSideSlip* SideSlip = nullptr;
 
 TSideSlip::TSideSlip() : Form("SideSlip", "TSideSlip") {
@@ -14,4 +17,16 @@ TSideSlip::TSideSlip() : Form("SideSlip", "TSideSlip") {
     Label2.setFont({"Arial Black", 96, true, false, platform::charsets::defaultSet});
     Label2.setTransparent(true);
     Label2.setCaption("0.0m/km");
+    Label3.hide();
+
+    onPaint = [this](platform::Canvas&) { FormPaint(); };
+    onClose = [this] { FormClose(); };
+}
+
+void TSideSlip::FormPaint() {
+    Label1.setFontCharset(textCharset);
+}
+
+void TSideSlip::FormClose() {
+    MainForm->show();
 }

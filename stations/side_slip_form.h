@@ -9,6 +9,10 @@ public:
 
     platform::Label Label1{this, "Label1"};
     platform::Label Label2{this, "Label2"};
+    platform::Label Label3{this, "Label3"};
+
+    void FormPaint();
+    void FormClose();
 };
 
 extern TSideSlip* SideSlip;

@@ -23,6 +23,8 @@ enum class ControlKind {
     GroupBox,
     Panel,
     Image,
+    Gauge,
+    Chart,
 };
 
 // What changed on a control, so that its peer updates only that.
@@ -39,6 +41,8 @@ enum class Property {
     Selection,
     Picture,
     ZOrder,
+    Progress,
+    Series,
 };
 
 // The backend's side of a control: a real window, or nothing in headless runs.

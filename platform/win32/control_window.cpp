@@ -2,6 +2,7 @@
 #include "platform/forms/image.h"
 #include "platform/win32/gdi_canvas.h"
 #include "platform/win32/peers.h"
+#include "platform/win32/surface_paint.h"
 #include "platform/win32/text_codec.h"
 
 namespace platform::win32 {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr wchar_t imageClass[] = L"InsplineImage";
 constexpr wchar_t panelClass[] = L"InsplinePanel";
+constexpr wchar_t drawnClass[] = L"InsplineDrawn";
 
 LRESULT CALLBACK surfaceProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<ControlWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -19,7 +21,11 @@ LRESULT CALLBACK surfaceProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         RECT r;
         GetClientRect(hwnd, &r);
         Control& c = self->control();
-        if (c.kind() == ControlKind::Image) {
+        if (c.kind() == ControlKind::Gauge) {
+            paintGauge(dc, r, static_cast<Gauge&>(c), self->backgroundColor());
+        } else if (c.kind() == ControlKind::Chart) {
+            paintChart(dc, r, static_cast<Chart&>(c), self->backgroundColor());
+        } else if (c.kind() == ControlKind::Image) {
             const Bitmap& picture = static_cast<Image&>(c).picture();
             HBRUSH brush = CreateSolidBrush(colorRef(self->backgroundColor()));
             FillRect(dc, &r, brush);
@@ -50,7 +56,7 @@ void registerSurfaceClasses() {
     if (done) {
         return;
     }
-    for (const wchar_t* name : {imageClass, panelClass}) {
+    for (const wchar_t* name : {imageClass, panelClass, drawnClass}) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = &surfaceProcedure;
@@ -86,6 +92,9 @@ WindowKind kindOf(ControlKind kind) {
         return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
     case ControlKind::Image:
         return {imageClass, 0, 0};
+    case ControlKind::Gauge:
+    case ControlKind::Chart:
+        return {drawnClass, 0, 0};
     default:
         return {panelClass, 0, 0};
     }
@@ -272,6 +281,8 @@ void ControlWindow::changed(Property what) {
         break;
     case Property::Color:
     case Property::Picture:
+    case Property::Progress:
+    case Property::Series:
         if (brush_ != nullptr) {
             DeleteObject(brush_);
             brush_ = nullptr;

@@ -1,4 +1,6 @@
+#include "platform/forms/chart.h"
 #include "platform/forms/form.h"
+#include "platform/forms/gauge.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,42 @@ TEST(Container, ADestroyedChildLeavesItsContainer) {
         EXPECT_EQ(w.children().size(), before + 1);
     }
     EXPECT_EQ(w.children().size(), before);
+}
+
+TEST(Gauge, ProgressStaysWithinItsRangeAndTellsThePeerOnlyOfChanges) {
+    Form f("f", "Tf");
+    Gauge g(&f, "g");
+    std::vector<Property> log;
+    record(g, log);
+    const struct {
+        int set;
+        int shown;
+    } cases[] = {{40, 40}, {40, 40}, {250, 100}, {-7, 0}};
+    for (const auto& c : cases) {
+        g.setProgress(c.set);
+        EXPECT_EQ(g.progress(), c.shown) << c.set;
+    }
+    EXPECT_EQ(log.size(), 3u) << "40 twice is one change";
+    EXPECT_DOUBLE_EQ(g.fraction(), 0.0);
+}
+
+TEST(Chart, SeriesKeepTheirPointsInOrderAndRedrawTheirChart) {
+    Form f("f", "Tf");
+    Chart c(&f, "c");
+    LineSeries s(c, "s");
+    std::vector<Property> log;
+    record(c, log);
+    s.addXY(0, 1.5);
+    s.addXY(0.5, -2);
+    ASSERT_EQ(s.points().size(), 2u);
+    EXPECT_DOUBLE_EQ(s.points()[1].y, -2);
+    c.setLeftAxisRange(0, 19.6);
+    EXPECT_DOUBLE_EQ(c.leftAxis().maximum, 19.6);
+    s.clear();
+    EXPECT_TRUE(s.points().empty());
+    EXPECT_EQ(log, std::vector<Property>(4, Property::Series));
+    ASSERT_EQ(c.series().size(), 1u);
+    EXPECT_EQ(c.series()[0], &s);
 }
 
 } // namespace
