@@ -3,6 +3,7 @@
 #include "config/captions.h"
 #include "config/number_text.h"
 #include "config/registry_settings.h"
+#include "db/results_database.h"
 #include "platform/forms/geometry.h"
 
 #include <filesystem>
@@ -54,6 +55,7 @@ void setControlSettingsDefaults() {
     // The default text "THAI_CHARSET".
     textCharset = platform::charsets::thai;
     inputCharset = platform::charsets::thai;
+    databaseConnection = defaultDatabaseConnection;
 }
 
 namespace {
@@ -150,5 +152,7 @@ void readControlSettings(const platform::SettingsFile& file) {
     }
     read.charset("prompt", "charset", textCharset);
     read.charset("login", "charset", inputCharset);
+    // An installation whose results database is not the data source "testdata" names its own.
+    read.text("database", "connection", databaseConnection);
     readCaptions(file);
 }

@@ -10,6 +10,7 @@
 #include "config/registry_settings.h"
 #include "core/sequencer.h"
 #include "core/session_state.h"
+#include "db/results_database.h"
 #include "guidance/guidance_screen.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
@@ -63,6 +64,7 @@ TMainForm::~TMainForm() {
     if (deviceOpen(ledScreenDevice)) {
         ledReader.reset();
     }
+    closeResultsDatabase();
 }
 
 void TMainForm::design() {

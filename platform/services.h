@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/date_time.h"
 #include "platform/forms/geometry.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ public:
 
     virtual int messageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
     virtual void sleep(unsigned milliseconds) = 0;
+    // The local date and time.
+    virtual DateTime now();
 
     // Called from a worker thread: runs the call on the user-interface thread and returns
     // when it has run.

@@ -175,8 +175,31 @@ ensure_prefix() {
     touch "$prefix_marker"
 }
 
+# The embedded results database, and the data source "testdata" pointing at it unless one is
+# configured already (README: pointing it at PostgreSQL). unixODBC serves both the native
+# programs and Wine's odbc32, so one user data source does for both.
+results_database=${INSPLINE_RESULTS_DB:-${XDG_DATA_HOME:-$HOME/.local/share}/inspline/testdata.db}
+
+ensure_results_database() {
+    local template
+    odbcinst -q -s -n testdata >/dev/null 2>&1 && return 0
+    echo "setup: creating the results database $results_database and its data source testdata"
+    mkdir -p "$(dirname "$results_database")" || return
+    if [[ ! -s $results_database ]]; then
+        sqlite3 "$results_database" <"$INSPLINE_ROOT/db/schema/sqlite.sql" || return
+    fi
+    template=$(mktemp) || return
+    printf '%s\n' '[testdata]' 'Description=inspline results database (SQLite)' 'Driver=SQLite3' \
+        "Database=$results_database" >"$template"
+    odbcinst -i -s -h -f "$template" >/dev/null
+    local status=$?
+    rm -f "$template"
+    return "$status"
+}
+
 setup_main() {
     install_packages || setup_fail "installing packages failed" || return
+    ensure_results_database || setup_fail "creating the results database failed" || return
     ensure_32bit_programs || setup_fail "cannot run 32-bit programs" || return
     ensure_prefix
 }

@@ -45,6 +45,10 @@ public:
     void sleep(unsigned milliseconds) override;
     std::uint64_t virtualMilliseconds() const { return virtualMilliseconds_; }
 
+    // The test's clock; sleep does not move it.
+    DateTime now() override { return clock; }
+    DateTime clock{2026, 3, 14, 9, 26, 53, 589};
+
     // From a worker: queued until the test thread pumps, then returns (or rethrows what the
     // call threw). On the user-interface thread: runs at once.
     void synchronize(const std::function<void()>& call) override;

@@ -1,5 +1,7 @@
 #include "platform/win32/text_codec.h"
 
+#include "platform/text_encoding.h"
+
 #include <windows.h>
 
 namespace platform::win32 {
@@ -70,3 +72,48 @@ std::string narrow(const std::wstring& text, int charset) {
 }
 
 } // namespace platform::win32
+
+namespace platform {
+
+namespace {
+
+std::wstring wideOf(const std::string& bytes, UINT codePage) {
+    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                      nullptr, 0);
+    if (n <= 0) {
+        return std::wstring(bytes.size(), L'?');
+    }
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    return text;
+}
+
+std::string bytesOf(const std::wstring& text, UINT codePage) {
+    const int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    if (n <= 0) {
+        return std::string(text.size(), '?');
+    }
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+} // namespace
+
+std::string utf8FromCharset(const std::string& bytes, int charset) {
+    if (bytes.empty()) {
+        return {};
+    }
+    return bytesOf(wideOf(bytes, win32::codePageOfCharset(charset)), CP_UTF8);
+}
+
+std::string charsetFromUtf8(const std::string& utf8, int charset) {
+    if (utf8.empty()) {
+        return {};
+    }
+    return bytesOf(wideOf(utf8, CP_UTF8), win32::codePageOfCharset(charset));
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/db_row.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One ODBC 3 connection (odbc32 on Windows, unixODBC elsewhere). Texts are passed to the
+// driver as they are; every failure throws platform::Exception with the driver's message.
+class OdbcConnection {
+public:
+    explicit OdbcConnection(const std::string& connectionText);
+    ~OdbcConnection();
+    OdbcConnection(const OdbcConnection&) = delete;
+    OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+    // The server's product name, such as "SQLite" or "PostgreSQL".
+    const std::string& dbmsName() const { return dbmsName_; }
+
+    // Runs a text of one or more statements separated by ';', without a result set; the
+    // statements take effect together or not at all.
+    void execute(const std::string& sql);
+    // The first maxRows rows of a query whose '?' marks take the texts of parameters in order.
+    std::vector<DbRow> query(const std::string& sql, const std::vector<std::string>& parameters,
+                             std::size_t maxRows);
+
+private:
+    void* environment_ = nullptr;
+    void* connection_ = nullptr;
+    std::string dbmsName_;
+};

@@ -1,0 +1,139 @@
+#include "db/results_database.h"
+
+#include "config/control_settings.h"
+#include "db/odbc_connection.h"
+#include "platform/text_encoding.h"
+
+#include <memory>
+
+std::string databaseConnection = defaultDatabaseConnection;
+
+namespace {
+
+std::unique_ptr<OdbcConnection> connection;
+
+OdbcConnection& database() {
+    if (!connection) {
+        connection = std::make_unique<OdbcConnection>(databaseConnection);
+    }
+    return *connection;
+}
+
+std::string toDatabase(const std::string& text) {
+    return platform::utf8FromCharset(text, inputCharset);
+}
+
+DbRow fromDatabase(DbRow row) {
+    for (auto& [column, value] : row) {
+        if (value) {
+            *value = platform::charsetFromUtf8(*value, inputCharset);
+        }
+    }
+    return row;
+}
+
+std::string quotedName(const std::string& name) {
+    return '"' + name + '"';
+}
+
+std::optional<DbRow> firstRow(const std::string& sql, const std::vector<std::string>& parameters) {
+    std::vector<std::string> converted;
+    for (const std::string& parameter : parameters) {
+        converted.push_back(toDatabase(parameter));
+    }
+    std::vector<DbRow> rows = database().query(sql, converted, 1);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return fromDatabase(std::move(rows.front()));
+}
+
+// A LIKE pattern that matches texts beginning with prefix; '\' escapes the wildcards.
+std::string prefixPattern(const std::string& prefix) {
+    std::string pattern;
+    for (const char c : prefix) {
+        if (c == '\\' || c == '%' || c == '_') {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern + '%';
+}
+
+} // namespace
+
+void closeResultsDatabase() {
+    connection.reset();
+}
+
+void runStatement(const std::string& text) {
+    database().execute(toDatabase(text));
+}
+
+std::optional<DbRow> findRow(const std::string& table, const std::string& column,
+                             const std::string& value) {
+    return firstRow("select * from " + table + " where upper(" + quotedName(column) +
+                        ") = upper(?) limit 1",
+                    {value});
+}
+
+std::optional<DbRow> findRowByPrefix(const std::string& table, const std::string& column,
+                                     const std::string& prefix) {
+    const std::string key = "upper(" + quotedName(column) + ")";
+    const std::string order = " order by " + key + " limit 1";
+    // SQLite uses an index on an expression for a range, never for LIKE; the range holds the
+    // texts that begin with the prefix, as every further character sorts below U+10FFFF.
+    if (database().dbmsName() == "SQLite") {
+        return firstRow("select * from " + table + " where " + key + " >= upper(?) and " + key +
+                            " < upper(?) || char(1114111)" + order,
+                        {prefix, prefix});
+    }
+    return firstRow("select * from " + table + " where " + key + " like upper(?) escape '\\'" +
+                        order,
+                    {prefixPattern(prefix)});
+}
+
+void appendRow(const std::string& table, const std::vector<DbAssignment>& values) {
+    std::string columns;
+    std::string literals;
+    for (const auto& [column, literal] : values) {
+        if (!columns.empty()) {
+            columns += ',';
+            literals += ',';
+        }
+        columns += quotedName(column);
+        literals += literal;
+    }
+    runStatement("insert into " + table + "(" + columns + ") values(" + literals + ")");
+}
+
+void updateRow(const std::string& table, const std::string& column, const std::string& value,
+               const std::vector<DbAssignment>& values) {
+    if (values.empty()) {
+        return;
+    }
+    std::string assignments;
+    for (const auto& [name, literal] : values) {
+        if (!assignments.empty()) {
+            assignments += ',';
+        }
+        assignments += quotedName(name) + "=" + literal;
+    }
+    runStatement("update " + table + " set " + assignments + " where upper(" + quotedName(column) +
+                 ") = upper(" + sqlText(value) + ")");
+}
+
+std::string sqlText(const std::string& text) {
+    std::string literal = "'";
+    for (const char c : text) {
+        literal += c;
+        if (c == '\'') {
+            literal += '\'';
+        }
+    }
+    return literal + "'";
+}
+
+std::string sqlDateTime(const platform::DateTime& t) {
+    return platform::dateTimeText(t);
+}

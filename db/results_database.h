@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/db_row.h"
+#include "platform/date_time.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The results database, reached through one ODBC connection that opens on first use. Texts
+// cross this boundary as byte strings in the code page of inputCharset (the code page the
+// operator's entries arrive in) and are stored as UTF-8. Every failure of the connection or
+// of a statement throws platform::Exception with the driver's message.
+
+// The connection text: the data source "testdata" with the user "postgres", unless
+// control.ini names another one.
+inline constexpr const char* defaultDatabaseConnection = "DSN=testdata;UID=postgres;PWD=48310936";
+extern std::string databaseConnection;
+// Closes the connection; the next use opens it again with databaseConnection.
+void closeResultsDatabase();
+
+// Runs one statement text; it may hold two statements separated by ';'.
+void runStatement(const std::string& text);
+
+// The first row whose column equals value without regard to case, or nullopt.
+std::optional<DbRow> findRow(const std::string& table, const std::string& column,
+                             const std::string& value);
+// The first row, in the order of the upper-cased column, whose column begins with prefix
+// without regard to case, or nullopt.
+std::optional<DbRow> findRowByPrefix(const std::string& table, const std::string& column,
+                                     const std::string& prefix);
+
+// A column and the SQL literal of its new value (sqlText, sqlDateTime in quotes, a number).
+using DbAssignment = std::pair<std::string, std::string>;
+// Appends a row with the values given; the other columns stay null.
+void appendRow(const std::string& table, const std::vector<DbAssignment>& values);
+// Sets the values in the rows whose column equals value without regard to case.
+void updateRow(const std::string& table, const std::string& column, const std::string& value,
+               const std::vector<DbAssignment>& values);
+
+// A text literal: single quotes doubled, enclosed in single quotes.
+std::string sqlText(const std::string& text);
+// "yyyy-mm-dd hh:nn:ss", whole seconds, without quotes (the statements put them around).
+std::string sqlDateTime(const platform::DateTime& t);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "config/control_settings.h"
+#include "db/odbc_connection.h"
+#include "db/results_database.h"
+#include "platform/headless/headless_services.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+enum class Server { SQLite, PostgreSQL };
+
+inline std::string serverName(const ::testing::TestParamInfo<Server>& info) {
+    return info.param == Server::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The statements of a DDL file without its comment lines, which the SQLite driver would take
+// for further statements.
+inline std::string ddlStatements(const std::string& path) {
+    std::ifstream in(path);
+    std::string statements;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("--", 0) != 0) {
+            statements += line + '\n';
+        }
+    }
+    return statements;
+}
+
+// A results database with the four tables and nothing in them: a fresh SQLite file, or the
+// database of the PostgreSQL server that the test command started. databaseConnection points
+// at it.
+class ResultsDatabaseTest : public ::testing::TestWithParam<Server> {
+protected:
+    void SetUp() override {
+        platform::installServices(&services);
+        setControlSettingsDefaults();
+        inputCharset = 0;
+        std::string schema;
+        if (GetParam() == Server::SQLite) {
+            databaseConnection = "Driver=SQLite3;Database=" + (dir.path() / "testdata.db").string();
+            schema = ddlStatements(INSPLINE_SOURCE_DIR "/db/schema/sqlite.sql");
+        } else {
+            const char* server = std::getenv("INSPLINE_PG_DIR");
+            const std::string serverDir = server != nullptr ? server : "";
+            databaseConnection = fileText(serverDir + "/connection.txt");
+            if (databaseConnection.empty()) {
+                const std::string reason = fileText(serverDir + "/skip.txt");
+                GTEST_SKIP() << (reason.empty() ? "no PostgreSQL server was started for the tests"
+                                                : reason);
+            }
+            databaseConnection.erase(databaseConnection.find_last_not_of("\r\n") + 1);
+            schema = "drop table if exists vehicledata, vehiclemodel, workdata, wastebook;" +
+                     ddlStatements(INSPLINE_SOURCE_DIR "/db/schema/postgresql.sql");
+        }
+        closeResultsDatabase();
+        raw().execute(schema);
+    }
+
+    void TearDown() override {
+        closeResultsDatabase();
+        raw_.reset();
+        platform::installServices(nullptr);
+    }
+
+    // A connection of the test's own, around the program's code page conversions.
+    OdbcConnection& raw() {
+        if (!raw_) {
+            raw_ = std::make_unique<OdbcConnection>(databaseConnection);
+        }
+        return *raw_;
+    }
+
+    std::size_t rowCount(const std::string& table) {
+        return raw().query("select * from " + table, {}, 1000).size();
+    }
+
+    platform::HeadlessServices services;
+    TempDir dir;
+
+private:
+    std::unique_ptr<OdbcConnection> raw_;
+};
