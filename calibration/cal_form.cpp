@@ -1,35 +1,253 @@
 #include "calibration/cal_form.h"
 
+#include "calibration/calibration_points.h"
+#include "comm/line_controller.h"
+#include "config/captions.h"
+#include "config/control_settings.h"
+#include "config/registry_settings.h"
+#include "core/session_state.h"
+#include "platform/forms/bitmap.h"
+
+#include <filesystem>
+
 Tcalform* calform = nullptr;
 
-// Fills the screen; the weigher group sits in the middle, left column first.
+namespace {
+
+constexpr char background[] = "background22.bmp";
+constexpr char ok[] = "\xC8\xB7\xB6\xA8" /* 确定 */;
+constexpr char left[] = "\xD7\xF3\xB2\xE0" /* 左侧 */;
+constexpr char right[] = "\xD3\xD2\xB2\xE0" /* 右侧 */;
+
+// The live views' positions.
+constexpr std::int32_t sideSlipView = 33;
+constexpr std::int32_t weigherView = 34;
+constexpr std::int32_t brakeView = 35;
+
+} // namespace
+
 Tcalform::Tcalform() : Form("calform", "Tcalform") {
+    design();
+    Button1.onClick = [this] { Button1Click(); };
+    Button2.onClick = [this] { Button2Click(); };
+    Button3.onClick = [this] { Button3Click(); };
+    Button4.onClick = [this] { Button4Click(); };
+    Button5.onClick = [this] { Button5Click(); };
+    Button6.onClick = [this] { Button6Click(); };
+    Button7.onClick = [this] { Button7Click(); };
+    Button8.onClick = [this] { Button8Click(); };
+    CheckBox1.onClick = [this] { CheckBox1Click(); };
+    Button9.onClick = [this] { Button9Click(); };
+    onPaint = [this](platform::Canvas& canvas) { FormPaint(canvas); };
+}
+
+// Borderless and filling the screen: the three groups one above the other in the middle, the
+// finish button at the left. Within a group the row heads stand left, the left channel in the
+// first column and the right channel in the second, each reference with its point button.
+void Tcalform::design() {
+    setCaption("calform");
+    setBorderless(true);
     setWindowState(platform::WindowState::Maximized);
     setClientSize(1280, 1024);
-    Label6.setFontCharset(platform::charsets::gb2312);
-    Label7.setFontCharset(platform::charsets::gb2312);
-    Edit8.setFontCharset(platform::charsets::gb2312);
-    Button7.setFontCharset(platform::charsets::gb2312);
-    GroupBox2.setFontCharset(platform::charsets::gb2312);
+    setFont({"MS Sans Serif", 16, false, false, platform::charsets::gb2312});
 
-    GroupBox2.setBounds({240, 400, 800, 200});
-    GroupBox2.setCaption("\xD0\xFC\xBC\xDC" /* 悬架 */);
-    Label6.setBounds({200, 24, 0, 0});
-    Label6.setCaption("\xD7\xF3\xB2\xE0" /* 左侧 */);
-    Label7.setBounds({480, 24, 0, 0});
-    Label7.setCaption("\xD3\xD2\xB2\xE0" /* 右侧 */);
-    Edit7.setBounds({480, 56, 120, 24});
-    Edit15.setBounds({480, 96, 120, 24});
-    Edit8.setBounds({480, 136, 120, 24});
-    Edit8.setText("0");
-    Edit8.setHint(
-        "\xD4\xDA\xB4\xCB\xCA\xE4\xC8\xEB\xD3\xD2\xB2\xE0\xD0\xFC\xBC\xDC\xCC\xA8\xB5\xB1\xC7"
-        "\xB0\xD4\xD8\xD6\xCA\xC1\xBF,\xD0\xEB\xB4\xF3\xD3\xDA"
-        "199kg" /* 在此输入右侧悬架台当前载质量,须大于199kg */);
-    Button7.setBounds({620, 134, 80, 28});
-    Button7.setCaption("\xC8\xB7\xB6\xA8" /* 确定 */);
-    Button7.setEnabled(false);
+    struct Group {
+        platform::GroupBox& box;
+        int top;
+        int height;
+        const char* caption;
+    };
+    for (const Group& g : {Group{GroupBox1, 120, 220, "\xD6\xC6\xB6\xAF" /* 制动 */},
+                           Group{GroupBox2, 360, 220, "\xD0\xFC\xBC\xDC" /* 悬架 */},
+                           Group{GroupBox3, 600, 220, "\xB2\xE0\xBB\xAC" /* 侧滑 */}}) {
+        g.box.setBounds({240, g.top, 800, g.height});
+        g.box.setCaption(g.caption);
+    }
 
-    CheckBox1.setBounds({240, 624, 200, 24});
+    constexpr int leftColumn = 200, rightColumn = 480, rowHead = 16, width = 120, height = 24;
+    const auto head = [&](platform::Label& label, int top, const char* caption) {
+        label.setBounds({rowHead, top + 4, 0, 0});
+        label.setCaption(caption);
+    };
+    const auto edit = [&](platform::Edit& e, int column, int top) {
+        e.setBounds({column, top, width, height});
+    };
+    const auto reference = [&](platform::Edit& e, int column, const char* hint) {
+        edit(e, column, 136);
+        e.setText("0");
+        e.setHint(hint);
+    };
+    const auto point = [&](platform::Button& b, int column, bool enabled) {
+        b.setBounds({column + 140, 134, 80, 28});
+        b.setCaption(ok);
+        b.setEnabled(enabled);
+    };
+    const auto start = [&](platform::Button& b, const char* caption, const char* hint) {
+        b.setBounds({rowHead, 40, 120, 32});
+        b.setCaption(caption);
+        b.setHint(hint);
+    };
+    const auto columnHeads = [&](platform::Label& l, platform::Label& r) {
+        l.setBounds({leftColumn, 20, 0, 0});
+        l.setCaption(left);
+        r.setBounds({rightColumn, 20, 0, 0});
+        r.setCaption(right);
+    };
+    constexpr char begin[] = "\xBF\xAA\xCA\xBC" /* 开始 */;
+
+    start(Button1, begin,
+          "\xB0\xB4\xB4\xCB\xBC\xFC\xBF\xAA\xCA\xBC\xB1\xEA\xB6\xA8\xD6\xC6\xB6\xAF\xB2\xE2\xCA\xD4"
+          "\xCF\xB5\xCD\xB3" /* 按此键开始标定制动测试系统 */);
+    columnHeads(Label1, Label3);
+    edit(Edit1, leftColumn, 56);
+    edit(Edit2, rightColumn, 56);
+    head(Label13, 96, "\xCA\xB5\xB2\xE2\xD6\xB5(N)" /* 实测值(N) */);
+    edit(Edit11, leftColumn, 96);
+    edit(Edit12, rightColumn, 96);
+    head(Label2, 136, "\xB1\xEA\xB3\xC6\xD6\xB5(N)" /* 标称值(N) */);
+    Label2.setHint("\xB1\xEA\xD7\xBC\xC0\xAD\xC1\xA6\xBC\xC6\xD6\xB8\xCA\xBE\xD6\xB5"
+                   /* 标准拉力计指示值 */);
+    reference(Edit3, leftColumn,
+              "\xD4\xDA\xB4\xCB\xCA\xE4\xC8\xEB\xBC\xD3\xD4\xDA\xD7\xF3\xB2\xE0\xB1\xEA\xB6\xA8\xB5"
+              "\xE3\xC9\xCF\xB5\xC4\xC1\xA6\xD6\xB5,\xB1\xD8\xD0\xEB\xB4\xF3\xD3\xDA"
+              "1999N!" /* 在此输入加在左侧标定点上的力值,必须大于1999N! */);
+    reference(Edit4, rightColumn,
+              "\xD4\xDA\xB4\xCB\xCA\xE4\xC8\xEB\xBC\xD3\xD3\xDA\xD3\xD2\xB2\xE0\xB1\xEA\xB6\xA8\xB5"
+              "\xE3\xC1\xA6\xD6\xB5,\xB1\xD8\xD0\xEB\xB4\xF3\xD3\xDA"
+              "1999N!" /* 在此输入加于右侧标定点力值,必须大于1999N! */);
+    point(Button4, leftColumn, true);
+    point(Button5, rightColumn, true);
+
+    start(Button2, begin,
+          "\xB0\xB4\xB4\xCB\xBC\xFC\xBF\xAA\xCA\xBC\xB1\xEA\xB6\xA8\xD0\xFC\xBC\xDC\xB2\xE2\xCA\xD4"
+          "\xB2\xBF\xB7\xD6" /* 按此键开始标定悬架测试部分 */);
+    columnHeads(Label6, Label7);
+    edit(Edit5, leftColumn, 56);
+    edit(Edit7, rightColumn, 56);
+    head(Label4, 96, "\xCA\xB5\xB2\xE2\xD6\xB5(kg)" /* 实测值(kg) */);
+    edit(Edit14, leftColumn, 96);
+    edit(Edit15, rightColumn, 96);
+    head(Label10, 136, "\xB1\xEA\xB3\xC6\xD6\xB5(kg)" /* 标称值(kg) */);
+    Label10.setHint(
+        "\xBC\xD3\xD4\xDA\xD0\xFC\xB9\xD2\xCC\xA8\xC9\xCF\xB5\xC4\xB1\xEA\xD7\xBC"
+        "\xED\xC0\xC2\xEB\xB5\xC4\xD6\xCA\xC1\xBF\xBB\xF2\xC6\xE4\xCB\xFC\xC1\xA6\xB1\xEA"
+        "\xD7\xBC\xC6\xF7\xCA\xBE\xD6\xB5"
+        /* 加在悬挂台上的标准砝码的质量或其它力标准器示值 */);
+    reference(Edit6, leftColumn,
+              "\xD4\xDA\xB4\xCB\xCA\xE4\xC8\xEB\xD7\xF3\xB2\xE0\xD0\xFC\xBC\xDC\xCC\xA8\xD4\xD8\xD6"
+              "\xCA\xC1\xBF,\xB4\xF3\xD3\xDA"
+              "199kg\xB2\xC5\xD3\xD0\xD0\xA7" /* 在此输入左侧悬架台载质量,大于199kg才有效 */);
+    reference(Edit8, rightColumn,
+              "\xD4\xDA\xB4\xCB\xCA\xE4\xC8\xEB\xD3\xD2\xB2\xE0\xD0\xFC\xBC\xDC\xCC\xA8\xB5\xB1\xC7"
+              "\xB0\xD4\xD8\xD6\xCA\xC1\xBF,\xD0\xEB\xB4\xF3\xD3\xDA"
+              "199kg" /* 在此输入右侧悬架台当前载质量,须大于199kg */);
+    point(Button6, leftColumn, false);
+    point(Button7, rightColumn, false);
+
+    start(Button3, "treat this",
+          "\xB0\xB4\xCF\xC2\xB4\xCB\xBC\xFC\xBC\xB4\xBF\xAA\xCA\xBC\xB1\xEA\xB6\xA8\xC7\xB0\xC2\xD6"
+          "\xB6\xA8\xCE\xBB" /* 按下此键即开始标定前轮定位 */);
+    edit(Edit9, leftColumn, 56);
+    head(Label14, 96, "\xB2\xE2\xC1\xBF\xD6\xB5(m/km)" /* 测量值(m/km) */);
+    edit(Edit13, leftColumn, 96);
+    head(Label11, 136, "\xB1\xEA\xB3\xC6\xD6\xB5(mm)" /* 标称值(mm) */);
+    reference(Edit10, leftColumn,
+              "\xB2\xE0\xBB\xAC\xB0\xE5\xC6\xAB\xC0\xEB\xD7\xD4\xD3\xC9\xCE\xBB\xD6\xC3\xBA\xC1\xC3"
+              "\xD7\xCA\xFD,\xD2\xAA\xC7\xF3\xB2\xBB\xD0\xA1\xD3\xDA"
+              "5mm" /* 侧滑板偏离自由位置毫米数,要求不小于5mm */);
+    point(Button8, leftColumn, false);
+    CheckBox1.setBounds({rightColumn, 56, 280, 24});
     CheckBox1.setCaption("chkbox1");
+
+    for (platform::Edit* raw : {&Edit1, &Edit2, &Edit5, &Edit7, &Edit9}) {
+        raw->setReadOnly(true);
+    }
+    Button9.setBounds({40, 900, 120, 40});
+    Button9.setCaption("finish");
+}
+
+void Tcalform::startView(std::int32_t view, int promptIndex, const char* command,
+                         std::initializer_list<platform::Button*> enabled,
+                         std::initializer_list<platform::Button*> disabled) {
+    stepPos = view;
+    guideLine2 = promptText[promptIndex];
+    sendToController(command);
+    for (platform::Button* b : enabled) {
+        b->setEnabled(true);
+    }
+    for (platform::Button* b : disabled) {
+        b->setEnabled(false);
+    }
+}
+
+void Tcalform::Button1Click() {
+    startView(brakeView, 17, "Z", {&Button4, &Button5}, {&Button6, &Button7, &Button8});
+}
+
+void Tcalform::Button2Click() {
+    startView(weigherView, 22, "X", {&Button6, &Button7}, {&Button4, &Button5, &Button8});
+}
+
+void Tcalform::Button3Click() {
+    startView(sideSlipView, 23, "S", {&Button8}, {&Button4, &Button5, &Button6, &Button7});
+}
+
+void Tcalform::Button4Click() {
+    takeCalibrationPoint(CalibrationChannel::brakeLeft, Edit1.text(), Edit3.text());
+}
+
+void Tcalform::Button5Click() {
+    takeCalibrationPoint(CalibrationChannel::brakeRight, Edit2.text(), Edit4.text());
+}
+
+void Tcalform::Button6Click() {
+    takeCalibrationPoint(CalibrationChannel::weighLeft, Edit5.text(), Edit6.text());
+}
+
+void Tcalform::Button7Click() {
+    takeCalibrationPoint(CalibrationChannel::weighRight, Edit7.text(), Edit8.text());
+}
+
+void Tcalform::Button8Click() {
+    takeCalibrationPoint(CalibrationChannel::sideSlip, Edit9.text(), Edit10.text());
+}
+
+void Tcalform::CheckBox1Click() {
+    writePolarity(CheckBox1.checked());
+}
+
+void Tcalform::Button9Click() {
+    sendToController("I");
+    writePolarity(CheckBox1.checked());
+    close();
+}
+
+// Without its picture the window keeps its plain colour: the picture is decoration only.
+void Tcalform::FormPaint(platform::Canvas& canvas) {
+    if (std::filesystem::exists(background)) {
+        canvas.fillTiled(platform::Bitmap::loadFromFile(background),
+                         {0, 0, clientWidth(), clientHeight()});
+    }
+    applyCaptions();
+}
+
+void Tcalform::applyCaptions() {
+    const std::pair<platform::Control*, const std::string*> captions[] = {
+        {&GroupBox1, &group1_caption},    {&GroupBox2, &group2_caption},
+        {&GroupBox3, &group3_caption},    {&Button1, &btn1_caption},
+        {&Button2, &btn2_caption},        {&Button3, &btn3_caption},
+        {&Button4, &btn4_caption},        {&Button5, &btn5_caption},
+        {&Button6, &btn6_caption},        {&Button7, &btn7_caption},
+        {&Button8, &btn8_caption},        {&Button9, &btn_finish},
+        {&Label1, &label1_caption},       {&Label3, &label3_caption},
+        {&Label6, &label6_caption},       {&Label7, &label7_caption},
+        {&Label2, &label2_caption},       {&Label10, &label10_caption},
+        {&Label11, &label11_caption},     {&Label13, &label13_caption},
+        {&Label4, &label4_caption},       {&Label14, &label14_caption},
+        {&CheckBox1, &checkbox1_caption},
+    };
+    for (const auto& [control, caption] : captions) {
+        control->setFontCharset(textCharset);
+        control->setCaption(*caption);
+    }
 }

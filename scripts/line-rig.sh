@@ -2,7 +2,7 @@
 # The line rig: one vehicle scenario played on the whole line for the real inspline.exe.
 # rig_start SCENARIO DIR gives the prefix a fresh HKCU\Dorvex (the ports, the stands' scale
 # factors and weigher, the settings folder), puts control.ini (RIG_SETTINGS, default
-# samples/control.ini) into DIR/settings, starts linesim playing the board on COM6 and the LED
+# samples/control.ini) into DIR/settings and the windows' background pictures into DIR/work, starts linesim playing the board on COM6 and the LED
 # screen on COM4, starts the program in DIR/work and waits for its title screen. rig_stop
 # closes the program with its exit button, stops linesim and removes the registry key;
 # rig_cleanup, for a trap, ends whatever is still running. DIR collects the transcript of the
@@ -64,6 +64,10 @@ rig_start() {
     work=$rig_dir/work
     mkdir -p "$rig_dir/settings" "$rig_dir/led" "$work"
     cp "${RIG_SETTINGS:-$INSPLINE_ROOT/samples/control.ini}" "$rig_dir/settings/control.ini"
+    # The windows' pictures, so that no missing-picture box stands in the way of a click.
+    python3 "$INSPLINE_ROOT/scripts/background-bmp.py" "$work/background2.bmp" 0 96 104 &&
+        python3 "$INSPLINE_ROOT/scripts/background-bmp.py" "$work/background22.bmp" 70 84 110 ||
+        fail "cannot write the background pictures"
     rig_registry "$scenario"
     rig_start_linesim "$scenario"
     rig_program_started=$(date +%s.%N)

@@ -175,6 +175,14 @@ void Edit::setSelStart(int position) {
     notify(Property::Selection);
 }
 
+void Edit::setReadOnly(bool on) {
+    if (on == readOnly_) {
+        return;
+    }
+    readOnly_ = on;
+    notify(Property::ReadOnly);
+}
+
 void Edit::textFromPeer(std::string text) {
     if (text == caption()) {
         return;

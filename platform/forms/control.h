@@ -43,6 +43,7 @@ enum class Property {
     ZOrder,
     Progress,
     Series,
+    ReadOnly,
 };
 
 // The backend's side of a control: a real window, or nothing in headless runs.
@@ -162,11 +163,15 @@ public:
     // Caret position in bytes, as the framework's SelStart.
     int selStart() const { return selStart_; }
     void setSelStart(int position);
+    // Shown, selectable, but not typed into.
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool on);
     void textFromPeer(std::string text);
     Event onChange;
 
 private:
     int selStart_ = 0;
+    bool readOnly_ = false;
 };
 
 class ComboBox : public Control {

@@ -26,6 +26,9 @@ public:
     void setWindowState(WindowState state);
     bool alphaBlend() const { return alphaBlend_; }
     void setAlphaBlend(bool on) { alphaBlend_ = on; }
+    // A window without border or caption; a design property, taken when the window is made.
+    bool borderless() const { return borderless_; }
+    void setBorderless(bool on) { borderless_ = on; }
 
     // Client area size, the design size until the backend reports the real one.
     int clientWidth() const { return clientWidth_; }
@@ -56,6 +59,7 @@ private:
     std::string className_;
     WindowState windowState_ = WindowState::Normal;
     bool alphaBlend_ = false;
+    bool borderless_ = false;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     std::vector<Timer*> timers_;

@@ -51,6 +51,28 @@ LRESULT CALLBACK surfaceProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+constexpr wchar_t groupProcedureProperty[] = L"InsplineGroupProcedure";
+
+// A group box paints its frame and caption only; as the container of its controls it must
+// also fill what lies inside, which the form, clipping its children, leaves alone.
+LRESULT CALLBACK groupProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, groupProcedureProperty));
+    auto* self = reinterpret_cast<ControlWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self != nullptr && message == WM_ERASEBKGND) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        HBRUSH brush = CreateSolidBrush(colorRef(self->backgroundColor()));
+        FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        RemovePropW(hwnd, groupProcedureProperty);
+    }
+    return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+}
+
 void registerSurfaceClasses() {
     static bool done = false;
     if (done) {
@@ -77,7 +99,7 @@ struct WindowKind {
 WindowKind kindOf(ControlKind kind) {
     switch (kind) {
     case ControlKind::Label:
-        return {L"STATIC", SS_LEFT | SS_NOTIFY, 0};
+        return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOTIFY, 0};
     case ControlKind::Button:
         return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
     case ControlKind::CheckBox:
@@ -125,10 +147,16 @@ ControlWindow::ControlWindow(FormWindow& form, Control& control, int id)
         throw Exception("Cannot create control " + control.name());
     }
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (control.kind() == ControlKind::GroupBox) {
+        SetPropW(hwnd_, groupProcedureProperty,
+                 reinterpret_cast<HANDLE>(GetWindowLongPtrW(hwnd_, GWLP_WNDPROC)));
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&groupProcedure));
+    }
     tagWindow(hwnd_, control.name());
     applyFont();
     applyText();
     applyItems();
+    applyReadOnly();
     if (auto* check = dynamic_cast<CheckControl*>(&control)) {
         SendMessageW(hwnd_, BM_SETCHECK, check->checked() ? BST_CHECKED : BST_UNCHECKED, 0);
     }
@@ -295,6 +323,15 @@ void ControlWindow::changed(Property what) {
     case Property::ZOrder:
         SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         break;
+    case Property::ReadOnly:
+        applyReadOnly();
+        break;
+    }
+}
+
+void ControlWindow::applyReadOnly() {
+    if (auto* edit = dynamic_cast<Edit*>(&control_)) {
+        SendMessageW(hwnd_, EM_SETREADONLY, edit->readOnly() ? TRUE : FALSE, 0);
     }
 }
 

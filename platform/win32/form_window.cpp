@@ -74,8 +74,9 @@ FormWindow::FormWindow(Form& form, int creationOrder) : form_(form) {
     const Bounds& b = form.bounds();
     hwnd_ = CreateWindowExW(
         0, className.c_str(), widen(form.caption(), form.font().charset).c_str(),
-        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, b.left, b.top, b.width > 0 ? b.width : CW_USEDEFAULT,
-        b.height > 0 ? b.height : CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+        (form.borderless() ? WS_POPUP : WS_OVERLAPPEDWINDOW) | WS_CLIPCHILDREN, b.left, b.top,
+        b.width > 0 ? b.width : CW_USEDEFAULT, b.height > 0 ? b.height : CW_USEDEFAULT, nullptr,
+        nullptr, GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr) {
         throw Exception("Cannot create window " + form.name());
     }

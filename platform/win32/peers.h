@@ -50,6 +50,7 @@ private:
     void applyFont();
     void applyItems();
     void applySelection();
+    void applyReadOnly();
 
     FormWindow& form_;
     Control& control_;

@@ -55,6 +55,11 @@ leaves = no
 axle = 2
 kind = park
 force = 1750 1700
+[calibration]
+brake = 3000 3000
+weigh = 500 0
+side_slip = -3
+after = 7.5
 )";
 
 TEST(ScenarioParse, ReadsEveryFieldOfAGoodFile) {
@@ -77,6 +82,8 @@ TEST(ScenarioParse, ReadsEveryFieldOfAGoodFile) {
          false},
         {2, linesim::BrakeKind::park, {1750, 1700}, 1000, {40, 40}, std::nullopt, 0, 0, 0, true},
     };
+    expected.calibration =
+        linesim::CalibrationLoads{linesim::Pair{3000, 3000}, linesim::Pair{500, 0}, -3, 7500};
     EXPECT_EQ(parse(good), expected);
 }
 
@@ -150,6 +157,8 @@ TEST(ScenarioParse, BadFilesNameLineAndReason) {
         // At the default scale a raw step is 0.905 N: 9050 N is the last force that fits.
         {car + "[brake]\naxle = 1\nkind = park\nforce = 9000 9050\n",
          "car.ini:12: the brake tester cannot read these forces at its scale"},
+        {car + "[calibration]\nbrake = 9100 0\n",
+         "car.ini:12: the stands cannot read these loads at their scale"},
         {vehicle + zero + "[axle]\nload = 980 0\nside_slip = 3\n[axle]\nload = 4 5\n",
          "car.ini:7: the weigher cannot read this axle's load at its scale"},
         {vehicle + zero + "[axle]\nload = 100 100\nside_slip = 3\nabsorption = 60 60\n" +

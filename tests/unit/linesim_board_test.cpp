@@ -146,6 +146,34 @@ TEST_F(BoardScript, ZeroQueriesStreamTheZeroReadingsUntilTheNextCommand) {
     EXPECT_TRUE(wait(500ms).empty());
 }
 
+// Calibration weights put on the stands some time after the view's command.
+TEST_F(BoardScript, CalibrationLoadsFollowTheZeroReadingsOfTheirChannel) {
+    Scenario scenario = car();
+    scenario.calibration = CalibrationLoads{Pair{3000, 2000}, Pair{500, 100}, 3, 1000};
+    play(scenario);
+    const struct {
+        std::string command;
+        std::string zero, loaded;
+    } views[] = {
+        // 3000 N at 10000 is 3314.9 raw steps of 0.905 N, rounded up so that it reads 3000.
+        {"Z", "B01200118", "B34352328"},
+        {"X", "X02100007", "X19600357"},
+        {"S", "S50120210", "S80120210"},
+    };
+    for (const auto& view : views) {
+        send(view.command);
+        const auto lines = wait(1500ms);
+        ASSERT_FALSE(lines.empty());
+        for (const Line& line : lines) {
+            const auto since = line.at - lines.front().at;
+            if (since < 950ms || since > 1050ms) {
+                EXPECT_EQ(line.text, since < 950ms ? view.zero : view.loaded) << view.command;
+            }
+        }
+        EXPECT_EQ(lines.back().text, view.loaded);
+    }
+}
+
 TEST_F(BoardScript, AServiceBrakeRunsThroughItsPhasesToTheScenariosForces) {
     play(car());
     send("B");

@@ -1,5 +1,6 @@
 #include "tools/linesim/board.h"
 
+#include "tools/linesim/raw_reading.h"
 #include "tools/linesim/stands.h"
 
 #include <cstdio>
@@ -104,15 +105,40 @@ std::string Board::startStream(char c, Clock::time_point now) {
         stream_.emplace(now, std::move(interval), std::move(lineAt));
     };
     const Stream::Interval paced = [this] { return pace(); };
+    const auto& loads = scenario.calibration;
+    const double after = loads ? loads->afterMilliseconds / 1000.0 : 0;
+    const auto loaded = [&](auto load, auto raw) -> std::optional<Pair> {
+        if (!loads || !(*loads.*load))
+            return std::nullopt;
+        return raw(*(*loads.*load));
+    };
     switch (c) {
-    case 'S':
-        begin(zeroReadingRun('S', {scenario.zero.sideSlip, scenario.zero.weigh.left}), paced);
+    case 'S': {
+        const Pair zero{scenario.zero.sideSlip, scenario.zero.weigh.left};
+        begin(standingRun('S', zero,
+                          loaded(&CalibrationLoads::sideSlip,
+                                 [&](int mm) {
+                                     return Pair{rawFor(mm, zero.left, scenario.scale.sideSlip,
+                                                        plateMillimetrePer),
+                                                 zero.right};
+                                 }),
+                          after),
+              paced);
         return "";
+    }
     case 'Z':
-        begin(zeroReadingRun('B', scenario.zero.brake), paced);
+        begin(standingRun('B', scenario.zero.brake,
+                          loaded(&CalibrationLoads::brake,
+                                 [&](Pair force) { return brakeRaw(scenario, force); }),
+                          after),
+              paced);
         return "";
     case 'X':
-        begin(zeroReadingRun('X', scenario.zero.weigh), paced);
+        begin(standingRun('X', scenario.zero.weigh,
+                          loaded(&CalibrationLoads::weigh,
+                                 [&](Pair load) { return calibrationWeigherRaw(scenario, load); }),
+                          after),
+              paced);
         return "";
     case 'c':
         begin(sideSlipRun(scenario), paced);

@@ -22,6 +22,13 @@ Pair weigherRaw(const Scenario& scenario, Pair load) {
             rawFor(load.right, zero.right, scale.right, weighPer)};
 }
 
+Pair calibrationWeigherRaw(const Scenario& scenario, Pair load) {
+    const Pair& zero = scenario.zero.weigh;
+    const Pair& scale = scenario.scale.weigh;
+    return {rawFor(load.left, zero.left, scale.left, weighPer),
+            rawFor(load.right, zero.right, scale.right, weighPer)};
+}
+
 Pair brakeRaw(const Scenario& scenario, Pair force) {
     const Pair& zero = scenario.zero.brake;
     const Pair& scale = scenario.scale.brake;

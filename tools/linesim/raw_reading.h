@@ -11,6 +11,8 @@ namespace linesim {
 inline constexpr int sideSlipPer = 100;
 inline constexpr int weighPer = 1000;
 inline constexpr int brakePer = 9050;
+// The calibration of the side-slip plate: mm = (raw - zero) * 10 / scale.
+inline constexpr int plateMillimetrePer = 10;
 
 // Short number lines carry a first digit of 0 to 3.
 inline constexpr int largestSuspensionRaw = 3999;
@@ -24,6 +26,9 @@ int rawFor(int value, int zero, int scale, int per);
 Pair weigherRaw(const Scenario& scenario, Pair load);
 
 Pair brakeRaw(const Scenario& scenario, Pair force);
+
+// The weigher channels with a calibration weight on each, whatever kind the weigher is.
+Pair calibrationWeigherRaw(const Scenario& scenario, Pair load);
 
 // A value line: the letter, then two raw readings of four digits each.
 std::string valueLine(char letter, Pair raw);

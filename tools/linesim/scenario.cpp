@@ -130,7 +130,8 @@ private:
     std::string source_;
 };
 
-const std::vector<std::string> sectionNames{"vehicle", "line", "zero", "scale", "axle", "brake"};
+const std::vector<std::string> sectionNames{"vehicle", "line",  "zero",       "scale",
+                                            "axle",    "brake", "calibration"};
 
 std::vector<Section> readSections(std::istream& text, const Reader& reader, int& lastLine) {
     std::vector<Section> sections;
@@ -235,10 +236,23 @@ BrakeRun readBrake(Section& section, const Reader& reader, int axles) {
     return run;
 }
 
+CalibrationLoads readCalibration(Section& section, const Reader& reader) {
+    CalibrationLoads loads;
+    if (reader.has(section, "brake"))
+        loads.brake = reader.pair(section, "brake", 0, 99999, "forces in N");
+    if (reader.has(section, "weigh"))
+        loads.weigh = reader.pair(section, "weigh", 0, 99999, "loads in kg");
+    if (reader.has(section, "side_slip"))
+        loads.sideSlip = reader.number(section, "side_slip", -999, 999, "millimetres");
+    if (reader.has(section, "after"))
+        loads.afterMilliseconds = reader.decimal(section, "after", 3, 3600, "seconds");
+    return loads;
+}
+
 // Every value must reach the program as a reading the board can send.
 void checkReadings(const Scenario& scenario, const Reader& reader,
                    const std::vector<const Section*>& axleSections,
-                   const std::vector<const Section*>& brakeSections) {
+                   const std::vector<const Section*>& brakeSections, int calibrationLine) {
     const auto fits = [](int raw, int most) { return raw >= 0 && raw <= most; };
     const ZeroReadings& zero = scenario.zero;
     const Scales& scale = scenario.scale;
@@ -262,6 +276,17 @@ void checkReadings(const Scenario& scenario, const Reader& reader,
                                       std::to_string(largestSuspensionRaw) +
                                       " of the short lines at this weigher scale");
         }
+    }
+    if (scenario.calibration) {
+        const CalibrationLoads& loads = *scenario.calibration;
+        const Pair brake = brakeRaw(scenario, loads.brake.value_or(Pair{}));
+        const Pair weigh = calibrationWeigherRaw(scenario, loads.weigh.value_or(Pair{}));
+        const int plate =
+            rawFor(loads.sideSlip.value_or(0), zero.sideSlip, scale.sideSlip, plateMillimetrePer);
+        if (!fits(brake.left, largestRaw) || !fits(brake.right, largestRaw) ||
+            !fits(weigh.left, largestRaw) || !fits(weigh.right, largestRaw) ||
+            !fits(plate, largestRaw))
+            reader.fail(calibrationLine, "the stands cannot read these loads at their scale");
     }
     for (std::size_t i = 0; i < scenario.brakes.size(); ++i) {
         const BrakeRun& run = scenario.brakes[i];
@@ -289,6 +314,7 @@ Scenario parseScenario(std::istream& text, const std::string& source) {
     for (const Section& section : sections)
         axles += section.name == "axle" ? 1 : 0;
     std::vector<const Section*> axleSections, brakeSections;
+    int calibrationLine = 0;
     for (Section& section : sections) {
         const bool once = section.name != "axle" && section.name != "brake";
         if (once && seen[section.name]++ > 0)
@@ -306,9 +332,12 @@ Scenario parseScenario(std::istream& text, const std::string& source) {
         } else if (section.name == "axle") {
             scenario.axles.push_back(readAxle(section, reader));
             axleSections.push_back(&section);
-        } else {
+        } else if (section.name == "brake") {
             scenario.brakes.push_back(readBrake(section, reader, axles));
             brakeSections.push_back(&section);
+        } else {
+            scenario.calibration = readCalibration(section, reader);
+            calibrationLine = section.line;
         }
         reader.finish(section);
     }
@@ -320,7 +349,7 @@ Scenario parseScenario(std::istream& text, const std::string& source) {
         reader.fail(lastLine, "a vehicle has at least two [axle] sections");
     if (!scenario.axles.front().sideSlip)
         reader.fail(axleSections.front()->line, "the front axle lacks \"side_slip\"");
-    checkReadings(scenario, reader, axleSections, brakeSections);
+    checkReadings(scenario, reader, axleSections, brakeSections, calibrationLine);
     return scenario;
 }
 

@@ -80,6 +80,18 @@ struct BrakeRun {
     bool operator==(const BrakeRun&) const = default;
 };
 
+// Reference loads a technician puts on the stands while the calibration window shows a
+// channel: the readings after "S", "Z" or "X" are the zero readings until `after`, then those
+// of the loads.
+struct CalibrationLoads {
+    std::optional<Pair> brake;   // N on each roller
+    std::optional<Pair> weigh;   // kg on each weigher channel
+    std::optional<int> sideSlip; // mm the plate is moved
+    int afterMilliseconds = 5000;
+
+    bool operator==(const CalibrationLoads&) const = default;
+};
+
 // One vehicle on the line.
 struct Scenario {
     std::string plate;
@@ -88,6 +100,7 @@ struct Scenario {
     Scales scale;
     std::vector<Axle> axles;      // front first
     std::vector<BrakeRun> brakes; // in the order the line tests them
+    std::optional<CalibrationLoads> calibration;
 
     bool operator==(const Scenario&) const = default;
 };

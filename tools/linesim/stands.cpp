@@ -47,8 +47,10 @@ double plateTurns(double t) {
 
 } // namespace
 
-Stream::LineAt zeroReadingRun(char letter, Pair raw) {
-    return [line = valueLine(letter, raw)](double) { return std::optional(line); };
+Stream::LineAt standingRun(char letter, Pair zero, std::optional<Pair> loaded, double after) {
+    return [bare = valueLine(letter, zero),
+            weighed = loaded ? valueLine(letter, *loaded) : valueLine(letter, zero),
+            after](double t) { return std::optional(t < after ? bare : weighed); };
 }
 
 Stream::LineAt sideSlipRun(const Scenario& scenario) {

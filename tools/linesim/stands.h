@@ -4,6 +4,7 @@
 #include "tools/linesim/stream.h"
 
 #include <chrono>
+#include <optional>
 #include <random>
 
 namespace linesim {
@@ -14,8 +15,9 @@ inline constexpr auto suspensionInterval = std::chrono::nanoseconds(1944444);
 // What the stands report while the vehicle is on them, as functions of the time since the
 // command that started the stream.
 
-// A channel with nothing on it: the zero readings again and again.
-Stream::LineAt zeroReadingRun(char letter, Pair raw);
+// A channel standing still: its zero readings, and from `after` on those of the load a
+// technician put on it, if any.
+Stream::LineAt standingRun(char letter, Pair zero, std::optional<Pair> loaded, double after);
 
 // The front axle rolls over the side-slip plate and onto the weigher behind it: 'S' lines of
 // the plate and the left weigher channel.

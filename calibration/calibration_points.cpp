@@ -1,0 +1,129 @@
+#include "calibration/calibration_points.h"
+
+#include "calibration/calibration_log.h"
+#include "comm/line_controller.h"
+#include "config/registry_settings.h"
+#include "platform/exception.h"
+#include "platform/services.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+enum class Formula { brake, weigher, sideSlip };
+
+struct Channel {
+    std::int32_t* zero; // shared with the zero query of a test
+    std::int32_t threshold;
+    Formula formula;
+    ScaleFactor factor;
+    const char* factorName;
+    std::int32_t* factorValue;
+};
+
+struct Points {
+    bool zeroTaken = false;
+    bool loadTaken = false;
+    std::int32_t loadRaw = 0;
+};
+
+Points points[5];
+
+const Channel& channelOf(CalibrationChannel channel) {
+    static const Channel channels[] = {
+        {&zeroBrakeLeft, 2000, Formula::brake, ScaleFactor::BScaleL, "BScaleL", &BScaleL},
+        {&zeroBrakeRight, 2000, Formula::brake, ScaleFactor::BScaleR, "BScaleR", &BScaleR},
+        {&zeroWeighLeft, 100, Formula::weigher, ScaleFactor::XScaleL, "XScaleL", &XScaleL},
+        {&zeroWeighRight, 100, Formula::weigher, ScaleFactor::XScaleR, "XScaleR", &XScaleR},
+        {&zeroSideSlip, 5, Formula::sideSlip, ScaleFactor::SScale, "SScale", &SScale},
+    };
+    return channels[static_cast<int>(channel)];
+}
+
+void tell(const std::string& text) {
+    platform::services().messageBox(text, "Hi", platform::mb::ok);
+}
+
+std::optional<std::int32_t> wholeNumber(const std::string& text) {
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+float factorOf(Formula formula, std::int32_t loadRaw, std::int32_t zero, std::int32_t r) {
+    const auto difference = static_cast<float>(static_cast<std::int64_t>(loadRaw) - zero);
+    switch (formula) {
+    case Formula::brake:
+        return std::fabs(difference) * 10000 / (static_cast<float>(r) * Bfactor);
+    case Formula::weigher:
+        return difference * 1000 / static_cast<float>(r);
+    default:
+        return std::fabs(difference) * 10 / (static_cast<float>(r) * Sfactor);
+    }
+}
+
+void storeFactor(const Channel& channel, const Points& taken, std::int32_t r) {
+    const float f = factorOf(channel.formula, taken.loadRaw, *channel.zero, r);
+    // A factor of 0 would make every later reading of the channel divide by zero.
+    if (!(std::fabs(f) >= 1)) {
+        tell("The load reading " + std::to_string(taken.loadRaw) + " gives no scale factor " +
+             "with the zero reading " + std::to_string(*channel.zero) + ": " + channel.factorName +
+             " stays " + std::to_string(*channel.factorValue) + ".");
+        return;
+    }
+    const std::int32_t old = *channel.factorValue;
+    writeScaleFactor(channel.factor, f);
+    appendCalibrationRecord(
+        {channel.factorName, *channel.zero, taken.loadRaw, r, old, *channel.factorValue});
+}
+
+} // namespace
+
+void takeCalibrationPoint(CalibrationChannel which, const std::string& rawText,
+                          const std::string& referenceText) {
+    if (rawText.empty() || referenceText.empty()) {
+        tell("something wrong!");
+        return;
+    }
+    const auto r = wholeNumber(referenceText);
+    if (!r) {
+        tell("The reference \"" + referenceText + "\" is not a whole number; nothing was taken.");
+        return;
+    }
+    const auto raw = wholeNumber(rawText);
+    if (!raw) {
+        tell("The reading \"" + rawText + "\" is not a whole number; nothing was taken.");
+        return;
+    }
+    const Channel& channel = channelOf(which);
+    Points& taken = points[static_cast<int>(which)];
+    if (*r == 0) {
+        *channel.zero = *raw;
+        taken.zeroTaken = true;
+        // No factor comes from a zero reference: a load point taken earlier is used again
+        // with this zero at the next load click.
+        return;
+    }
+    if (*r < channel.threshold) {
+        return;
+    }
+    taken.loadRaw = *raw;
+    taken.loadTaken = true;
+    if (taken.zeroTaken) {
+        storeFactor(channel, taken, *r);
+    }
+}
+
+void resetCalibrationPoints() {
+    for (Points& taken : points) {
+        taken = Points{};
+    }
+}
