@@ -159,6 +159,11 @@ int press(const Target& target, const Args& args) {
         const int id = GetDlgCtrlID(button);
         if (wantedId >= 0 ? id == wantedId : equalNoCase(label, wanted)) {
             requireOperable(window);
+            if (isCheckable(button)) {
+                // The check box changes its own state on a click, then tells the dialog.
+                postTo(window, BM_CLICK, 0, 0);
+                return 0;
+            }
             // What the box's dialog procedure gets from a real click, without needing the
             // box to be the active window.
             postTo({box, L"message box " + inQuotes(caption)}, WM_COMMAND,

@@ -36,7 +36,8 @@ window with a "DesignName" property; controls are its descendants with one of th
   close FORM                        asks the form to close
   boxes                             <caption> <text> per visible message box
   press CAPTION BUTTON              presses a message box button by its text (OK, Yes)
-                                    or its numeric id
+                                    or its numeric id; in a dialog without design names
+                                    a check box is clicked, so it toggles
   wait [--timeout MS] CONDITION     polls until CONDITION holds (default 10000 ms):
                                       FORM[.CONTROL] PROP VALUE
                                       box CAPTION | nobox CAPTION
