@@ -1,7 +1,10 @@
 // uninstall: the setup and uninstall utility of the Kivora archiver.
 
+#include "uninstall/done_dialog.h"
 #include "uninstall/language_file.h"
 #include "uninstall/load_string.h"
+#include "uninstall/run_uninstall.h"
+#include "uninstall/setup_dialog.h"
 #include "uninstall/switches.h"
 #include "uninstall/utility_state.h"
 #include "uninstall/warning.h"
@@ -10,6 +13,8 @@
 
 #include <ole2.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace {
 
@@ -27,11 +32,12 @@ HMODULE loadOptionalLibraries() {
     return LoadLibraryA("riched32.dll");
 }
 
-// The setup and the uninstall are not part of this build; saying so is better than an exit
-// that looks like success.
-int reportModeMissing(const char* what) {
-    MessageBoxA(nullptr, what, loadString(5101), MB_ICONERROR | MB_SETFOREGROUND);
-    return 1;
+void runSetup() {
+    if (!showSetupDialog())
+        return;
+    showDoneDialog(nullptr);
+    if (programGroupPath[0] != 0 && !silentMode)
+        ShellExecuteA(nullptr, "open", programGroupPath, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 int runModes(const char* commandLineText) {
@@ -45,11 +51,13 @@ int runModes(const char* commandLineText) {
     }
     switch (modeOf(commandLine)) {
     case Mode::setup:
-        return reportModeMissing("The setup is not available in this build of the utility.");
+        runSetup();
+        break;
     case Mode::uninstall:
-        return reportModeMissing("The uninstall is not available in this build of the utility.");
+        runUninstall();
+        break;
     case Mode::none:
-        return 0;
+        break;
     }
     return 0;
 }

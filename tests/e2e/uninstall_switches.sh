@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real uninstall.exe under Wine, alone in a folder: "warning" shows its message with the
 # utility's own path (translated when a language file lies beside it), "wait" pauses two
-# seconds before it exits, "clean" exits at once; the setup and uninstall modes, not in this
-# build, say so and exit with 1.
+# seconds before it exits, "clean" exits at once; without switches the uninstall asks first and
+# "No" changes nothing; "s" alone uninstalls without asking, and says when the list is missing.
 # Usage: uninstall_switches.sh UNINSTALL_EXE UIDRIVER_EXE, inside a Wine session.
 set -euo pipefail
 
@@ -44,12 +44,13 @@ expect_exit() {
     expect "exit code" "$want" "$status"
 }
 
-# Shows the box captioned CAPTION with TEXT, presses OK, and the utility exits with CODE.
+# Shows the box captioned CAPTION with TEXT, presses BUTTON (OK), and the utility exits with
+# CODE.
 expect_box() {
-    local caption=$1 text=$2 code=$3
+    local caption=$1 text=$2 code=$3 button=${4:-OK}
     ui wait --timeout 30000 box "$caption" || fail "no box '$caption': $(ui boxes || true)"
     expect "box" "$caption"$'\t'"$text" "$(ui boxes)"
-    ui press "$caption" OK >/dev/null
+    ui press "$caption" "$button" >/dev/null
     expect_exit "$code"
 }
 
@@ -77,8 +78,10 @@ echo "uninstall.exe /wait took $waiting ms, /clean $cleaning ms"
 ((cleaning < waiting - 500)) || fail "/clean took $cleaning ms, as if it paused"
 
 start_utility
-expect_box "Kivora archiver" "The uninstall is not available in this build of the utility." 1
-start_utility -setup /s
-expect_box "Kivora archiver" "The setup is not available in this build of the utility." 1
+expect_box "Uninstall Kivora" "Continue with uninstall Kivora" 0 No
+[[ -f $out/uninstall.exe ]] || fail "answering No removed the utility"
+start_utility /s
+expect_box "Uninstall Kivora" "Cannot open list file Uninstall.lst" 0
+[[ -f $out/uninstall.exe ]] || fail "an uninstall without its list removed the utility"
 
 echo "uninstall_switches: passed"

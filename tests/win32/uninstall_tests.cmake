@@ -6,11 +6,14 @@ set_target_properties(uninstall_test_kvrlng PROPERTIES LINKER_LANGUAGE C PREFIX 
 target_link_options(uninstall_test_kvrlng PRIVATE -nostdlib -Wl,--entry=0)
 
 add_executable(uninstall_fake_archiver uninstall_fake_archiver.cpp)
+add_executable(uninstall_file_holder uninstall_file_holder.cpp)
 
 add_executable(uninstall_win32_tests
+  uninstall_clean_up_test.cpp
   uninstall_done_dialog_test.cpp
   uninstall_help_test.cpp
   uninstall_language_test.cpp
+  uninstall_setup_test.cpp
   uninstall_test_folder.cpp
   uninstall_test_dialogs.rc
   ${CMAKE_SOURCE_DIR}/uninstall/res/uninstall.rc

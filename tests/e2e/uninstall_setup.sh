@@ -1,0 +1,388 @@
+#!/usr/bin/env bash
+# The real uninstall.exe in a fresh copy of the Wine prefix, installed into a folder with
+# blanks: a silent setup writes every key, value and link of the integration and backs up what
+# it takes over; a second setup through the dialog gives back what it unticks; the silent
+# uninstall removes it all, leaves a file held open by another process for the restart, never
+# touches the list's entries outside the folder, and its batch file removes the utility. A
+# second folder shows the batch file removing the utility and its folder.
+# Usage: uninstall_setup.sh UNINSTALL_EXE UIDRIVER_EXE FILE_HOLDER_EXE, inside a Wine session.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR/../../scripts
+source "$root/scripts/env.sh"
+
+usage="usage: uninstall_setup.sh UNINSTALL_EXE UIDRIVER_EXE FILE_HOLDER_EXE"
+UNINSTALL_EXE=${1:?$usage}
+UIDRIVER_EXE=${2:?$usage}
+FILE_HOLDER_EXE=${3:?$usage}
+
+session_prefix=$WINEPREFIX
+prefix=$(mktemp -d /tmp/uninstall_setup_prefix.XXXXXX)
+outside=$(mktemp -d /tmp/uninstall_setup_outside.XXXXXX)
+cleanup() {
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    rm -rf "$prefix" "$outside"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "uninstall_setup: $*" >&2
+    exit 1
+}
+
+expect() {
+    local what=$1 want=$2 got=$3
+    [[ $got == "$want" ]] || fail "$what: expected '$want', got '$got'"
+}
+
+# A prefix of this test's own, with a desktop of its own (the project's prefix shares the home
+# folder as its desktop).
+cp -a "$session_prefix/." "$prefix/"
+rm -f "$prefix/wineserver" "$prefix"/*.lock
+export WINEPREFIX=$prefix
+user_folder="$prefix/drive_c/users/${USER:-$(id -un)}"
+desktop="$user_folder/Desktop"
+rm -f "$desktop"
+mkdir -p "$desktop"
+start_prefix() {
+    wineserver -p </dev/null >/dev/null 2>&1 || true
+    wine wineboot </dev/null >/dev/null 2>&1 || fail "cannot start the test prefix"
+}
+# Ends the prefix's programs; its server writes the registry files on the way out.
+stop_prefix() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+}
+start_prefix
+
+install="$prefix/drive_c/Program Files/Kivora Test"
+win_install='C:\Program Files\Kivora Test'
+mkdir -p "$install"
+cp "$UNINSTALL_EXE" "$install/uninstall.exe"
+for name in Kivora.exe kvrext.dll kvrext64.dll kivora.hlp Kvr.txt; do
+    echo "$name" >"$install/$name"
+done
+
+# Owners before the setup: ZIP by another program with a "NullFile" template, JAR by another
+# program, ACE by none.
+# Whatever the project's prefix holds of the archiver goes first.
+cat >"$prefix/drive_c/before.reg" <<'EOF'
+REGEDIT4
+
+[-HKEY_CURRENT_USER\Software\Kivora]
+[-HKEY_LOCAL_MACHINE\Software\Classes\Kivora]
+[-HKEY_LOCAL_MACHINE\Software\Classes\Kivora.ZIP]
+[-HKEY_LOCAL_MACHINE\Software\Classes\Kivora.REV]
+[-HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\Kivora archiver]
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.zip]
+@="OtherZip.Document"
+"Content Type"="application/x-other-zip"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.zip\ShellNew]
+"NullFile"=""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.jar]
+@="jarfile"
+
+[-HKEY_LOCAL_MACHINE\Software\Classes\.ace]
+EOF
+wine regedit /S 'C:\before.reg' || fail "cannot import the owners before the setup"
+
+ui() {
+    wine "$UIDRIVER_EXE" --process uninstall.exe "$@"
+}
+
+run_utility() {
+    local status=0
+    (cd "$install" && wine "$install/uninstall.exe" "$@") >/dev/null 2>&1 || status=$?
+    expect "exit code of uninstall.exe $*" 0 "$status"
+}
+
+# Checks values of the registry files, written when the prefix stopped. Each line of a table:
+# hive (m: local machine, u: current user), key, value name (@: the default value), and "=TEXT"
+# for a text, "dword:..." for a number, or "absent"; the value name "[key]" checks that the key
+# is "present" or "absent".
+check_registry() {
+    local failures=0 hive key name want got file text
+    while IFS=$'\t' read -r hive key name want; do
+        file="$prefix/system.reg"
+        [[ $hive == u ]] && file="$prefix/user.reg"
+        [[ $name == @ || $name == "[key]" ]] || name="\"$name\""
+        if [[ $want == =* ]]; then
+            text=${want#=}
+            text=${text//\\/\\\\}
+            want="\"${text//\"/\\\"}\""
+        fi
+        got=$(KEY="[${key//\\/\\\\}]" NAME="$name" awk '
+            index(tolower($0), tolower(ENVIRON["KEY"]) " ") == 1 {
+                if (ENVIRON["NAME"] == "[key]") { print "present"; exit }
+                inkey = 1; next
+            }
+            inkey && /^\[/ { exit }
+            inkey && index($0, ENVIRON["NAME"] "=") == 1 {
+                print substr($0, length(ENVIRON["NAME"]) + 2); exit
+            }
+        ' "$file")
+        [[ -n $got ]] || got=absent
+        if [[ $got != "$want" ]]; then
+            echo "uninstall_setup: $hive $key $name: expected $want, got $got" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    ((failures == 0)) || fail "$failures registry values differ"
+}
+
+program="$win_install\\Kivora.exe"
+clsid='{7C3E5A10-2F4B-11D4-B6A2-5D0C8E1F3A97}'
+clsid64='{7C3E5A10-9D61-11D4-B6A2-5D0C8E1F3A97}'
+classes='Software\Classes'
+uninstall_key='Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\Kivora archiver'
+app_path_key='Software\Microsoft\Windows\CurrentVersion\App Paths\Kivora.exe'
+approved_key='Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Shell Extensions\Approved'
+
+run_utility -setup /s
+stop_prefix
+check_registry <<EOF
+m	$app_path_key	@	=$program
+m	$app_path_key	Path	=$win_install
+m	$classes\Wow6432Node\CLSID\\$clsid	@	=Kivora
+m	$classes\Wow6432Node\CLSID\\$clsid\InProcServer32	@	=$win_install\kvrext.dll
+m	$classes\Wow6432Node\CLSID\\$clsid\InProcServer32	ThreadingModel	=Apartment
+m	$classes\CLSID\\$clsid64	@	=Kivora
+m	$classes\CLSID\\$clsid64\InProcServer32	@	=$win_install\kvrext64.dll
+m	$classes\CLSID\\$clsid64\InProcServer32	ThreadingModel	=Apartment
+m	$classes\Kivora\shellex\ContextMenuHandlers\\$clsid	@	=
+m	$classes\Kivora\shellex\PropertySheetHandlers\\$clsid	@	=
+m	$classes\Kivora.ZIP\shellex\ContextMenuHandlers\\$clsid	@	=
+m	$classes\Kivora.ZIP\shellex\PropertySheetHandlers\\$clsid	@	=
+m	$classes\exefile\shellex\PropertySheetHandlers\\$clsid	@	=
+m	$classes\Kivora.ZIP\shellex\ContextMenuHandlers\\$clsid64	@	=
+m	$classes\Kivora\shellex\DropHandler	@	=$clsid64
+m	$classes\Kivora.ZIP\shellex\DropHandler	@	=$clsid64
+m	$classes\*\shellex\ContextMenuHandlers\Kivora	@	=$clsid64
+m	$classes\Folder\shellex\ContextMenuHandlers\Kivora	@	=$clsid64
+m	$classes\Folder\shellex\DragDropHandlers\Kivora	@	=$clsid64
+m	$classes\Drive\shellex\DragDropHandlers\Kivora	@	=$clsid64
+m	$classes\Directory\shellex\ContextMenuHandlers\Kivora	@	=$clsid64
+m	$classes\Directory\shellex\DragDropHandlers\Kivora	@	=$clsid64
+m	$approved_key	$clsid	=Kivora shell extension
+m	$approved_key	$clsid64	=Kivora shell extension
+m	$classes\.kvr	@	=Kivora
+m	$classes\.kvr\ShellNew	FileName	=$win_install\kvrnew.dat
+m	$classes\.r00	@	=Kivora
+m	$classes\.r29	@	=Kivora
+m	$classes\.r30	[key]	absent
+m	$classes\.zip	@	=Kivora.ZIP
+m	$classes\.zip	Content Type	absent
+m	$classes\.zip\ShellNew	FileName	=$win_install\zipnew.dat
+m	$classes\.zip\ShellNew	NullFile	absent
+m	$classes\.cab	@	=Kivora
+m	$classes\.cab\ShellNew	[key]	absent
+m	$classes\.lzh	@	=Kivora
+m	$classes\.lha	@	=Kivora
+m	$classes\.ace	@	=Kivora
+m	$classes\.tgz	@	=Kivora
+m	$classes\.uu	@	=Kivora
+m	$classes\.tbz	@	=Kivora
+m	$classes\.jar	@	=jarfile
+m	$classes\.iso	@	=Kivora
+m	$classes\.taz	@	=Kivora
+m	$classes\Kivora	@	=Kivora archive
+m	$classes\Kivora\shell\open\command	@	="$program" "%1"
+m	$classes\Kivora\DefaultIcon	@	=$program,0
+m	$classes\Kivora.ZIP	@	=Kivora ZIP archive
+m	$classes\Kivora.ZIP\shell\open\command	@	="$program" "%1"
+m	$classes\Kivora.ZIP\DefaultIcon	@	=$program,0
+m	$classes\.rev	@	=Kivora.REV
+m	$classes\Kivora.REV	@	=KVR recovery volume
+m	$classes\Kivora.REV\shell\open\command	@	="$program" "%1"
+m	$classes\Kivora.REV\DefaultIcon	@	=$program,1
+m	$uninstall_key	DisplayName	=Kivora archiver
+m	$uninstall_key	UninstallString	="$win_install\uninstall.exe"
+m	$uninstall_key	QuietUninstallString	="$win_install\uninstall.exe" /s
+m	$uninstall_key	DisplayIcon	=$win_install\uninstall.exe
+m	$uninstall_key	InstallLocation	=$win_install
+m	$uninstall_key	NoModify	dword:00000001
+m	$uninstall_key	NoRepair	dword:00000001
+u	Software\Kivora\Setup\.zip	Set	dword:00000001
+u	Software\Kivora\Setup\.zip	Exist	dword:00000001
+u	Software\Kivora\Setup\.zip	Type	=OtherZip.Document
+u	Software\Kivora\Setup\.zip	Content	=application/x-other-zip
+u	Software\Kivora\Setup\.zip	ShellNew	=*
+u	Software\Kivora\Setup\.ace	Exist	dword:00000000
+u	Software\Kivora\Setup\.lha	Exist	dword:00000000
+u	Software\Kivora\Setup\.lha	Set	absent
+u	Software\Kivora\Setup\.lzh	Set	dword:00000001
+u	Software\Kivora\Setup\.jar	Set	dword:00000000
+u	Software\Kivora\Setup\.jar	Exist	absent
+u	Software\Kivora\Setup\.iso	Set	dword:00000001
+u	Software\Kivora\Setup\Links	Desktop	dword:00000000
+u	Software\Kivora\Setup\Links	StartMenu	dword:00000000
+u	Software\Kivora\Setup\Links	Programs	dword:00000001
+u	Software\Kivora\Setup	ShellExt	dword:00000001
+u	Software\Kivora\Setup	CascadedMenu	dword:00000000
+u	Software\Kivora\Setup	MenuIcons	dword:00000001
+EOF
+
+expect "empty ZIP archive" "504b0506000000000000000000000000000000000000" \
+    "$(od -An -tx1 -v "$install/zipnew.dat" | tr -d ' \n')"
+expect "empty KVR archive" "4b7672211a0700cf907300000d00000000000000" \
+    "$(od -An -tx1 -v "$install/kvrnew.dat" | tr -d ' \n')"
+
+# A link names its target and description both as ANSI and as UTF-16 text.
+link_texts() {
+    strings -a "$1"
+    strings -a -el "$1"
+}
+check_link() {
+    local link=$1 target=$2 texts
+    [[ -f $link ]] || fail "no link $link"
+    texts=$(link_texts "$link")
+    grep -qF "$win_install\\$target" <<<"$texts" || fail "$link does not point at $target"
+    grep -qF "Process KVR, ZIP and other archive formats" <<<"$texts" ||
+        fail "$link lacks its description"
+}
+group="$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kivora"
+common_group="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kivora"
+check_link "$group/Kivora.lnk" Kivora.exe
+check_link "$group/Kivora help.lnk" Kivora.hlp
+check_link "$group/Console KVR manual.lnk" Kvr.txt
+check_link "$common_group/Kivora.lnk" Kivora.exe
+start_link="$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Kivora.lnk"
+[[ ! -e $start_link ]] || fail "a start menu link was made though not chosen"
+[[ ! -e $desktop/Kivora.lnk ]] || fail "a desktop link was made though not chosen"
+
+# The second setup through its dialog: untick ZIP and ACE, tick the desktop (where a link that
+# is not the archiver's stays as it is) and the start menu.
+printf 'not the archiver'\''s link' >"$desktop/Kivora.lnk"
+start_prefix
+(cd "$install" && exec wine "$install/uninstall.exe" -setup) >/dev/null 2>&1 &
+utility_pid=$!
+ui wait --timeout 30000 box "Kivora Setup" || fail "no setup dialog"
+for box in ZIP ACE "Add Kivora to Desktop" "Add Kivora to Start Menu"; do
+    ui press "Kivora Setup" "$box" >/dev/null || fail "no check box $box"
+done
+ui press "Kivora Setup" OK >/dev/null
+# The closing dialog has the same caption, and a "Done" button.
+for _ in $(seq 100); do
+    ui press "Kivora Setup" Done >/dev/null 2>&1 && break
+    sleep 0.3
+done
+wait "$utility_pid" || fail "the dialog setup ended with an error"
+stop_prefix
+check_registry <<EOF
+m	$classes\.zip	@	=OtherZip.Document
+m	$classes\.zip	Content Type	=application/x-other-zip
+m	$classes\.zip\ShellNew	NullFile	=
+m	$classes\.zip\ShellNew	FileName	absent
+m	$classes\.ace	[key]	absent
+m	$classes\.cab	@	=Kivora
+u	Software\Kivora\Setup\.zip	Set	dword:00000000
+u	Software\Kivora\Setup\.ace	Set	dword:00000000
+u	Software\Kivora\Setup\Links	Desktop	dword:00000001
+u	Software\Kivora\Setup\Links	StartMenu	dword:00000001
+EOF
+expect "desktop link after ticking it" "not the archiver's link" "$(cat "$desktop/Kivora.lnk")"
+check_link "$start_link" Kivora.exe
+
+# The uninstall, with a folder listed before its files, a file held open, and entries that
+# lead out of the folder: climbing, absolute, and through a link.
+mkdir -p "$install/Formats/Deep"
+echo a >"$install/Formats/a.dll"
+echo b >"$install/Formats/Deep/b.dll"
+echo held >"$install/held.dat"
+echo keep >"$prefix/drive_c/outside.txt"
+echo keep >"$outside/victim.txt"
+ln -s "$outside" "$install/link"
+printf '%s\r\n' Formats 'Formats\Deep' 'Formats\a.dll' 'Formats\Deep\b.dll' Kivora.exe \
+    kvrext.dll kvrext64.dll kivora.hlp Kvr.txt kvrnew.dat zipnew.dat held.dat \
+    '..\..\outside.txt' 'C:\outside.txt' 'link\victim.txt' uninstall.exe '' >"$install/Uninstall.lst"
+echo 'kivora.gid' >"$install/kivora.gid"
+start_prefix
+held_marker="$prefix/drive_c/held.marker"
+wine "$FILE_HOLDER_EXE" "$win_install\\held.dat" 'C:\held.marker' >/dev/null 2>&1 &
+holder_pid=$!
+for _ in $(seq 100); do
+    [[ -e $held_marker ]] && break
+    sleep 0.2
+done
+[[ -e $held_marker ]] || fail "the holder did not open held.dat"
+
+(cd "$install" && exec wine "$install/uninstall.exe" /s) >/dev/null 2>&1 &
+utility_pid=$!
+ui wait --timeout 60000 box "Uninstall Kivora" || fail "no final message: $(ui boxes || true)"
+expect "final message" "Uninstall Kivora"$'\t'"You need to reboot Windows to uninstall Kivora completely.\\n\\nThese entries of Uninstall.lst lie outside the folder of Kivora and were not deleted:\\n..\\..\\outside.txt\\nC:\\outside.txt\\nlink\\victim.txt" "$(ui boxes)"
+ui press "Uninstall Kivora" OK >/dev/null
+wait "$utility_pid" || fail "the uninstall ended with an error"
+rm -f "$held_marker"
+wait "$holder_pid" || true
+
+# The batch file waits 2 s for the utility, then deletes it.
+for _ in $(seq 150); do
+    [[ -e $install/uninstall.exe ]] || break
+    sleep 0.2
+done
+# The folder keeps the held file and the link, which no entry named.
+expect "what the uninstall left in its folder" "held.dat link" "$(cd "$install" && echo *)"
+[[ -f $prefix/drive_c/outside.txt && -f $outside/victim.txt ]] ||
+    fail "an entry outside the folder was deleted"
+pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+    /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
+grep -qF "$win_install\\held.dat" <<<"$pending" ||
+    fail "held.dat is not scheduled for deletion: $pending"
+# Last, the batch file deletes itself from the temp folder.
+batch_files() {
+    find "$user_folder" -name Uninstall_Kvr.Bat
+}
+for _ in $(seq 50); do
+    [[ -z $(batch_files) ]] && break
+    sleep 0.2
+done
+[[ -z $(batch_files) ]] || fail "the batch file did not delete itself"
+stop_prefix
+check_registry <<EOF
+m	$classes\.zip	@	=OtherZip.Document
+m	$classes\.zip	Content Type	=application/x-other-zip
+m	$classes\.zip\ShellNew	NullFile	=
+m	$classes\.jar	@	=jarfile
+m	$classes\.kvr	[key]	absent
+m	$classes\.r00	[key]	absent
+m	$classes\.cab	[key]	absent
+m	$classes\.lha	[key]	absent
+m	$classes\.taz	[key]	absent
+m	$classes\.rev	[key]	absent
+m	$classes\Kivora	[key]	absent
+m	$classes\Kivora.ZIP	[key]	absent
+m	$classes\Kivora.REV	[key]	absent
+m	$classes\Wow6432Node\CLSID\\$clsid	[key]	absent
+m	$classes\CLSID\\$clsid64	[key]	absent
+m	$classes\exefile\shellex\PropertySheetHandlers\\$clsid	[key]	absent
+m	$classes\Directory\shellex\DragDropHandlers\Kivora	@	absent
+m	$approved_key	$clsid	absent
+m	$approved_key	$clsid64	absent
+m	$uninstall_key	[key]	absent
+m	$app_path_key	[key]	absent
+u	Software\Kivora	[key]	absent
+EOF
+for link in "$desktop/Kivora.lnk" "$start_link" "$group" "$common_group"; do
+    [[ ! -e $link ]] || fail "$link is still there"
+done
+
+# Nothing held: the batch file removes the utility with its folder.
+second="$prefix/drive_c/Kivora Two"
+mkdir -p "$second"
+cp "$UNINSTALL_EXE" "$second/uninstall.exe"
+echo k >"$second/Kivora.exe"
+printf 'Kivora.exe\r\n' >"$second/Uninstall.lst"
+start_prefix
+(cd "$second" && wine "$second/uninstall.exe" /s) >/dev/null 2>&1 ||
+    fail "the second uninstall ended with an error"
+for _ in $(seq 150); do
+    [[ -e $second ]] || break
+    sleep 0.2
+done
+[[ ! -e $second ]] || fail "the batch file left $(ls -A "$second")"
+
+echo "uninstall_setup: passed"

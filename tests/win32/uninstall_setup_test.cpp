@@ -1,0 +1,326 @@
+#include "tests/win32/uninstall_dialog_helpers.h"
+#include "tests/win32/uninstall_registry_probe.h"
+#include "uninstall/associate_extension.h"
+#include "uninstall/install_folder.h"
+#include "uninstall/registry.h"
+#include "uninstall/setup_choices.h"
+#include "uninstall/setup_dialog.h"
+#include "uninstall/shell_extension.h"
+#include "uninstall/shortcuts.h"
+#include "uninstall/utility_state.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <objidl.h>
+#include <shlobj.h>
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+std::string besideUtility(const char* name) {
+    char path[MAX_PATH];
+    inUtilityFolder(name, path);
+    return path;
+}
+
+// Keys of the classes root and the utility's own key are left as the test found them.
+class UninstallSetup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OleInitialize(nullptr);
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kivora");
+    }
+    void TearDown() override {
+        for (const char* key :
+             {".kvrtest", ".kvrtest2", ".jar", "Kivora", "Kivora.ZIP", "Kivora.REV", ".rev"})
+            RegDeleteTreeA(HKEY_CLASSES_ROOT, key);
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kivora");
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\KivoraTestRoot");
+        for (const char* name : {"kvrnew.dat", "zipnew.dat", "kvrext.dll"})
+            DeleteFileA(besideUtility(name).c_str());
+        OleUninitialize();
+    }
+};
+
+TEST_F(UninstallSetup, KeyNamesOfTheCurrentUserLieBelowTheArchiversKey) {
+    const std::string longest(maxKeyNameLength - 6, 'k');
+    const struct {
+        std::string name;
+        const char* expectedKey;
+    } cases[] = {
+        {"Setup\\Links", "Software\\Kivora\\Setup\\Links"},
+        {"", "Software\\Kivora"},
+        {"\\Software\\KivoraTestRoot", "Software\\KivoraTestRoot"},
+        {"Setup\\" + longest, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(regSetNumber(RegRoot::currentUser, c.name.c_str(), "Probe", 7)) << c.name;
+        if (c.expectedKey) {
+            EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, c.expectedKey, "Probe"), 7u) << c.name;
+        }
+    }
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\" + longest, "Probe"),
+              7u);
+    const std::string tooLong = longest + "k";
+    EXPECT_FALSE(regSetNumber(RegRoot::currentUser, ("Setup\\" + tooLong).c_str(), "Probe", 7));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\" + tooLong));
+
+    EXPECT_TRUE(regDeleteTree(RegRoot::currentUser, ""));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, "Software\\Kivora"));
+}
+
+TEST_F(UninstallSetup, ForeignOwnerIsBackedUpAndGivenBackExactly) {
+    setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr, "OtherArchiver.Document");
+    setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest", "Content Type", "application/x-other");
+    setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "NullFile", "");
+
+    associateExtension(".kvrtest", true, true, true, false);
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "Kivora.ZIP");
+    EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, ".kvrtest", "Content Type"));
+    EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "NullFile"));
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "FileName"),
+              besideUtility("zipnew.dat"));
+    EXPECT_EQ(fileBytes(besideUtility("zipnew.dat")),
+              std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    const std::string backup = "Software\\Kivora\\Setup\\.kvrtest";
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, backup, "Exist"), 1u);
+    EXPECT_EQ(registryText(HKEY_CURRENT_USER, backup, "Type"), "OtherArchiver.Document");
+    EXPECT_EQ(registryText(HKEY_CURRENT_USER, backup, "Content"), "application/x-other");
+    EXPECT_EQ(registryText(HKEY_CURRENT_USER, backup, "ShellNew"), "*");
+
+    // A second setup keeps the backup of the first owner.
+    associateExtension(".kvrtest", true, true, true, false);
+    EXPECT_EQ(registryText(HKEY_CURRENT_USER, backup, "Type"), "OtherArchiver.Document");
+
+    associateExtension(".kvrtest", false, true, true, false);
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "OtherArchiver.Document");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", "Content Type"), "application/x-other");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "NullFile"), "");
+    EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "FileName"));
+
+    // Not the archiver's any more: unticking again changes nothing.
+    setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr, "Third.Owner");
+    associateExtension(".kvrtest", false, true, true, false);
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "Third.Owner");
+}
+
+TEST_F(UninstallSetup, ExtensionWithoutKeyLosesItAgain) {
+    associateExtension(".kvrtest2", true, false, true, false);
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest2", nullptr), "Kivora.ZIP");
+    // Without shell integration no template is offered.
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".kvrtest2\\ShellNew"));
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\.kvrtest2", "Exist"), 0u);
+    associateExtension(".kvrtest2", false, false, true, false);
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".kvrtest2"));
+}
+
+TEST_F(UninstallSetup, KvrTakesItsVolumesAndTemplate) {
+    associateExtension(".kvrtest", true, true, false, true);
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "Kivora");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".r00", nullptr), "Kivora");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".r29", nullptr), "Kivora");
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".r30"));
+    EXPECT_EQ(fileBytes(besideUtility("kvrnew.dat")),
+              std::string("Kvr!\x1a\x07\x00\xcf\x90\x73\x00\x00\x0d\x00", 14) +
+                  std::string(6, '\0'));
+    associateExtension(".kvrtest", false, true, false, true);
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".kvrtest"));
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".r00"));
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".r29"));
+}
+
+TEST_F(UninstallSetup, ShellExtensionClassGoesIntoItsViewAndHandlersAreRemoved) {
+    const std::string classKey = std::string("CLSID\\") + shellExtension64ClassId;
+    registerShellExtension(true, shellExtension64ClassId, "kvrext.dll", RegView::wide64);
+    // Without the file, only the handlers are written.
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, classKey, KEY_WOW64_64KEY));
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Kivora\\shellex\\DropHandler", nullptr),
+              shellExtension64ClassId);
+
+    std::ofstream(besideUtility("kvrext.dll")) << "module";
+    registerShellExtension(true, shellExtension64ClassId, "kvrext.dll", RegView::wide64);
+    EXPECT_EQ(
+        registryText(HKEY_CLASSES_ROOT, classKey + "\\InProcServer32", nullptr, KEY_WOW64_64KEY),
+        besideUtility("kvrext.dll"));
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, classKey + "\\InProcServer32", "ThreadingModel",
+                           KEY_WOW64_64KEY),
+              "Apartment");
+    // Where the two views keep it: the 64-bit one, not the 32-bit node.
+    EXPECT_TRUE(
+        registryKeyExists(HKEY_LOCAL_MACHINE, "Software\\Classes\\" + classKey, KEY_WOW64_64KEY));
+    EXPECT_FALSE(registryKeyExists(HKEY_LOCAL_MACHINE,
+                                   "Software\\Classes\\Wow6432Node\\" + classKey, KEY_WOW64_64KEY));
+    EXPECT_EQ(
+        registryText(HKEY_CLASSES_ROOT, "Directory\\shellex\\DragDropHandlers\\Kivora", nullptr),
+        shellExtension64ClassId);
+
+    registerShellExtension(false, shellExtension64ClassId, "kvrext.dll", RegView::wide64);
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, classKey, KEY_WOW64_64KEY));
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, "Kivora\\shellex\\DropHandler"));
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, std::string("exefile\\shellex\\"
+                                                                  "PropertySheetHandlers\\") +
+                                                          shellExtension64ClassId));
+    // The keys named after the archiver stay, without their value.
+    EXPECT_TRUE(registryKeyExists(HKEY_CLASSES_ROOT, "*\\shellex\\ContextMenuHandlers\\Kivora"));
+    EXPECT_FALSE(
+        registryText(HKEY_CLASSES_ROOT, "*\\shellex\\ContextMenuHandlers\\Kivora", nullptr));
+    EXPECT_FALSE(
+        registryText(HKEY_LOCAL_MACHINE,
+                     "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
+                     shellExtension64ClassId));
+    for (const char* key :
+         {"*\\shellex\\ContextMenuHandlers\\Kivora", "Folder\\shellex\\ContextMenuHandlers\\Kivora",
+          "Folder\\shellex\\DragDropHandlers\\Kivora", "Drive\\shellex\\DragDropHandlers\\Kivora",
+          "Directory\\shellex\\ContextMenuHandlers\\Kivora",
+          "Directory\\shellex\\DragDropHandlers\\Kivora"})
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, key);
+}
+
+TEST_F(UninstallSetup, JarOwnedByAnotherProgramStartsUnticked) {
+    SetupChoices defaults = readSetupChoices();
+    EXPECT_EQ(defaults[11], 1);
+    EXPECT_EQ(defaults[desktopLinkChoice], 0);
+    EXPECT_EQ(defaults[programGroupChoice], 1);
+    EXPECT_EQ(defaults[menuIconsChoice], 1);
+
+    setRegistryText(HKEY_CLASSES_ROOT, ".jar", nullptr, "jarfile");
+    EXPECT_EQ(readSetupChoices()[11], 0);
+    setRegistryText(HKEY_CLASSES_ROOT, ".jar", nullptr, "Kivora");
+    EXPECT_EQ(readSetupChoices()[11], 1);
+
+    defaults[2] = 0;
+    defaults[cascadedMenuChoice] = 1;
+    rememberSetupChoices(defaults);
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\.cab", "Set"), 0u);
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, "Software\\Kivora\\Setup", "CascadedMenu"), 1u);
+    const SetupChoices read = readSetupChoices();
+    EXPECT_EQ(read.flags, defaults.flags);
+}
+
+TEST_F(UninstallSetup, DialogShowsChoicesAndFollowsShellIntegration) {
+    setRegistryText(HKEY_CLASSES_ROOT, ".jar", nullptr, "jarfile");
+    regSetNumber(RegRoot::currentUser, "Setup", "ShellExt", 0);
+    const TestDialog setup(GetModuleHandleA(nullptr), "SETUPDLG", setupDialogProc);
+    ASSERT_TRUE(setup.hwnd());
+    const auto checked = [&](int id) {
+        return IsDlgButtonChecked(setup.hwnd(), id) == BST_CHECKED;
+    };
+    EXPECT_TRUE(checked(firstTypeBox));
+    EXPECT_FALSE(checked(firstTypeBox + 11));
+    EXPECT_FALSE(checked(shellIntegrationBox));
+    EXPECT_FALSE(IsWindowEnabled(setup.item(cascadedMenuBox)));
+    EXPECT_FALSE(IsWindowEnabled(setup.item(menuIconsBox)));
+
+    SendMessageA(setup.item(shellIntegrationBox), BM_CLICK, 0, 0);
+    EXPECT_TRUE(checked(shellIntegrationBox));
+    EXPECT_TRUE(IsWindowEnabled(setup.item(cascadedMenuBox)));
+    EXPECT_TRUE(IsWindowEnabled(setup.item(menuIconsBox)));
+
+    SendMessageA(setup.hwnd(), WM_COMMAND, MAKEWPARAM(selectAllButton, BN_CLICKED), 0);
+    for (int id = firstTypeBox; id < firstTypeBox + archiveTypeCount; ++id)
+        EXPECT_TRUE(checked(id)) << id;
+}
+
+TEST_F(UninstallSetup, ContextItemsAreRememberedOnOkOnly) {
+    {
+        const TestDialog items(GetModuleHandleA(nullptr), "CONTEXTITEMS", contextItemsDialogProc);
+        EXPECT_EQ(IsDlgButtonChecked(items.hwnd(), 101), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(items.hwnd(), 110), BST_UNCHECKED);
+        CheckDlgButton(items.hwnd(), 101, BST_UNCHECKED);
+        SendMessageA(items.hwnd(), WM_COMMAND, IDCANCEL, 0);
+        EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\MenuItems"));
+    }
+    const TestDialog items(GetModuleHandleA(nullptr), "CONTEXTITEMS", contextItemsDialogProc);
+    CheckDlgButton(items.hwnd(), 101, BST_UNCHECKED);
+    CheckDlgButton(items.hwnd(), 111, BST_CHECKED);
+    SendMessageA(items.hwnd(), WM_COMMAND, IDOK, 0);
+    const std::string key = "Software\\Kivora\\Setup\\MenuItems";
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, key, "ExtrTo"), 0u);
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, key, "ExtrHere"), 1u);
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, key, "Test"), 0u);
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, key, "Convert"), 1u);
+}
+
+struct Link {
+    std::string target;
+    std::string description;
+};
+
+std::optional<Link> readLink(const std::string& path) {
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+        return std::nullopt;
+    IPersistFile* file = nullptr;
+    std::optional<Link> read;
+    wchar_t widePath[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH);
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        char target[MAX_PATH] = "";
+        char description[MAX_PATH] = "";
+        if (SUCCEEDED(file->Load(widePath, STGM_READ)) &&
+            SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+            SUCCEEDED(link->GetDescription(description, MAX_PATH)))
+            read = Link{target, description};
+        file->Release();
+    }
+    link->Release();
+    return read;
+}
+
+std::string specialFolder(int csidl) {
+    char folder[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, folder, csidl, FALSE);
+    return folder;
+}
+
+// The desktop of a Wine prefix is the home folder that all prefixes share, so its link is
+// tested in a prefix of its own (tests/e2e/uninstall_setup.sh).
+TEST_F(UninstallSetup, ShortcutsPointAtTheArchiverFiles) {
+    const std::string startLink = specialFolder(CSIDL_STARTMENU) + "\\Kivora.lnk";
+    const std::string group = specialFolder(CSIDL_PROGRAMS) + "\\Kivora";
+    const std::string commonGroup = specialFolder(CSIDL_COMMON_PROGRAMS) + "\\Kivora";
+    SetupChoices choices;
+    choices[startMenuLinkChoice] = choices[programGroupChoice] = 1;
+    char groupPath[programGroupPathSize] = "unchanged";
+    applyShortcuts(choices, groupPath);
+    EXPECT_EQ(groupPath, group);
+    const std::string description = "Process KVR, ZIP and other archive formats";
+    const struct {
+        std::string link;
+        const char* target;
+    } created[] = {
+        {startLink, "Kivora.exe"},
+        {group + "\\Kivora.lnk", "Kivora.exe"},
+        {group + "\\Kivora help.lnk", "Kivora.hlp"},
+        {group + "\\Console KVR manual.lnk", "Kvr.txt"},
+        {commonGroup + "\\Kivora.lnk", "Kivora.exe"},
+    };
+    for (const auto& c : created) {
+        const std::optional<Link> link = readLink(c.link);
+        ASSERT_TRUE(link) << c.link;
+        EXPECT_EQ(link->target, besideUtility(c.target)) << c.link;
+        EXPECT_EQ(link->description, description) << c.link;
+    }
+
+    choices[programGroupChoice] = 0;
+    applyShortcuts(choices, groupPath);
+    EXPECT_EQ(groupPath, std::string());
+    for (const std::string& gone : {group, commonGroup})
+        EXPECT_EQ(GetFileAttributesA(gone.c_str()), INVALID_FILE_ATTRIBUTES) << gone;
+    choices[startMenuLinkChoice] = 0;
+    applyShortcuts(choices, groupPath);
+    EXPECT_EQ(GetFileAttributesA(startLink.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "uninstall/apply_setup.h"
+
+#include "uninstall/associate_extension.h"
+#include "uninstall/install_folder.h"
+#include "uninstall/load_string.h"
+#include "uninstall/registry.h"
+#include "uninstall/shell_extension.h"
+#include "uninstall/shortcuts.h"
+#include "uninstall/windows_version.h"
+
+#include <cstdio>
+
+#include <shlobj.h>
+
+namespace {
+
+void fileType(const char* type, const char* description, const char* program, int icon) {
+    char key[64];
+    char text[MAX_PATH + 16];
+    regSetText(RegRoot::classes, type, nullptr, description);
+    std::snprintf(key, sizeof key, "%s\\shell\\open\\command", type);
+    std::snprintf(text, sizeof text, "\"%s\" \"%%1\"", program);
+    regSetText(RegRoot::classes, key, nullptr, text);
+    std::snprintf(key, sizeof key, "%s\\DefaultIcon", type);
+    char current[MAX_PATH + 16];
+    regReadText(RegRoot::classes, key, nullptr, current, sizeof current);
+    if (current[0] == 0) {
+        std::snprintf(text, sizeof text, "%s,%d", program, icon);
+        regSetText(RegRoot::classes, key, nullptr, text);
+    }
+}
+
+} // namespace
+
+void notifyAssociationsChanged() {
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+}
+
+void applySetup(const SetupChoices& choices, char* groupPathOut) {
+    char program[MAX_PATH];
+    inUtilityFolder("Kivora.exe", program);
+    regSetText(RegRoot::localMachine, appPathKey, nullptr, program);
+    regSetText(RegRoot::localMachine, appPathKey, "Path", utilityFolder());
+
+    const bool shellIntegration = choices[shellIntegrationChoice] != 0;
+    registerShellExtension(shellIntegration, shellExtensionClassId, "kvrext.dll", RegView::normal);
+    if (runsUnder64BitEmulation())
+        registerShellExtension(shellIntegration, shellExtension64ClassId, "kvrext64.dll",
+                               RegView::wide64);
+
+    for (int i = 0; i < archiveTypeCount; ++i)
+        for (const char* const* ext = extensionsOf(i); *ext; ++ext)
+            associateExtension(*ext, choices[i] != 0, shellIntegration, i == zipType, i == kvrType);
+
+    fileType("Kivora", loadString(5109), program, 0);
+    fileType("Kivora.ZIP", loadString(5110), program, 0);
+    regSetText(RegRoot::classes, ".rev", nullptr, "Kivora.REV");
+    fileType("Kivora.REV", loadString(5111), program, 1);
+    notifyAssociationsChanged();
+
+    applyShortcuts(choices, groupPathOut);
+}

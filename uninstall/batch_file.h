@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The clean-up batch file "Uninstall_Kvr.Bat": waits for the utility to end, deletes it and
+// its folder in up to five tries, runs it with "warning" if it is still there, and deletes
+// itself. Windows NT runs the utility and waits by itself; older Windows need "start /wait".
+std::string batchFileText(const char* utilityPath, const char* folder, const char* batchPath,
+                          bool windowsNt);

@@ -1,0 +1,206 @@
+#include "uninstall/registry.h"
+
+#include "uninstall/windows_version.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int keyPathSize = 512;
+const char ownKey[] = "Software\\Kivora";
+
+HKEY rootKey(RegRoot root) {
+    switch (root) {
+    case RegRoot::classes:
+        return HKEY_CLASSES_ROOT;
+    case RegRoot::localMachine:
+        return HKEY_LOCAL_MACHINE;
+    case RegRoot::currentUser:
+        return HKEY_CURRENT_USER;
+    }
+    return HKEY_CURRENT_USER;
+}
+
+REGSAM viewFlag(RegView view) {
+    return view == RegView::wide64 ? KEY_WOW64_64KEY : 0;
+}
+
+// The full path of a key name below its root, or false when the name is refused.
+bool regKeyPath(RegRoot root, const char* name, char (&path)[keyPathSize]) {
+    const std::size_t length = std::strlen(name);
+    if (length > std::size_t(maxKeyNameLength))
+        return false;
+    if (root != RegRoot::currentUser) {
+        std::memcpy(path, name, length + 1);
+    } else if (name[0] == '\\') {
+        std::memcpy(path, name + 1, length);
+    } else if (length == 0) {
+        std::memcpy(path, ownKey, sizeof ownKey);
+    } else {
+        std::memcpy(path, ownKey, sizeof ownKey - 1);
+        path[sizeof ownKey - 1] = '\\';
+        std::memcpy(path + sizeof ownKey, name, length + 1);
+    }
+    return true;
+}
+
+class Key {
+public:
+    Key(RegRoot root, const char* name, REGSAM access, bool create,
+        RegView view = RegView::normal) {
+        char path[keyPathSize];
+        if (!regKeyPath(root, name, path))
+            return;
+        access |= viewFlag(view);
+        const LSTATUS status =
+            create ? RegCreateKeyExA(rootKey(root), path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     access, nullptr, &handle_, nullptr)
+                   : RegOpenKeyExA(rootKey(root), path, 0, access, &handle_);
+        if (status != ERROR_SUCCESS)
+            handle_ = nullptr;
+    }
+    ~Key() {
+        if (handle_)
+            RegCloseKey(handle_);
+    }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+
+    HKEY handle() const { return handle_; }
+
+private:
+    HKEY handle_ = nullptr;
+};
+
+bool setValue(RegRoot root, const char* key, const char* valueName, DWORD type, const void* data,
+              DWORD size, RegView view = RegView::normal) {
+    const Key opened(root, key, KEY_SET_VALUE, true, view);
+    return opened.handle() && RegSetValueExA(opened.handle(), valueName, 0, type,
+                                             static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+}
+
+// Deletes every subkey of an open key, depth first, until a pass deletes nothing.
+void deleteSubkeys(HKEY key) {
+    bool deleted = true;
+    while (deleted) {
+        deleted = false;
+        for (DWORD index = 0;; ++index) {
+            char name[256];
+            DWORD nameLength = sizeof name;
+            if (RegEnumKeyExA(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            HKEY subkey;
+            if (RegOpenKeyExA(key, name, 0, KEY_READ | KEY_WRITE, &subkey) == ERROR_SUCCESS) {
+                deleteSubkeys(subkey);
+                RegCloseKey(subkey);
+            }
+            if (RegDeleteKeyA(key, name) == ERROR_SUCCESS) {
+                deleted = true;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool regSetText(RegRoot root, const char* key, const char* valueName, const char* text,
+                RegView view) {
+    return setValue(root, key, valueName, REG_SZ, text, DWORD(std::strlen(text) + 1), view);
+}
+
+bool regSetNumber(RegRoot root, const char* key, const char* valueName, DWORD number) {
+    return setValue(root, key, valueName, REG_DWORD, &number, sizeof number);
+}
+
+bool regSetBinary(RegRoot root, const char* key, const char* valueName, const void* data,
+                  DWORD size) {
+    return setValue(root, key, valueName, REG_BINARY, data, size);
+}
+
+bool regSetEmptyDefault(RegRoot root, const char* key) {
+    return regSetText(root, key, nullptr, "");
+}
+
+bool regReadText(RegRoot root, const char* key, const char* valueName, char* text, DWORD size) {
+    if (size == 0)
+        return false;
+    text[0] = 0;
+    const Key opened(root, key, KEY_QUERY_VALUE, false);
+    if (!opened.handle())
+        return false;
+    DWORD type = 0;
+    DWORD length = size;
+    const LSTATUS status = RegQueryValueExA(opened.handle(), valueName, nullptr, &type,
+                                            reinterpret_cast<BYTE*>(text), &length);
+    if (status == ERROR_MORE_DATA) {
+        // A text longer than the buffer: read it whole and keep what fits.
+        char whole[4096];
+        length = sizeof whole;
+        if (RegQueryValueExA(opened.handle(), valueName, nullptr, &type,
+                             reinterpret_cast<BYTE*>(whole), &length) != ERROR_SUCCESS)
+            return false;
+        std::memcpy(text, whole, size - 1);
+        text[size - 1] = 0;
+        return type == REG_SZ || type == REG_EXPAND_SZ;
+    }
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+        text[0] = 0;
+        return false;
+    }
+    text[length < size ? length : size - 1] = 0;
+    return true;
+}
+
+DWORD regReadNumber(RegRoot root, const char* key, const char* valueName, DWORD fallback) {
+    const Key opened(root, key, KEY_QUERY_VALUE, false);
+    if (!opened.handle())
+        return fallback;
+    DWORD type = 0;
+    DWORD number = 0;
+    DWORD length = sizeof number;
+    if (RegQueryValueExA(opened.handle(), valueName, nullptr, &type,
+                         reinterpret_cast<BYTE*>(&number), &length) != ERROR_SUCCESS ||
+        type != REG_DWORD)
+        return fallback;
+    return number;
+}
+
+bool regValueExists(RegRoot root, const char* key, const char* valueName) {
+    const Key opened(root, key, KEY_QUERY_VALUE, false);
+    return opened.handle() && RegQueryValueExA(opened.handle(), valueName, nullptr, nullptr,
+                                               nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+bool regKeyExists(RegRoot root, const char* key) {
+    const Key opened(root, key, KEY_QUERY_VALUE, false);
+    return opened.handle() != nullptr;
+}
+
+bool regDeleteValue(RegRoot root, const char* key, const char* valueName, RegView view) {
+    const Key opened(root, key, KEY_SET_VALUE, false, view);
+    return opened.handle() && RegDeleteValueA(opened.handle(), valueName) == ERROR_SUCCESS;
+}
+
+bool regDeleteKey(RegRoot root, const char* key, RegView view) {
+    char path[keyPathSize];
+    if (!regKeyPath(root, key, path))
+        return false;
+    if (view == RegView::normal)
+        return RegDeleteKeyA(rootKey(root), path) == ERROR_SUCCESS;
+    return RegDeleteKeyExA(rootKey(root), path, viewFlag(view), 0) == ERROR_SUCCESS;
+}
+
+bool regDeleteTree(RegRoot root, const char* key) {
+    // Windows NT refuses to delete a key that has subkeys, so there they go first.
+    if (!windowsNt() && regDeleteKey(root, key))
+        return true;
+    {
+        const Key opened(root, key, KEY_READ | KEY_WRITE, false);
+        if (!opened.handle())
+            return false;
+        deleteSubkeys(opened.handle());
+    }
+    return regDeleteKey(root, key);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <windows.h>
+
+// The registry as the utility uses it. A key name for currentUser is a path under
+// "Software\Kivora" ("" is that key itself) unless it starts with a backslash, which makes the
+// rest a path from the root; names for the other roots are used as they are. A name longer
+// than maxKeyNameLength is refused: the operation does nothing and reports failure.
+enum class RegRoot { classes, localMachine, currentUser };
+
+inline constexpr int maxKeyNameLength = 236;
+
+// Where an operation looks: the process's own view, or the 64-bit one of a 32-bit process on
+// 64-bit Windows.
+enum class RegView { normal, wide64 };
+
+bool regSetText(RegRoot root, const char* key, const char* valueName, const char* text,
+                RegView view = RegView::normal);
+bool regSetNumber(RegRoot root, const char* key, const char* valueName, DWORD number);
+bool regSetBinary(RegRoot root, const char* key, const char* valueName, const void* data,
+                  DWORD size);
+// Creates the key if needed and gives it an empty default value.
+bool regSetEmptyDefault(RegRoot root, const char* key);
+
+// False when the key or value is missing or is not text; the text is cut to size.
+bool regReadText(RegRoot root, const char* key, const char* valueName, char* text, DWORD size);
+DWORD regReadNumber(RegRoot root, const char* key, const char* valueName, DWORD fallback);
+bool regValueExists(RegRoot root, const char* key, const char* valueName);
+bool regKeyExists(RegRoot root, const char* key);
+
+bool regDeleteValue(RegRoot root, const char* key, const char* valueName,
+                    RegView view = RegView::normal);
+// Deletes the key alone; fails while it has subkeys.
+bool regDeleteKey(RegRoot root, const char* key, RegView view = RegView::normal);
+// Deletes the key with everything below it.
+bool regDeleteTree(RegRoot root, const char* key);

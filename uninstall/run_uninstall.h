@@ -1,0 +1,10 @@
+#pragma once
+
+inline constexpr char batchFileName[] = "Uninstall_Kvr.Bat";
+
+// Removes the archiver: its integration, its keys, the entries of "Uninstall.lst", and through
+// a batch file started at the end, the utility and its folder.
+void runUninstall();
+
+// Gives every association back and deletes the archiver's keys.
+void removeIntegration();

@@ -1,0 +1,23 @@
+#include "uninstall/uninstall_entry.h"
+
+#include "uninstall/install_folder.h"
+#include "uninstall/load_string.h"
+#include "uninstall/registry.h"
+#include "uninstall/utility_state.h"
+
+#include <cstdio>
+
+void writeUninstallEntry() {
+    const RegRoot root = RegRoot::localMachine;
+    regSetText(root, uninstallEntryKey, "DisplayName", loadString(5101));
+    // Quoted, so that a folder with blanks cannot make Windows start another program.
+    char command[MAX_PATH + 8];
+    std::snprintf(command, sizeof command, "\"%s\"", utilityPath());
+    regSetText(root, uninstallEntryKey, "UninstallString", command);
+    std::snprintf(command, sizeof command, "\"%s\" /s", utilityPath());
+    regSetText(root, uninstallEntryKey, "QuietUninstallString", command);
+    regSetText(root, uninstallEntryKey, "DisplayIcon", utilityPath());
+    regSetText(root, uninstallEntryKey, "InstallLocation", utilityFolder());
+    regSetNumber(root, uninstallEntryKey, "NoModify", 1);
+    regSetNumber(root, uninstallEntryKey, "NoRepair", 1);
+}

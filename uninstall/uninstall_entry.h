@@ -1,0 +1,7 @@
+#pragma once
+
+inline constexpr char uninstallEntryKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kivora archiver";
+
+// The archiver's entry in Windows' list of installed programs, run by the utility itself.
+void writeUninstallEntry();

@@ -1,0 +1,58 @@
+#include "uninstall/uninstall_list.h"
+
+#include <cstring>
+
+namespace {
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Windows drops trailing dots and blanks from a name, so "..", ". ." and "... " all climb.
+bool climbs(const std::string& component) {
+    std::size_t dots = 0;
+    for (char c : component) {
+        if (c == '.')
+            ++dots;
+        else if (c != ' ')
+            return false;
+    }
+    return dots >= 2;
+}
+
+} // namespace
+
+std::vector<std::string> readUninstallList(std::FILE* file) {
+    std::vector<std::string> entries;
+    char line[maxListLineLength + 1];
+    bool continuation = false;
+    while (std::fgets(line, sizeof line, file)) {
+        const std::size_t read = std::strlen(line);
+        const bool complete = read > 0 && line[read - 1] == '\n';
+        const bool skip = continuation;
+        continuation = !complete && read == sizeof line - 1;
+        if (skip)
+            continue;
+        std::size_t length = read;
+        while (length > 0 && std::strchr(" \t\r\n", line[length - 1]))
+            --length;
+        if (length > 0)
+            entries.emplace_back(line, length);
+    }
+    return entries;
+}
+
+bool entryStaysInFolder(const std::string& entry) {
+    if (entry.empty() || isSeparator(entry[0]) || entry.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= entry.size()) {
+        std::size_t end = start;
+        while (end < entry.size() && !isSeparator(entry[end]))
+            ++end;
+        if (climbs(entry.substr(start, end - start)))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The longest entry of "Uninstall.lst" that is read; the rest of a longer line is dropped,
+// never read as an entry of its own.
+inline constexpr int maxListLineLength = 2047;
+
+// The entries of "Uninstall.lst" in file order: trailing blanks, tabs and line ends removed,
+// empty lines skipped.
+std::vector<std::string> readUninstallList(std::FILE* file);
+
+// True when the entry names a place inside the utility's folder by its text alone: relative,
+// without a drive, stream or device colon, without a ".." component (nor one Windows would
+// read as ".."), and not starting with a separator.
+bool entryStaysInFolder(const std::string& entry);
