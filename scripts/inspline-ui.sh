@@ -103,25 +103,33 @@ start_inspline() {
     echo "inspline.exe started in $work"
 }
 
-# Without background2.bmp the program reports it in a box captioned "inspline", and may do so
-# again at each repaint: press OK until the main window stands alone.
+# Without background2.bmp in its work folder the program reports it in a box captioned
+# "inspline" when the main window first paints, and may do so again at each repaint: such a
+# box must have come and been pressed, and the main window stand alone, before the title
+# screen counts as shown. Boxes of other causes (ports) are pressed on the way.
 wait_for_title_screen() {
-    local deadline=$((SECONDS + 20)) presses=0
+    local deadline=$((SECONDS + 30)) presses=0 picture_due=0 shown
+    [[ -f $work/background2.bmp ]] || picture_due=1
     while ((SECONDS < deadline)); do
         kill -0 "$inspline_pid" 2>/dev/null || fail "inspline.exe ended before its title screen"
         if ui_asks wait --timeout 1500 box inspline; then
-            ((++presses <= 5)) || fail "the inspline error box keeps coming back"
-            ui boxes | sed 's/^/error box: /'
+            ((++presses <= 8)) || fail "the inspline error box keeps coming back"
+            shown=$(ui boxes)
+            sed 's/^/error box: /' <<<"$shown"
+            [[ $shown == *background2.bmp* ]] && picture_due=0
             if ! ui_asks press inspline OK; then
                 echo "the box went before it was pressed"
             elif ! ui_asks wait --timeout 5000 nobox inspline; then
                 echo "the box came back"
             fi
-        elif ui_asks wait --timeout 500 MainForm visible 1; then
+        elif ((picture_due == 0)) && ui_asks wait --timeout 500 MainForm visible 1; then
             return 0
         fi
     done
-    fail "no title screen within 20 s"
+    if ((picture_due)); then
+        fail "no box about the missing background2.bmp within 30 s"
+    fi
+    fail "no title screen within 30 s"
 }
 
 print_title_captions() {
