@@ -65,7 +65,8 @@ for name in Kivora.exe kvrext.dll kvrext64.dll kivora.hlp Kvr.txt; do
 done
 
 # Owners before the setup: ZIP by another program with a "NullFile" template, JAR by another
-# program, ACE by none.
+# program, 7-Zip by another program until the uninstall, ACE by none; Wine's own ".gz" has a
+# content type only.
 # Whatever the project's prefix holds of the archiver goes first.
 cat >"$prefix/drive_c/before.reg" <<'EOF'
 REGEDIT4
@@ -85,6 +86,10 @@ REGEDIT4
 
 [HKEY_LOCAL_MACHINE\Software\Classes\.jar]
 @="jarfile"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.7z]
+@="Other7z.Archive"
+"Content Type"="application/x-7z-compressed"
 
 [-HKEY_LOCAL_MACHINE\Software\Classes\.ace]
 EOF
@@ -187,6 +192,9 @@ m	$classes\.tgz	@	=Kivora
 m	$classes\.uu	@	=Kivora
 m	$classes\.tbz	@	=Kivora
 m	$classes\.jar	@	=jarfile
+m	$classes\.7z	@	=Kivora
+m	$classes\.7z	Content Type	absent
+m	$classes\.gz	Content Type	absent
 m	$classes\.iso	@	=Kivora
 m	$classes\.taz	@	=Kivora
 m	$classes\Kivora	@	=Kivora archive
@@ -347,6 +355,9 @@ m	$classes\.zip	@	=OtherZip.Document
 m	$classes\.zip	Content Type	=application/x-other-zip
 m	$classes\.zip\ShellNew	NullFile	=
 m	$classes\.jar	@	=jarfile
+m	$classes\.7z	@	=Other7z.Archive
+m	$classes\.7z	Content Type	=application/x-7z-compressed
+m	$classes\.gz	Content Type	=application/x-gzip
 m	$classes\.kvr	[key]	absent
 m	$classes\.r00	[key]	absent
 m	$classes\.cab	[key]	absent
