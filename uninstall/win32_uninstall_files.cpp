@@ -12,30 +12,6 @@ DWORD attributesOf(const std::string& name) {
     return GetFileAttributesA(name.c_str());
 }
 
-// Windows 9x deletes the files named in the "Rename" section of wininit.ini at its next
-// start; the section may already hold lines with the same key, so it is rewritten whole.
-bool deleteAtRestartThroughWininit(const std::string& name) {
-    char windowsFolder[MAX_PATH];
-    const UINT length = GetWindowsDirectoryA(windowsFolder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH - 12)
-        return false;
-    const std::string wininit = std::string(windowsFolder) + "\\wininit.ini";
-    char shortName[MAX_PATH];
-    const DWORD shortLength = GetShortPathNameA(name.c_str(), shortName, MAX_PATH);
-    const std::string line =
-        "NUL=" + (shortLength > 0 && shortLength < MAX_PATH ? std::string(shortName) : name);
-    std::vector<char> section(32767);
-    DWORD used =
-        GetPrivateProfileSectionA("Rename", section.data(), DWORD(section.size()), wininit.c_str());
-    if (used + line.size() + 2 > section.size())
-        return false;
-    std::copy(line.begin(), line.end(), section.begin() + used);
-    used += DWORD(line.size());
-    section[used] = 0;
-    section[used + 1] = 0;
-    return WritePrivateProfileSectionA("Rename", section.data(), wininit.c_str()) != 0;
-}
-
 // The path of an existing file or folder with every link followed, or "" when the system
 // cannot say.
 std::string finalPath(const std::string& name) {
@@ -62,6 +38,23 @@ bool startsWithNoCase(const std::string& text, const std::string& start) {
 }
 
 } // namespace
+
+bool addToWininitRename(const std::string& wininit, const std::string& name) {
+    char shortName[MAX_PATH];
+    const DWORD shortLength = GetShortPathNameA(name.c_str(), shortName, MAX_PATH);
+    const std::string line =
+        "NUL=" + (shortLength > 0 && shortLength < MAX_PATH ? std::string(shortName) : name);
+    std::vector<char> section(32767);
+    DWORD used =
+        GetPrivateProfileSectionA("Rename", section.data(), DWORD(section.size()), wininit.c_str());
+    if (used + line.size() + 2 > section.size())
+        return false;
+    std::copy(line.begin(), line.end(), section.begin() + used);
+    used += DWORD(line.size());
+    section[used] = 0;
+    section[used + 1] = 0;
+    return WritePrivateProfileSectionA("Rename", section.data(), wininit.c_str()) != 0;
+}
 
 bool Win32UninstallFiles::exists(const std::string& name) {
     return attributesOf(name) != INVALID_FILE_ATTRIBUTES;
@@ -92,7 +85,11 @@ bool Win32UninstallFiles::moveFile(const std::string& from, const std::string& t
 bool Win32UninstallFiles::deleteAtRestart(const std::string& name) {
     if (windowsNt())
         return MoveFileExA(name.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
-    return deleteAtRestartThroughWininit(name);
+    char windowsFolder[MAX_PATH];
+    const UINT length = GetWindowsDirectoryA(windowsFolder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    return addToWininitRename(std::string(windowsFolder) + "\\wininit.ini", name);
 }
 
 bool Win32UninstallFiles::staysInside(const std::string& name, const std::string& baseFolder) {

@@ -2,6 +2,11 @@
 
 #include "uninstall/deletion_passes.h"
 
+// Windows 9x deletes the files named in the "Rename" section of wininit.ini at its next
+// start, as "NUL=" + the short path. The section may already hold lines with that key, so it
+// is rewritten whole with the new line added.
+bool addToWininitRename(const std::string& wininit, const std::string& name);
+
 // The deletion passes' file operations on the real file system.
 class Win32UninstallFiles : public UninstallFiles {
 public:

@@ -42,6 +42,27 @@ TEST(UninstallFilesOnWindows, HeldFileIsLeftForTheRestart) {
     EXPECT_NE(std::find(pending.begin(), pending.end(), "\\??\\" + name), pending.end());
 }
 
+TEST(UninstallFilesOnWindows, WininitRenameKeepsEarlierLines) {
+    const TestFolder folder;
+    folder.write("wininit.ini", "[Rename]\r\nNUL=C:\\OLD.TMP\r\n[Other]\r\nkey=value\r\n");
+    folder.write("a long name.dll", "x");
+    const std::string wininit = folder.path() + "wininit.ini";
+    ASSERT_TRUE(addToWininitRename(wininit, folder.path() + "a long name.dll"));
+    ASSERT_TRUE(addToWininitRename(wininit, folder.path() + "missing.dll"));
+    char shortName[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA((folder.path() + "a long name.dll").c_str(), shortName, MAX_PATH),
+              0u);
+    char section[4096];
+    const DWORD length =
+        GetPrivateProfileSectionA("Rename", section, sizeof section, wininit.c_str());
+    EXPECT_EQ(std::string(section, length), std::string("NUL=C:\\OLD.TMP") + '\0' +
+                                                "NUL=" + shortName + '\0' + "NUL=" + folder.path() +
+                                                "missing.dll" + '\0');
+    char other[64];
+    GetPrivateProfileStringA("Other", "key", "", other, sizeof other, wininit.c_str());
+    EXPECT_STREQ(other, "value");
+}
+
 TEST(UninstallFilesOnWindows, NamesInsideTheFolder) {
     const TestFolder folder;
     folder.write("inside.txt", "x");
