@@ -28,6 +28,7 @@ bool confirmed() {
                                      MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
 }
 
+// The help viewer's index files exist only once the help has been opened.
 void deleteHelpFiles() {
     for (const char* name : {"kivora.gid", "kivora.fts"}) {
         SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL);
