@@ -25,6 +25,8 @@ cleanup() {
     rm -rf "$prefix" "$outside"
 }
 trap cleanup EXIT
+# The copy is big: a test stopped from outside removes it as well.
+trap 'exit 1' INT TERM
 
 fail() {
     echo "uninstall_setup: $*" >&2
@@ -43,7 +45,9 @@ rm -f "$prefix/wineserver" "$prefix"/*.lock
 export WINEPREFIX=$prefix
 user_folder="$prefix/drive_c/users/${USER:-$(id -un)}"
 desktop="$user_folder/Desktop"
-rm -f "$desktop"
+if [[ -L $desktop ]]; then
+    rm "$desktop"
+fi
 mkdir -p "$desktop"
 start_prefix() {
     wineserver -p </dev/null >/dev/null 2>&1 || true
