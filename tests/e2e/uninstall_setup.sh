@@ -69,8 +69,8 @@ for name in Kivora.exe kvrext.dll kvrext64.dll kivora.hlp Kvr.txt; do
 done
 
 # Owners before the setup: ZIP by another program with a "NullFile" template, JAR by another
-# program, 7-Zip by another program until the uninstall, ACE by none; Wine's own ".gz" has a
-# content type only.
+# program, 7-Zip by another program until the uninstall, ACE by none, ".gz" a content type
+# only (whether Wine's prefix has one depends on the host's MIME types, so it is set here).
 # Whatever the project's prefix holds of the archiver goes first.
 cat >"$prefix/drive_c/before.reg" <<'EOF'
 REGEDIT4
@@ -96,6 +96,11 @@ REGEDIT4
 "Content Type"="application/x-7z-compressed"
 
 [-HKEY_LOCAL_MACHINE\Software\Classes\.ace]
+
+[-HKEY_LOCAL_MACHINE\Software\Classes\.gz]
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.gz]
+"Content Type"="application/x-gzip"
 EOF
 wine regedit /S 'C:\before.reg' || fail "cannot import the owners before the setup"
 
