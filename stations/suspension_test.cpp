@@ -60,12 +60,6 @@ platform::Label& ratioLabel(std::size_t wheel) {
     return isLeft(wheel) ? sustest->Label6 : sustest->Label7;
 }
 
-// A wheel without a static load (its weighing read nothing) shows 0.0 % rather than
-// dividing by it.
-std::string percentText(std::int32_t load, std::int32_t staticKg) {
-    return oneDecimalText(staticKg > 0 ? load * 100.0 / staticKg : 0.0) + "%";
-}
-
 std::string seriesText() {
     std::string text;
     for (std::int32_t i = 0; i < suspSeriesMost && suspSamples[i] != 0; ++i) {
@@ -97,8 +91,10 @@ void takeSample(std::size_t wheel, std::int32_t raw) {
                                 : scaleWeighInteger(raw, zeroWeighRight, XScaleR);
     if (v < suspMin && v >= suspMinFloor) {
         suspMin = v;
-        ratioLabel(wheel).setCaption(
-            percentText(suspMin, left ? weighSampleLeft : weighSampleRight));
+        // suspMin starts at the static load and only falls, to 5 kg at the least, so the static
+        // load is above 5 kg here.
+        const std::int32_t staticKg = left ? weighSampleLeft : weighSampleRight;
+        ratioLabel(wheel).setCaption(oneDecimalText(suspMin * 100.0 / staticKg) + "%");
     }
     (left ? sustest->Series1 : sustest->Series2).addXY(suspTime, v * 9.8 * 0.001);
     suspSamples[static_cast<std::size_t>(suspSampleCount)] = static_cast<std::int16_t>(v);
