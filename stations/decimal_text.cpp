@@ -14,22 +14,16 @@ std::string oneDecimalText(double value) {
         return exact; // inf or nan
     }
     std::string kept = exact.substr(0, point + 2);
-    if (exact[point + 2] >= '5') {
-        std::size_t i = kept.size();
-        while (i > 0) {
-            --i;
-            if (kept[i] == '.') {
-                continue;
-            }
-            if (kept[i] != '9') {
-                ++kept[i];
-                break;
-            }
-            kept[i] = '0';
-            if (i == 0) {
-                kept.insert(0, "1");
-            }
+    bool carry = exact[point + 2] >= '5';
+    for (std::size_t i = kept.size(); carry && i > 0;) {
+        --i;
+        if (kept[i] != '.') {
+            carry = kept[i] == '9';
+            kept[i] = carry ? '0' : static_cast<char>(kept[i] + 1);
         }
+    }
+    if (carry) {
+        kept = "1" + kept;
     }
     const bool showsZero = kept.find_first_not_of("0.") == std::string::npos;
     return value < 0 && !showsZero ? "-" + kept : kept;
