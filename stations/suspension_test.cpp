@@ -172,8 +172,10 @@ void suspensionLines() {
             return false;
         }
         if (line.endsWith("usp")) {
-            evaluateSuspension(pos);
+            // Done first: a statement the database refuses must not keep the wheel's run open
+            // until its sample limit.
             stepPhase = donePhase;
+            evaluateSuspension(pos);
         } else if (line.isShortNumberLine()) {
             takeSample(wheel, line.lastFourNumber());
         }

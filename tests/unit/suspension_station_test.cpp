@@ -1,5 +1,6 @@
 #include "station_fixture.h"
 
+#include "platform/exception.h"
 #include "stations/sus_test_form.h"
 #include "stations/suspension_test.h"
 #include "stations/weighing.h"
@@ -180,6 +181,15 @@ TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
         << "the line that finds the run too long is taken but not handled";
     EXPECT_EQ(stepPos, 8);
     EXPECT_TRUE(statements().empty());
+}
+
+TEST_P(SuspensionStation, ARefusedStatementEndsTheWheelAllTheSame) {
+    start();
+    raw().execute("drop table workdata");
+    EXPECT_THROW(line->arrive(samples({150}) + "usp\n"), platform::Exception);
+    EXPECT_EQ(stepPos, 7);
+    line->arrive("");
+    EXPECT_EQ(stepPos, 8) << "on the next arrival";
 }
 
 TEST(AbsorbImbalance, IsTheDifferenceInPercentOfTheLargerRatio) {
