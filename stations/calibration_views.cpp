@@ -6,6 +6,8 @@
 #include "core/session_state.h"
 #include "guidance/guidance_screen.h"
 #include "stations/controller_events.h"
+#include "stations/decimal_text.h"
+#include "stations/side_slip_test.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,12 +28,6 @@ std::string text(std::int32_t value) {
 std::string shortestTenths(std::int32_t value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.15g", value * 0.1);
-    return buffer;
-}
-
-std::string oneDecimal(std::int32_t value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value * 0.1);
     return buffer;
 }
 
@@ -84,10 +80,10 @@ void sideSlipViewLines() {
     if (!seen) {
         return;
     }
-    const std::int32_t v = saturate32(std::int64_t{scaleSideSlip(sideSlipViewRaw)} * Polarity);
+    const std::int32_t v = sideSlipReading(sideSlipViewRaw);
     calform->Edit9.setText(text(sideSlipViewRaw));
     calform->Edit13.setText(shortestTenths(v));
-    guideLine1 = oneDecimal(v);
+    guideLine1 = oneDecimalText(v * 0.1);
     showGuidance();
 }
 

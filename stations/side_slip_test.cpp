@@ -1,11 +1,105 @@
 #include "stations/side_slip_test.h"
 
+#include "comm/line_controller.h"
+#include "config/control_settings.h"
+#include "config/registry_settings.h"
+#include "core/plan_advance.h"
 #include "core/session_state.h"
+#include "db/results_database.h"
+#include "guidance/guidance_screen.h"
+#include "stations/controller_events.h"
+#include "stations/decimal_text.h"
+#include "stations/result_statements.h"
+#include "stations/side_slip_form.h"
+
+#include <cstdlib>
+#include <string>
+
+std::int32_t sideSlipMax = 0;
+bool sideSlipDone = false;
+
+namespace {
+
+// Measuring, then the result taken and shown until the window closes.
+constexpr std::uint32_t measuringPhase = 1;
+constexpr std::uint32_t resultPhase = 2;
+
+// How long the result stays on the window, in seconds.
+constexpr double resultShownSeconds = 1.2;
+
+std::string maxText() {
+    return oneDecimalText(sideSlipMax * 0.1);
+}
+
+void storeSideSlip() {
+    const std::string assignment =
+        " set \"SideSlip" + std::to_string(axleOfStep[sideSlipPos]) + "\"=" + maxText();
+    runStatement("update workdata" + assignment + whereVehicleRow());
+    if (recordwasterbook) {
+        runStatement("update wastebook" + assignment + whereHistoryRow());
+    }
+}
+
+void takeLine(const ControllerLine& line) {
+    if (line.letter() != 'S' || !line.hasEightDigits()) {
+        return;
+    }
+    // Once the result is taken the rear axle rolls over the plate; its readings must not
+    // change a value that is already stored.
+    const std::int32_t v = sideSlipReading(line.firstNumber());
+    if (!sideSlipDone && std::llabs(v) > std::llabs(sideSlipMax)) {
+        sideSlipMax = v;
+        SideSlip->Label2.setCaption(maxText() + "m/km");
+    }
+    const std::int32_t w = scaleWeighInteger(line.secondNumber(), zeroWeighLeft, XScaleL);
+    if (w > AxleWeightLimit && !sideSlipDone) {
+        sideSlipDone = true;
+        phaseStartTick = tickCount;
+        stepPhase = resultPhase;
+        storeSideSlip();
+    }
+}
+
+} // namespace
+
+std::int32_t sideSlipReading(std::int32_t raw) {
+    return saturate32(std::int64_t{scaleSideSlip(raw)} * Polarity);
+}
 
 void enterSideSlip() {
     stationKind = sideSlipKind;
+    stepPhase = measuringPhase;
+    guideLine1 = plateNumber;
+    guideLine2 = promptText[3];
+    SideSlip->show();
+    SideSlip->Label1.setCaption(guideLine2);
+    SideSlip->Label2.setCaption("0.0 m/km");
+    sendToController("c");
+    sideSlipDone = false;
+    sideSlipMax = 0;
+    showGuidance();
 }
 
-void sideSlipLines() {}
+// Lines after the one that takes the result stay unparsed; a later arrival still has one line
+// taken before the loop stops again.
+void sideSlipLines() {
+    forEachControllerLine([](const ControllerLine& line) {
+        takeLine(line);
+        return !sideSlipDone;
+    });
+    if (!sideSlipDone) {
+        return;
+    }
+    const std::string value = maxText() + "m/km";
+    SideSlip->Label1.setCaption("SideSlip " + value);
+    guideLine2 = promptText[38] + " " + value;
+    showGuidance();
+    sendToController("I");
+}
 
-void sideSlipTick() {}
+void sideSlipTick() {
+    if (stepPhase == resultPhase && tickCount - phaseStartTick >= resultShownSeconds * heartbeat) {
+        SideSlip->close();
+        advanceStep();
+    }
+}

@@ -25,6 +25,7 @@ platform::ChartAxis pressureAxis() {
 Tsustest::Tsustest() : Form("sustest", "Tsustest") {
     using namespace platform;
     setCaption("suspension");
+    setBorderless(true);
     setWindowState(WindowState::Maximized);
     setClientSize(1009, 704);
 

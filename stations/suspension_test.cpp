@@ -1,9 +1,215 @@
 #include "stations/suspension_test.h"
 
+#include "comm/line_controller.h"
+#include "config/control_settings.h"
+#include "config/registry_settings.h"
+#include "core/main_form.h"
+#include "core/plan_advance.h"
 #include "core/session_state.h"
+#include "db/results_database.h"
+#include "guidance/guidance_screen.h"
+#include "platform/services.h"
+#include "stations/controller_events.h"
+#include "stations/decimal_text.h"
+#include "stations/result_statements.h"
+#include "stations/sus_test_form.h"
+#include "stations/weighing.h"
 
-void enterSuspension() {
-    stationKind = suspensionKind;
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+std::array<std::int16_t, suspSampleCapacity> suspSamples{};
+std::int32_t suspSampleCount = 0;
+float suspTime = 0;
+std::int32_t suspMin = 0;
+std::array<float, 4> absorbRatio{};
+
+namespace {
+
+constexpr std::uint32_t measuringPhase = 0;
+constexpr std::uint32_t donePhase = 1;
+
+// Curve time from one sample to the next, seconds.
+constexpr float sampleSeconds = 0.001944444f;
+// Loads below this are shaking noise, not the wheel's lowest load.
+constexpr std::int32_t suspMinFloor = 5;
+// The board needs this long after "I" before it takes the start of a left wheel.
+constexpr unsigned stopPauseMs = 100;
+
+// The wheel of a plan position: L1, R1, L2, R2.
+std::size_t wheelOf(std::int32_t pos) {
+    return static_cast<std::size_t>(std::find(suspensionPos.begin(), suspensionPos.end(), pos) -
+                                    suspensionPos.begin());
 }
 
-void suspensionLines() {}
+bool isLeft(std::size_t wheel) {
+    return wheel % 2 == 0;
+}
+
+std::int32_t axleOf(std::size_t wheel) {
+    return static_cast<std::int32_t>(wheel / 2 + 1);
+}
+
+std::int32_t staticLoad(std::size_t wheel) {
+    const std::int32_t a = axleOf(wheel);
+    return isLeft(wheel) ? wheelWeightLeftOf[a] : wheelWeightRightOf[a];
+}
+
+platform::Label& ratioLabel(std::size_t wheel) {
+    return isLeft(wheel) ? sustest->Label6 : sustest->Label7;
+}
+
+std::string seriesText() {
+    std::string text;
+    for (std::int32_t i = 0; i < suspSeriesMost && suspSamples[i] != 0; ++i) {
+        text += std::to_string(suspSamples[i]) + " ";
+    }
+    return text;
+}
+
+const char* const wheelColumn[] = {"L1", "R1", "L2", "R2"};
+
+std::string ratioStatements(const std::string& table, std::size_t wheel, float ratio,
+                            const std::string& series, const std::string& where,
+                            const std::string& whereSeries) {
+    const std::string w = wheelColumn[wheel];
+    return "update " + table + " set \"Absorb" + w + "\"=" + oneDecimalText(ratio) + where +
+           " update " + table + " set \"SuspSer" + w + "\"='" + series + "'" + whereSeries;
+}
+
+std::string imbalanceStatement(const std::string& table, const std::string& where) {
+    return "update " + table +
+           " set \"AbsorbX1\"=" + oneDecimalText(absorbImbalance(absorbRatio[0], absorbRatio[1])) +
+           ",\"AbsorbX2\"=" + oneDecimalText(absorbImbalance(absorbRatio[2], absorbRatio[3])) +
+           where;
+}
+
+void takeSample(std::size_t wheel, std::int32_t raw) {
+    const bool left = isLeft(wheel);
+    const std::int32_t v = left ? scaleWeighInteger(raw, zeroWeighLeft, XScaleL)
+                                : scaleWeighInteger(raw, zeroWeighRight, XScaleR);
+    if (v < suspMin && v >= suspMinFloor) {
+        suspMin = v;
+        // suspMin starts at the static load and only falls, to 5 kg at the least, so the static
+        // load is above 5 kg here.
+        const std::int32_t staticKg = left ? weighSampleLeft : weighSampleRight;
+        ratioLabel(wheel).setCaption(oneDecimalText(suspMin * 100.0 / staticKg) + "%");
+    }
+    (left ? sustest->Series1 : sustest->Series2).addXY(suspTime, v * 9.8 * 0.001);
+    suspSamples[static_cast<std::size_t>(suspSampleCount)] = static_cast<std::int16_t>(v);
+    suspTime += sampleSeconds;
+    suspSampleCount = std::min(suspSampleCount + 1, suspSampleMost);
+}
+
+} // namespace
+
+double absorbImbalance(float left, float right) {
+    const double difference = std::fabs(double{left} - right);
+    if (left > right && left >= 1) {
+        return difference * 100 / left;
+    }
+    if (right >= 1) {
+        return difference * 100 / right;
+    }
+    return 100;
+}
+
+void enterSuspension() {
+    const std::size_t wheel = wheelOf(stepPos);
+    const bool left = isLeft(wheel);
+    const std::int32_t a = axleOf(wheel);
+    if (left) {
+        sendToController("I");
+        platform::services().sleep(stopPauseMs);
+    }
+    suspSamples.fill(0);
+    suspSampleCount = 0;
+    stepPhase = measuringPhase;
+    stationKind = suspensionKind;
+    suspTime = 0;
+    suspMin = staticLoad(wheel);
+    // A ratio belongs to its own run: a wheel too light to be rated in this test must not carry
+    // another vehicle's ratio into this vehicle's imbalance.
+    absorbRatio[wheel] = 0;
+    if (stepPos == suspensionPos[0]) {
+        MainForm->ctrlParsePos = MainForm->ctrlRxData.size();
+    }
+    sendToController(left ? "a" : "b");
+
+    Tsustest& s = *sustest;
+    s.Label1.setCaption(promptText[42]);
+    if (left) {
+        s.Label6.setCaption(" ");
+        s.Label7.setCaption(" ");
+        s.Label6.show();
+        s.Label7.hide();
+    } else {
+        s.Label7.setCaption(" ");
+        s.Label6.show();
+        s.Label7.show();
+    }
+    s.Chart1.show();
+    s.Chart2.show();
+    // Twice the static load, in kN.
+    (left ? s.Chart1 : s.Chart2).setLeftAxisRange(0, staticLoad(wheel) * 19.6 * 0.001);
+    ratioLabel(wheel).setCaption("100%");
+    s.show();
+
+    guideLine1 = plateNumber;
+    guideLine2 = promptText[42];
+    showGuidance();
+    weighSampleLeft = wheelWeightLeftOf[a];
+    weighSampleRight = wheelWeightRightOf[a];
+}
+
+void suspensionLines() {
+    const std::size_t wheel = wheelOf(stepPos);
+    const std::int32_t pos = stepPos;
+    forEachControllerLine([&](const ControllerLine& line) {
+        if (suspSampleCount > suspSampleLimit) {
+            stepPhase = donePhase;
+            return false;
+        }
+        if (line.endsWith("usp")) {
+            // Done first: a statement the database refuses must not keep the wheel's run open
+            // until its sample limit.
+            stepPhase = donePhase;
+            evaluateSuspension(pos);
+        } else if (line.isShortNumberLine()) {
+            takeSample(wheel, line.lastFourNumber());
+        }
+        return true;
+    });
+    if (stepPhase == donePhase) {
+        advanceStep();
+    }
+}
+
+void evaluateSuspension(std::int32_t position) {
+    const std::size_t wheel = wheelOf(position);
+    const std::int32_t w = staticLoad(wheel);
+    const bool rated = w >= suspLightestWheel;
+    const std::string series = seriesText();
+    if (rated) {
+        absorbRatio[wheel] = static_cast<float>(suspMin * 100.0 / w);
+        const std::string whereFirst =
+            position == suspensionPos[0] ? whereVehicleRow() : whereVehicleRowTight();
+        runStatement(ratioStatements("workdata", wheel, absorbRatio[wheel], series, whereFirst,
+                                     whereVehicleRowTight()));
+    }
+    const bool lastWheel = position == suspensionPos[3];
+    if (lastWheel) {
+        runStatement(imbalanceStatement("workdata", whereVehicleRowTight()));
+    }
+    if (!recordwasterbook) {
+        return;
+    }
+    if (rated) {
+        runStatement(ratioStatements("wastebook", wheel, absorbRatio[wheel], series,
+                                     whereHistoryRow(), whereHistoryRow()));
+    }
+    if (lastWheel) {
+        runStatement(imbalanceStatement("wastebook", whereHistoryRow()));
+    }
+}

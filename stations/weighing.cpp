@@ -1,15 +1,216 @@
 #include "stations/weighing.h"
 
+#include "comm/line_controller.h"
+#include "config/control_settings.h"
+#include "config/registry_settings.h"
+#include "core/main_form.h"
+#include "core/plan_advance.h"
 #include "core/session_state.h"
+#include "db/results_database.h"
+#include "guidance/guidance_screen.h"
+#include "platform/services.h"
+#include "stations/brake_form.h"
+#include "stations/controller_events.h"
+#include "stations/result_statements.h"
+#include "stations/sus_test_form.h"
+
+#include <cstdlib>
+#include <string>
 
 std::array<std::int32_t, 7> axleWeightOf{};
 std::array<std::int32_t, 7> wheelWeightLeftOf{};
 std::array<std::int32_t, 7> wheelWeightRightOf{};
 
-void enterWeighing() {
-    stationKind = axleWeighKind;
+std::int32_t weighSampleLeft = 0;
+std::int32_t weighSampleRight = 0;
+std::int32_t weighAvgLeft = 0;
+std::int32_t weighAvgRight = 0;
+std::int32_t weighTotal = 0;
+bool weighStable = false;
+std::int32_t axleWeight = 0;
+
+namespace {
+
+constexpr std::size_t historySize = 16;
+
+// Settling after the entry, then streaming. Stored is set before the statement runs, so that a
+// statement the database refuses is reported once and not again on every later tick.
+constexpr std::uint32_t settlingPhase = 0;
+constexpr std::uint32_t streamingPhase = 2;
+constexpr std::uint32_t storedPhase = 3;
+
+constexpr std::uint32_t settleSeconds = 2;
+constexpr std::uint32_t stableSeconds = 5;
+// The board gets this long to stop streaming before the next station talks to it.
+constexpr unsigned stopPauseMs = 15;
+
+std::array<std::int32_t, historySize> historyLeft{};
+std::array<std::int32_t, historySize> historyRight{};
+std::size_t historyIndex = 0;
+// Wider than a reading, so that no sum of 16 readings overflows.
+std::int64_t sumLeft = 0;
+std::int64_t sumRight = 0;
+std::int32_t previousTotal = 0;
+
+// The suspension plates weigh each wheel; every other weigher setting is one axle weigher.
+bool onPlates() {
+    return dedicWeigher == 0;
 }
 
-void weighingLines() {}
+std::int32_t axle() {
+    return axleOfStep[stepPos];
+}
 
-void weighingTick() {}
+std::int32_t average(std::int64_t sum) {
+    return static_cast<std::int32_t>(sum / static_cast<std::int64_t>(historySize));
+}
+
+void restartStability() {
+    phaseStartTick = tickCount;
+    weighStable = false;
+}
+
+void showOnWindow(const std::string& text) {
+    if (onPlates()) {
+        sustest->Label1.setCaption(text);
+    } else {
+        bform->Label1.setCaption(text);
+    }
+}
+
+void storeWeighing() {
+    const std::string n = std::to_string(axle());
+    std::string text =
+        "update workdata set \"AxleWeight" + n + "\" = " + std::to_string(weighTotal);
+    if (onPlates()) {
+        text += ",\"WWeightL" + n + "\" = " + std::to_string(weighAvgLeft) + ",\"WWeightR" + n +
+                "\" = " + std::to_string(weighAvgRight);
+    }
+    runStatement(text + whereVehicleRow());
+}
+
+void startStreaming() {
+    weighStable = false;
+    stepPhase = streamingPhase;
+    phaseStartTick = tickCount;
+    sendToController("W");
+    showOnWindow(promptText[37]);
+    axleWeight = 0;
+    guideLine1 = promptText[37];
+    showGuidance();
+}
+
+void finishWeighing() {
+    axleWeightOf[axle()] = weighTotal;
+    if (onPlates()) {
+        wheelWeightLeftOf[axle()] = weighAvgLeft;
+        wheelWeightRightOf[axle()] = weighAvgRight;
+    }
+    sendToController("I");
+    platform::services().sleep(stopPauseMs);
+    stepPhase = storedPhase;
+    storeWeighing();
+    advanceStep();
+}
+
+void takeLine(const ControllerLine& line) {
+    if (line.letter() != 'X' || !line.hasEightDigits()) {
+        return;
+    }
+    weighSampleLeft = scaleWeigh(line.firstNumber(), zeroWeighLeft, XScaleL);
+    weighSampleRight = scaleWeigh(line.secondNumber(), zeroWeighRight, XScaleR);
+    sumLeft += std::int64_t{weighSampleLeft} - historyLeft[historyIndex];
+    sumRight += std::int64_t{weighSampleRight} - historyRight[historyIndex];
+    historyLeft[historyIndex] = weighSampleLeft;
+    historyRight[historyIndex] = weighSampleRight;
+    historyIndex = (historyIndex + 1) % historySize;
+
+    if (onPlates()) {
+        weighAvgLeft = average(sumLeft);
+        weighAvgRight = average(sumRight);
+        weighTotal = saturate32(std::int64_t{weighAvgLeft} + weighAvgRight);
+        sustest->Label3.setCaption(std::to_string(weighAvgLeft));
+        sustest->Label4.setCaption(std::to_string(weighAvgRight));
+    } else {
+        weighTotal = average(sumLeft);
+        bform->Label6.setCaption(std::to_string(weighTotal));
+    }
+
+    if (std::llabs(std::int64_t{weighTotal} - previousTotal) >= WStableLimit) {
+        restartStability();
+    }
+    if (weighTotal <= AxleWeightLimit) {
+        restartStability();
+    }
+    previousTotal = weighTotal;
+    if (weighTotal > AxleWeightLimit && tickCount % 16 == 0) {
+        guideLine2 = std::to_string(weighTotal) + " kg";
+        showGuidance();
+    }
+    if (tickCount - phaseStartTick >= std::uint64_t{stableSeconds} * heartbeat) {
+        axleWeight = weighTotal;
+        weighStable = true;
+    }
+}
+
+} // namespace
+
+void enterWeighing() {
+    stationKind = axleWeighKind;
+    sendToController("I");
+    MainForm->ctrlRxData.clear();
+    MainForm->ctrlParsePos = 0;
+
+    historyLeft.fill(0);
+    historyRight.fill(0);
+    historyIndex = 0;
+    sumLeft = 0;
+    sumRight = 0;
+
+    const bool platesText = dedicWeigher == 0 || dedicWeigher == 3;
+    guideLine1 = axleName[axle()] + " " + (platesText ? promptText[5] : promptText[6]);
+    showGuidance();
+
+    if (onPlates()) {
+        sustest->Series1.clear();
+        sustest->Series2.clear();
+        sustest->Label3.setCaption("0");
+        sustest->Label4.setCaption("0");
+        sustest->Label6.hide();
+        sustest->Label7.hide();
+        sustest->Chart1.hide();
+        sustest->Chart2.hide();
+        sustest->show();
+    } else {
+        Tbform& b = *bform;
+        b.show();
+        b.Label1.setCaption(guideLine2);
+        b.OnWeGo.hide();
+        b.GiveUp.hide();
+        for (platform::Label* label : {&b.Label2, &b.Label3, &b.Label4, &b.Label5}) {
+            label->setCaption("");
+        }
+        b.Label6.setCaption("0");
+        b.CGauge1.setProgress(0);
+        b.CGauge2.setProgress(0);
+    }
+
+    stepPhase = settlingPhase;
+    phaseStartTick = tickCount;
+}
+
+void weighingLines() {
+    forEachControllerLine([](const ControllerLine& line) {
+        takeLine(line);
+        return true;
+    });
+}
+
+void weighingTick() {
+    if (stepPhase == settlingPhase &&
+        tickCount - phaseStartTick >= std::uint64_t{settleSeconds} * heartbeat) {
+        startStreaming();
+    } else if (stepPhase == streamingPhase && axleWeight > AxleWeightLimit && weighStable) {
+        finishWeighing();
+    }
+}

@@ -9,9 +9,8 @@
 #include "core/main_form.h"
 #include "core/plan_advance.h"
 #include "core/session_state.h"
-#include "platform/application.h"
+#include "headless_line.h"
 #include "platform/headless/headless_services.h"
-#include "pseudo_terminal.h"
 #include "stations/brake_form.h"
 #include "stations/calibration_views.h"
 #include "stations/controller_events.h"
@@ -19,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,67 +25,17 @@ using namespace platform;
 
 namespace {
 
-constexpr std::intptr_t boardPort = 3;
+constexpr std::intptr_t boardPort = HeadlessLine::boardPort;
 
-// The line headless, with the line controller board on a pseudo-terminal as COM3: what the
-// program writes to the board is read back from the terminal; arrivals are handed to the main
-// window as its reader would.
-class Line : public ::testing::Test {
-protected:
-    Line() {
-        installServices(&services);
-        services.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
-        app = std::make_unique<Application>("inspline");
-        createLineForms(*app);
-        main = MainForm;
-    }
-    ~Line() override {
-        app.reset();
-        installServices(nullptr);
-    }
-
-    void arrive(const std::string& bytes, std::intptr_t port = boardPort) {
-        std::vector<std::uint8_t>& pending = main->controllerReader->rxPending;
-        pending.insert(pending.end(), bytes.begin(), bytes.end());
-        services.sendMessage(*main, deviceArrival, 0, port);
-    }
-    std::string commands(std::size_t count) { return board.receive(count); }
-    std::string rxText() const { return {main->ctrlRxData.begin(), main->ctrlRxData.end()}; }
-
-    // What the booking does before its first advance.
-    void book(std::initializer_list<std::int32_t> stations) {
-        testPlan.fill(0);
-        for (std::int32_t pos : {startPos, endPos, noTestPos}) {
-            testPlan[pos] = 1;
-        }
-        for (std::int32_t pos : stations) {
-            testPlan[pos] = 1;
-        }
-        zeroQueryState = 0;
-        stepPos = bookedPos;
-        tickCount = 0;
-    }
-    // From the booking through the zero query to the first station; the board's replies
-    // carry the zeros given.
-    void startTest(std::initializer_list<std::int32_t> stations) {
-        book(stations);
-        advanceStep();
-        arrive("S00000000\n");
-        arrive("S01230456\n");
-        arrive("\n");
-        arrive("B00200030\n");
-        arrive("\n");
-        arrive("X01000200\n");
-        arrive("\n");
-        ASSERT_EQ(commands(6), "6SSZXI");
-    }
-    void tick(int times = 1) { HeadlessServices::fire(main->Timer1, times); }
-
-    PortFolder folder;
-    PseudoTerminal board{folder, "com3"};
+struct WithServices {
+    WithServices() { installServices(&services); }
+    ~WithServices() { installServices(nullptr); }
     HeadlessServices services;
-    std::unique_ptr<Application> app;
-    TMainForm* main = nullptr;
+};
+
+class Line : public ::testing::Test, protected WithServices, protected HeadlessLine {
+protected:
+    Line() : HeadlessLine(services) {}
 };
 
 TEST_F(Line, TheBoardIsBoundAndItsArrivalsReachTheHandler) {
@@ -281,6 +228,7 @@ TEST_F(Line, APlanFromBookingThroughSideSlipToTheIdleCycle) {
     tick(5000); // the idle cycle of the start has run
     EXPECT_EQ(commands(4), "I5I5");
     startTest({sideSlipPos});
+    EXPECT_EQ(commands(1), "c");
     EXPECT_EQ(tickCount, 0u);
     EXPECT_EQ(stepPos, sideSlipPos);
     EXPECT_EQ(stationKind, sideSlipKind);

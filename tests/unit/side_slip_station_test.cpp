@@ -1,0 +1,129 @@
+#include "station_fixture.h"
+
+#include "stations/side_slip_form.h"
+#include "stations/side_slip_test.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class SideSlipStation : public Station {
+protected:
+    void SetUp() override {
+        Station::SetUp();
+        promptText[3] = "Drive on";
+        promptText[38] = "Side slip";
+        line->startTest({sideSlipPos});
+    }
+
+    // An 'S' line: the plate deflected by slip (0.1 m/km) and the weigher behind it loaded
+    // with kg, over the zeros of the test (123 and 100).
+    static std::string sLine(int slip, int kg) {
+        char text[16];
+        std::snprintf(text, sizeof text, "S%04d%04d\n", 123 + slip, 100 + kg);
+        return text;
+    }
+};
+
+TEST_P(SideSlipStation, EntryShowsTheWindowAndStartsThePlate) {
+    EXPECT_EQ(stepPos, sideSlipPos);
+    EXPECT_EQ(stepPhase, 1u);
+    EXPECT_EQ(line->commands(1), "c");
+    EXPECT_TRUE(SideSlip->visible());
+    EXPECT_EQ(SideSlip->Label1.caption(), "Drive on");
+    EXPECT_EQ(SideSlip->Label2.caption(), "0.0 m/km");
+    EXPECT_EQ(guideLine1, "AB123");
+    EXPECT_EQ(guideLine2, "Drive on");
+}
+
+TEST_P(SideSlipStation, KeepsTheFirstReadingOfLargestMagnitude) {
+    const struct {
+        std::int32_t polarity;
+        int slip;
+        std::int32_t max;
+        const char* shown;
+    } steps[] = {
+        {1, -25, -25, "-2.5m/km"}, {1, 20, -25, "-2.5m/km"},
+        {1, 25, -25, "-2.5m/km"},                             // a tie keeps the first
+        {1, -26, -26, "-2.6m/km"}, {-1, 27, -27, "-2.7m/km"}, // the sign reversed
+        {-1, -30, 30, "3.0m/km"},
+    };
+    for (const auto& s : steps) {
+        Polarity = s.polarity;
+        line->arrive(sLine(s.slip, 0));
+        EXPECT_EQ(sideSlipMax, s.max) << s.slip;
+        EXPECT_EQ(SideSlip->Label2.caption(), s.shown) << s.slip;
+    }
+    EXPECT_FALSE(sideSlipDone);
+    EXPECT_EQ(stepPhase, 1u);
+}
+
+TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
+    recordwasterbook = true;
+    line->commands(1);
+    line->arrive(sLine(-12, 100)); // exactly AxleWeightLimit
+    EXPECT_FALSE(sideSlipDone);
+    tickCount = 40;
+    const std::string rest = sLine(-50, 500);
+    line->arrive(sLine(-30, 101) + rest);
+    EXPECT_TRUE(sideSlipDone);
+    EXPECT_EQ(sideSlipMax, -30) << "the line that ends the test still counts";
+    EXPECT_EQ(stepPhase, 2u);
+    EXPECT_EQ(phaseStartTick, 40u);
+    EXPECT_EQ(line->rxText().substr(line->main->ctrlParsePos), rest) << "left unparsed";
+    EXPECT_EQ(SideSlip->Label1.caption(), "SideSlip -3.0m/km");
+    EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
+    EXPECT_EQ(line->commands(1), "I");
+    EXPECT_EQ(statements(),
+              (std::vector<std::string>{
+                  "update workdata set \"SideSlip1\"=-3.0 where \"RegisterNumber\" = 'AB123';",
+                  "update wastebook set \"SideSlip1\"=-3.0 where \"TestDateTime\" = "
+                  "'2026-12-12 15:30:45';"}));
+    EXPECT_EQ(stored("workdata")["SideSlip1"], "-3.0");
+    EXPECT_EQ(stored("wastebook")["SideSlip1"], "-3.0");
+
+    // The rear axle on the plate: one line per arrival is still read, but the stored value
+    // stays what the window and the screen show.
+    const std::string later = sLine(-60, 0);
+    line->arrive(later);
+    EXPECT_EQ(line->rxText().substr(line->main->ctrlParsePos), later);
+    EXPECT_EQ(sideSlipMax, -30);
+    EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
+    EXPECT_EQ(line->commands(1), "I");
+}
+
+TEST_P(SideSlipStation, NoDeviationStoresZeroWithOneDecimal) {
+    SScale = 0; // never calibrated: the plate reads nothing
+    line->arrive(sLine(40, 0) + sLine(0, 101));
+    EXPECT_EQ(statements(), (std::vector<std::string>{"update workdata set \"SideSlip1\"=0.0 "
+                                                      "where \"RegisterNumber\" = 'AB123';"}));
+    EXPECT_EQ(stored("workdata")["SideSlip1"], "0.0");
+}
+
+TEST_P(SideSlipStation, TheWindowClosesOnTheFirstTickAtOrAfterOnePointTwoSeconds) {
+    const struct {
+        std::uint32_t heartbeat;
+        int ticksBefore;              // ticks after the result that still show it
+    } cases[] = {{100, 119}, {7, 8}}; // 1.2 x 7 = 8.4: the ninth tick
+    for (const auto& c : cases) {
+        heartbeat = c.heartbeat;
+        stepPos = sideSlipPos;
+        sideSlipDone = false;
+        stepPhase = 1;
+        SideSlip->show();
+        line->arrive(sLine(5, 200));
+        ASSERT_EQ(stepPhase, 2u);
+        line->tick(c.ticksBefore);
+        EXPECT_EQ(stepPos, sideSlipPos) << c.heartbeat;
+        EXPECT_TRUE(SideSlip->visible());
+        line->tick();
+        EXPECT_EQ(stepPos, endPos) << c.heartbeat;
+        EXPECT_FALSE(SideSlip->visible());
+        EXPECT_TRUE(line->main->visible()) << "closing the window shows the main window";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, SideSlipStation, ::testing::Values(Server::SQLite), serverName);
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "station_fixture.h"
+
+#include "platform/exception.h"
+#include "stations/sus_test_form.h"
+#include "stations/suspension_test.h"
+#include "stations/weighing.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string byTime = " where \"TestDateTime\" = '2026-12-12 15:30:45';";
+
+class SuspensionStation : public Station {
+protected:
+    void SetUp() override {
+        Station::SetUp();
+        promptText[42] = "Shaking";
+        dedicWeigher = 0;
+        setStaticLoads(300, 250, 400, 350);
+    }
+
+    static void setStaticLoads(int l1, int r1, int l2, int r2) {
+        wheelWeightLeftOf[1] = l1;
+        wheelWeightRightOf[1] = r1;
+        wheelWeightLeftOf[2] = l2;
+        wheelWeightRightOf[2] = r2;
+    }
+
+    void start() {
+        line->startTest({7, 8, 12, 13});
+        ASSERT_EQ(line->commands(2), "Ia");
+    }
+
+    // Short number lines of the loads in kg over the zero of the wheel's plate (left 100,
+    // right 200).
+    static std::string samples(const std::vector<int>& kg, int zero = 100) {
+        std::string text;
+        for (int v : kg) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "%04d\n", zero + v);
+            text += buffer;
+        }
+        return text;
+    }
+};
+
+TEST_P(SuspensionStation, EntriesShowTheWheelUnderTest) {
+    line->book({7, 8});
+    stepPos = 6;
+    const std::string earlier = "0150\n";
+    line->main->ctrlRxData.assign(earlier.begin(), earlier.end());
+    const std::uint64_t slept = services.virtualMilliseconds();
+    advanceStep();
+    EXPECT_EQ(line->commands(2), "Ia");
+    EXPECT_EQ(services.virtualMilliseconds() - slept, 100u);
+    EXPECT_EQ(line->main->ctrlParsePos, earlier.size()) << "what came before is skipped";
+    EXPECT_EQ(stationKind, suspensionKind);
+    EXPECT_EQ(suspMin, 300);
+    EXPECT_EQ(weighSampleLeft, 300);
+    EXPECT_EQ(weighSampleRight, 250);
+    EXPECT_TRUE(sustest->visible());
+    EXPECT_EQ(sustest->Label1.caption(), "Shaking");
+    EXPECT_EQ(sustest->Label6.caption(), "100%");
+    EXPECT_TRUE(sustest->Label6.visible());
+    EXPECT_FALSE(sustest->Label7.visible());
+    EXPECT_TRUE(sustest->Chart1.visible());
+    EXPECT_TRUE(sustest->Chart2.visible());
+    EXPECT_FALSE(sustest->Chart1.leftAxis().automatic);
+    EXPECT_DOUBLE_EQ(sustest->Chart1.leftAxis().maximum, 300 * 19.6 * 0.001);
+    EXPECT_EQ(guideLine1, "AB123");
+    EXPECT_EQ(guideLine2, "Shaking");
+
+    sustest->Label6.setCaption("60.0%");
+    line->arrive("usp\n");
+    EXPECT_EQ(stepPos, 8);
+    EXPECT_EQ(line->commands(1), "b");
+    EXPECT_EQ(services.virtualMilliseconds() - slept, 100u) << "no pause before a right wheel";
+    EXPECT_EQ(suspMin, 250);
+    EXPECT_EQ(sustest->Label6.caption(), "60.0%") << "the left wheel's ratio stays";
+    EXPECT_EQ(sustest->Label7.caption(), "100%");
+    EXPECT_TRUE(sustest->Label7.visible());
+    EXPECT_DOUBLE_EQ(sustest->Chart2.leftAxis().maximum, 250 * 19.6 * 0.001);
+}
+
+TEST_P(SuspensionStation, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
+    start();
+    const struct {
+        int kg;
+        const char* label; // Label6 afterwards
+    } steps[] = {
+        {250, "83.3%"}, {4, "83.3%"}, // below 5 kg: drawn and stored, never the minimum
+        {-2, "83.3%"},                // below the zero: negative
+        {0, "83.3%"},                 // ends the stored series
+        {180, "60.0%"},
+    };
+    for (const auto& s : steps) {
+        line->arrive(samples({s.kg}));
+        EXPECT_EQ(sustest->Label6.caption(), s.label) << s.kg;
+    }
+    const std::vector<platform::ChartPoint>& points = sustest->Series1.points();
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_DOUBLE_EQ(points[2].y, -2 * 9.8 * 0.001);
+    EXPECT_FLOAT_EQ(static_cast<float>(points[4].x), 4 * 0.001944444f);
+    EXPECT_TRUE(sustest->Series2.points().empty());
+    EXPECT_EQ(suspSampleCount, 5);
+
+    line->arrive("usp\n");
+    EXPECT_FLOAT_EQ(absorbRatio[0], 60.0f);
+    EXPECT_EQ(
+        statements(),
+        (std::vector<std::string>{
+            "update workdata set \"AbsorbL1\"=60.0 where \"RegisterNumber\" = 'AB123'; "
+            "update workdata set \"SuspSerL1\"='250 4 -2 ' where \"RegisterNumber\"='AB123';"}));
+    const DbRow row = stored("workdata");
+    EXPECT_EQ(row.at("AbsorbL1"), "60.0");
+    EXPECT_EQ(row.at("SuspSerL1"), "250 4 -2 ");
+    EXPECT_EQ(stepPos, 8);
+}
+
+TEST_P(SuspensionStation, OnlyWheelsOfAtLeast81KgAreRated) {
+    const struct {
+        int load;
+        bool rated;
+    } cases[] = {{80, false}, {81, true}};
+    for (const auto& c : cases) {
+        setStaticLoads(c.load, 250, 400, 350);
+        absorbRatio[0] = 70;
+        start();
+        line->arrive(samples({50}) + "usp\n");
+        EXPECT_EQ(line->commands(1), "b") << c.load;
+        EXPECT_FLOAT_EQ(absorbRatio[0], c.rated ? 50 * 100.0f / 81 : 0.0f) << c.load;
+        EXPECT_EQ(stored("workdata")["AbsorbL1"], c.rated ? "61.7" : std::optional<std::string>())
+            << c.load;
+        EXPECT_EQ(stored("workdata")["SuspSerL1"], c.rated ? "50 " : std::optional<std::string>())
+            << c.load;
+    }
+}
+
+TEST_P(SuspensionStation, TheLastWheelStoresBothImbalancesAlsoInTheHistory) {
+    recordwasterbook = true;
+    setStaticLoads(300, 250, 80, 50); // the second axle too light to be rated
+    absorbRatio = {70, 70, 70, 70};   // from an earlier vehicle
+    start();
+    line->arrive(samples({180}) + "usp\n");
+    line->arrive(samples({125}, 200) + "usp\n");
+    line->arrive(samples({40}) + "usp\n");
+    line->arrive(samples({30}, 200) + "usp\n");
+    EXPECT_EQ(stepPos, endPos);
+    const std::string byPlate = " where \"RegisterNumber\"='AB123';";
+    EXPECT_EQ(statements(),
+              (std::vector<std::string>{
+                  "update workdata set \"AbsorbL1\"=60.0 where \"RegisterNumber\" = 'AB123'; "
+                  "update workdata set \"SuspSerL1\"='180 '" +
+                      byPlate,
+                  "update wastebook set \"AbsorbL1\"=60.0" + byTime +
+                      " update wastebook set \"SuspSerL1\"='180 '" + byTime,
+                  "update workdata set \"AbsorbR1\"=50.0" + byPlate +
+                      " update workdata set \"SuspSerR1\"='125 '" + byPlate,
+                  "update wastebook set \"AbsorbR1\"=50.0" + byTime +
+                      " update wastebook set \"SuspSerR1\"='125 '" + byTime,
+                  "update workdata set \"AbsorbX1\"=16.7,\"AbsorbX2\"=100.0" + byPlate,
+                  "update wastebook set \"AbsorbX1\"=16.7,\"AbsorbX2\"=100.0" + byTime}));
+    for (const char* table : {"workdata", "wastebook"}) {
+        DbRow row = stored(table);
+        EXPECT_EQ(row["AbsorbR1"], "50.0") << table;
+        EXPECT_EQ(row["SuspSerR1"], "125 ") << table;
+        EXPECT_EQ(row["AbsorbL2"], std::nullopt) << table;
+        EXPECT_EQ(row["AbsorbX1"], "16.7") << table;
+        EXPECT_EQ(row["AbsorbX2"], "100.0") << table;
+    }
+}
+
+TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
+    start();
+    line->arrive(samples(std::vector<int>(5903, 150)));
+    EXPECT_EQ(sustest->Series1.points().size(), 5901u);
+    EXPECT_EQ(line->rxText().substr(line->main->ctrlParsePos), samples({150}))
+        << "the line that finds the run too long is taken but not handled";
+    EXPECT_EQ(stepPos, 8);
+    EXPECT_TRUE(statements().empty());
+}
+
+TEST_P(SuspensionStation, ARefusedStatementEndsTheWheelAllTheSame) {
+    start();
+    raw().execute("drop table workdata");
+    EXPECT_THROW(line->arrive(samples({150}) + "usp\n"), platform::Exception);
+    EXPECT_EQ(stepPos, 7);
+    line->arrive("");
+    EXPECT_EQ(stepPos, 8) << "on the next arrival";
+}
+
+TEST(AbsorbImbalance, IsTheDifferenceInPercentOfTheLargerRatio) {
+    const struct {
+        float left, right;
+        double x;
+    } cases[] = {
+        {60, 50, 100.0 / 6}, {50, 60, 100.0 / 6}, {50, 50, 0},       {1, 0, 100},
+        {0, 40, 100},        {0, 0, 100},         {0.9f, 0.5f, 100}, // no ratio of 1 % or more
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(absorbImbalance(c.left, c.right), c.x, 1e-5) << c.left << " " << c.right;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, SuspensionStation, ::testing::Values(Server::SQLite), serverName);
+
+} // namespace

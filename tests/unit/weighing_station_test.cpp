@@ -1,0 +1,228 @@
+#include "station_fixture.h"
+
+#include "platform/exception.h"
+#include "stations/brake_form.h"
+#include "stations/sus_test_form.h"
+#include "stations/weighing.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t firstAxle = 6; // weighing position of axle 1
+
+class WeighingStation : public Station {
+protected:
+    void SetUp() override {
+        Station::SetUp();
+        promptText[5] = "Plates";
+        promptText[6] = "Weigher";
+        promptText[37] = "Stand still";
+        axleName[1] = "1st";
+        dedicWeigher = 1;
+    }
+
+    // The station entered and past its settling time, streaming.
+    void startStreaming() {
+        line->startTest({firstAxle});
+        ASSERT_EQ(line->commands(1), "I");
+        line->tick(static_cast<int>(2 * heartbeat));
+        ASSERT_EQ(line->commands(1), "W");
+    }
+
+    // An 'X' line with the loads in kg over the zeros of the test (100 and 200).
+    static std::string xLine(int left, int right) {
+        char text[16];
+        std::snprintf(text, sizeof text, "X%04d%04d\n", 100 + left, 200 + right);
+        return text;
+    }
+
+    // Sixteen lines of the same loads, one a tick, fill the history: the smoothed load is theirs.
+    void settle(int left, int right) {
+        for (int i = 0; i < 16; ++i) {
+            line->tick();
+            line->arrive(xLine(left, right));
+        }
+    }
+};
+
+TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
+    const struct {
+        std::int32_t dedicWeigher;
+        const char* text;
+        bool plates; // sustest rather than the brake window
+    } cases[] = {{0, "1st Plates", true}, {1, "1st Weigher", false}, {3, "1st Plates", false}};
+    for (const auto& c : cases) {
+        dedicWeigher = c.dedicWeigher;
+        sustest->hide();
+        bform->hide();
+        bform->OnWeGo.show();
+        bform->Label2.setCaption("old");
+        bform->CGauge1.setProgress(40);
+        sustest->Chart1.show();
+        sustest->Series1.addXY(1, 1);
+        guideLine2 = "lower line";
+        line->book({firstAxle});
+        stepPos = firstAxle - 1;
+        tickCount = 1000;
+        advanceStep();
+        EXPECT_EQ(line->commands(1), "I") << c.dedicWeigher;
+        EXPECT_EQ(guideLine1, c.text) << c.dedicWeigher;
+        EXPECT_EQ(stepPhase, 0u);
+        EXPECT_EQ(phaseStartTick, 1000u);
+        EXPECT_EQ(sustest->visible(), c.plates) << c.dedicWeigher;
+        EXPECT_EQ(bform->visible(), !c.plates) << c.dedicWeigher;
+        if (c.plates) {
+            EXPECT_TRUE(sustest->Series1.points().empty());
+            EXPECT_FALSE(sustest->Chart1.visible());
+            EXPECT_FALSE(sustest->Label6.visible());
+            EXPECT_EQ(sustest->Label3.caption(), "0");
+        } else {
+            EXPECT_EQ(bform->Label1.caption(), "lower line");
+            EXPECT_FALSE(bform->OnWeGo.visible());
+            EXPECT_EQ(bform->Label2.caption(), "");
+            EXPECT_EQ(bform->Label6.caption(), "0");
+            EXPECT_EQ(bform->CGauge1.progress(), 0);
+        }
+
+        line->tick(static_cast<int>(2 * heartbeat) - 1);
+        EXPECT_EQ(stepPhase, 0u);
+        line->tick();
+        EXPECT_EQ(stepPhase, 2u);
+        EXPECT_EQ(line->commands(1), "W");
+        EXPECT_EQ(guideLine1, "Stand still");
+        EXPECT_EQ((c.plates ? sustest->Label1 : bform->Label1).caption(), "Stand still");
+    }
+}
+
+TEST_P(WeighingStation, StepsAndTheLimitRestartTheStabilityTimer) {
+    startStreaming();
+    const struct {
+        int settled;
+        int next;
+        bool restarts;
+        const char* label;
+    } cases[] = {
+        {101, 101, false, "steady above the limit"}, {100, 100, true, "exactly the limit"},
+        {200, 200 + 16 * 9, false, "9 kg up"},       {200, 200 + 16 * 10, true, "10 kg up"},
+        {200, 200 - 16 * 9, false, "9 kg down"},     {200, 200 - 16 * 10, true, "10 kg down"},
+    };
+    for (const auto& c : cases) {
+        settle(c.settled, 0);
+        ASSERT_EQ(weighTotal, c.settled) << c.label;
+        line->tick(3);
+        line->arrive(xLine(c.next, 0));
+        EXPECT_EQ(phaseStartTick == tickCount, c.restarts) << c.label;
+    }
+}
+
+TEST_P(WeighingStation, ReadingsBelowTheZerosCountAsNothing) {
+    startStreaming();
+    settle(150, 150);
+    line->arrive("X00500100\n"); // 50 below each zero
+    EXPECT_EQ(weighSampleLeft, 0);
+    EXPECT_EQ(weighSampleRight, 0);
+    EXPECT_EQ(weighTotal, 150 * 15 / 16);
+}
+
+TEST_P(WeighingStation, ADedicatedWeigherIgnoresTheRightChannel) {
+    startStreaming();
+    settle(900, 0);
+    const std::uint32_t since = phaseStartTick;
+    for (int right : {0, 5000, 9799, 1}) {
+        line->tick();
+        line->arrive(xLine(900, right));
+        EXPECT_EQ(weighTotal, 900) << right;
+        EXPECT_EQ(bform->Label6.caption(), "900");
+    }
+    EXPECT_EQ(phaseStartTick, since);
+}
+
+TEST_P(WeighingStation, TheKgLineIsRefreshedOnTicksDivisibleBySixteen) {
+    startStreaming();
+    settle(1500, 0);
+    const struct {
+        std::uint32_t tick;
+        int load;
+        const char* shown;
+    } cases[] = {
+        {160, 1500, "1500 kg"}, {161, 1500, "-"},      {175, 1500, "-"},
+        {176, 1500, "1500 kg"}, {192, 100, "1412 kg"}, // smoothed: (15 x 1500 + 100) / 16
+    };
+    for (const auto& c : cases) {
+        tickCount = c.tick;
+        guideLine2 = "-";
+        line->arrive(xLine(c.load, 0));
+        EXPECT_EQ(guideLine2, c.shown) << c.tick;
+    }
+    settle(100, 0);
+    tickCount = 208;
+    guideLine2 = "-";
+    line->arrive(xLine(100, 0));
+    EXPECT_EQ(guideLine2, "-") << "a load of the limit itself is not shown";
+}
+
+TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
+    const struct {
+        std::int32_t dedicWeigher;
+        int left, right;
+        std::int32_t axle, wheelLeft, wheelRight;
+        const char* statement;
+    } cases[] = {
+        {1, 1500, 333, 1500, -1, -1,
+         "update workdata set \"AxleWeight1\" = 1500 where \"RegisterNumber\" = 'AB123';"},
+        {0, 700, 650, 1350, 700, 650,
+         "update workdata set \"AxleWeight1\" = 1350,\"WWeightL1\" = 700,\"WWeightR1\" = 650 "
+         "where \"RegisterNumber\" = 'AB123';"},
+    };
+    for (const auto& c : cases) {
+        dedicWeigher = c.dedicWeigher;
+        wheelWeightLeftOf[1] = -1;
+        wheelWeightRightOf[1] = -1;
+        startStreaming();
+        settle(c.left, c.right);
+        const std::uint32_t restarted = phaseStartTick;
+        const std::uint64_t slept = services.virtualMilliseconds();
+        while (stepPos == firstAxle && tickCount - restarted < 1000) {
+            line->tick();
+            line->arrive(xLine(c.left, c.right));
+        }
+        EXPECT_EQ(tickCount, restarted + 5 * heartbeat + 1)
+            << "stable on the line 5 s after the last restart, stored on the next tick";
+        EXPECT_EQ(stepPos, endPos);
+        EXPECT_EQ(line->commands(1), "I");
+        EXPECT_EQ(services.virtualMilliseconds() - slept, 15u);
+        EXPECT_EQ(axleWeight, c.axle);
+        EXPECT_EQ(axleWeightOf[1], c.axle);
+        EXPECT_EQ(wheelWeightLeftOf[1], c.wheelLeft);
+        EXPECT_EQ(wheelWeightRightOf[1], c.wheelRight);
+        EXPECT_EQ(statements().back(), c.statement);
+        const DbRow row = stored("workdata");
+        EXPECT_EQ(row.at("AxleWeight1"), std::to_string(c.axle));
+        if (c.dedicWeigher == 0) {
+            EXPECT_EQ(row.at("WWeightL1"), "700");
+            EXPECT_EQ(row.at("WWeightR1"), "650");
+            EXPECT_EQ(sustest->Label3.caption(), "700");
+            EXPECT_EQ(sustest->Label4.caption(), "650");
+        } else {
+            EXPECT_EQ(row.at("WWeightL1"), std::nullopt);
+        }
+    }
+}
+
+TEST_P(WeighingStation, ARefusedStatementIsReportedOnceAndNotRetriedOnEveryTick) {
+    startStreaming();
+    raw().execute("drop table workdata");
+    settle(1500, 0);
+    line->tick(static_cast<int>(5 * heartbeat));
+    line->arrive(xLine(1500, 0));
+    ASSERT_TRUE(weighStable);
+    EXPECT_THROW(line->tick(), platform::Exception);
+    EXPECT_NO_THROW(line->tick(10));
+    EXPECT_EQ(axleWeightOf[1], 1500) << "the brakes still get the load";
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, WeighingStation, ::testing::Values(Server::SQLite), serverName);
+
+} // namespace
