@@ -444,6 +444,146 @@ TEST_P(BrakeRun, GaugesShowTheForceAgainstAWheelsShareOfTheWeightForce) {
     }
 }
 
+// Each case on the vehicle's row with axle loads 1000 and 800 kg and the assignments given.
+TEST_P(BrakeStation, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
+    const std::string weak = "\"BFLAx1\"=2000,\"BFRAx1\"=2000,\"BFLAx2\"=1500,\"BFRAx2\"=1500";
+    const std::string strong = "\"BFLAx1\"=3000,\"BFRAx1\"=3000,\"BFLAx2\"=2300,\"BFRAx2\"=2300";
+    const std::string park = "\"PFLAx1\"=1800,\"PFRAx1\"=1700,\"PFLAx2\"=1800,\"PFRAx2\"=1700";
+    const std::string noWeight = ",\"AxleWeight1\"=0,\"AxleWeight2\"=0";
+    const struct {
+        const char* label;
+        bool service;
+        std::int32_t pos;
+        std::vector<std::int32_t> planned;
+        bool judgeall;
+        std::int32_t left, right; // the axle just measured
+        std::string row;
+        std::uint8_t parkAxles = 0b11;
+        const char* axleCount = "2";
+        const char* plate = "O'NEIL";
+        std::uint32_t verdict;
+    } cases[] = {
+        {"imbalance 25 %", true, 9, {9}, false, 3000, 2250, "", 3, "2", "O'NEIL", 0},
+        {"imbalance 25.07 %", true, 9, {9}, false, 3000, 2248, "", 3, "2", "O'NEIL", 4},
+        {"L 0 N, R 500 N", true, 9, {9}, false, 0, 500, "", 3, "2", "O'NEIL", 4},
+        {"no force on either wheel", true, 9, {9}, false, 0, 0, "", 3, "2", "O'NEIL", 0},
+        {"judgeall off", true, 14, {9, 14}, false, 2300, 1500, weak, 3, "2", "O'NEIL", 4},
+        // 7000 N on 1800 kg: 39.7 % of the weight force, although 388.9 per kg.
+        {"40 % of the weight", true, 14, {9, 14}, true, 1500, 1500, weak, 3, "2", "O'NEIL", 8},
+        {"60.1 % of the weight", true, 14, {9, 14}, true, 2300, 2300, strong, 3, "2", "O'NEIL", 0},
+        {"waits for axle 2", true, 9, {9, 14}, true, 2000, 2000, weak, 3, "2", "O'NEIL", 0},
+        {"axle 6 is not waited for",
+         true,
+         14,
+         {9, 14, 26},
+         true,
+         1500,
+         1500,
+         weak,
+         3,
+         "2",
+         "O'NEIL",
+         8},
+        {"a force missing",
+         true,
+         14,
+         {9, 14},
+         true,
+         3000,
+         2000,
+         "\"BFLAx1\"=2000,\"BFRAx1\"=2000,\"BFLAx2\"=3000",
+         3,
+         "2",
+         "O'NEIL",
+         4 | 16},
+        {"axle count no number",
+         true,
+         14,
+         {9, 14},
+         true,
+         2300,
+         2300,
+         strong,
+         3,
+         "2a",
+         "O'NEIL",
+         16},
+        {"no row", true, 14, {9, 14}, true, 2300, 2300, strong, 3, "2", "OTHER", 16},
+        {"weights 0", true, 14, {9, 14}, true, 2300, 2300, strong + noWeight, 3, "2", "O'NEIL", 16},
+        // 3500 N on 1800 kg: 19.84 %.
+        {"park 19.84 %", false, 15, {15}, true, 0, 0, park, 2, "2", "O'NEIL", 32},
+        {"park 20.1 %",
+         false,
+         15,
+         {15},
+         true,
+         0,
+         0,
+         "\"PFLAx2\"=1800,\"PFRAx2\"=1750",
+         2,
+         "2",
+         "O'NEIL",
+         0},
+        {"park, axle 2 still planned",
+         false,
+         10,
+         {10, 15},
+         true,
+         0,
+         0,
+         park,
+         3,
+         "2",
+         "O'NEIL",
+         128},
+        {"park force missing",
+         false,
+         15,
+         {10, 15},
+         true,
+         0,
+         0,
+         "\"PFLAx2\"=1800,\"PFRAx2\"=1700",
+         3,
+         "2",
+         "O'NEIL",
+         128},
+        {"park, no row", false, 15, {15}, true, 0, 0, park, 2, "2", "OTHER", 128},
+        {"park, weights 0", false, 15, {15}, true, 0, 0, park + noWeight, 2, "2", "O'NEIL", 128},
+        {"park, axle count no number", false, 15, {15}, true, 0, 0, park, 2, "", "O'NEIL", 128},
+    };
+    for (const auto& c : cases) {
+        runStatement("update workdata set \"BFLAx1\"=null,\"BFRAx1\"=null,\"BFLAx2\"=null,"
+                     "\"BFRAx2\"=null,\"PFLAx1\"=null,\"PFRAx1\"=null,\"PFLAx2\"=null,"
+                     "\"PFRAx2\"=null,\"AxleWeight1\"=1000,\"AxleWeight2\"=800");
+        if (!c.row.empty()) {
+            runStatement("update workdata set " + c.row);
+        }
+        plan(c.planned);
+        judgeall = c.judgeall;
+        maxForceLeft = c.left;
+        maxForceRight = c.right;
+        parkBrakeAxles = c.parkAxles;
+        setAxleCount(c.axleCount);
+        plateNumber = c.plate;
+        axleWeightOf = {0, 1, 1, 0, 0, 0, 0};
+        const std::uint32_t verdict = c.service ? judgeServiceBrake(c.pos) : judgeParkBrake(c.pos);
+        EXPECT_EQ(verdict, c.verdict) << c.label;
+        // A check that was made leaves the weights of the row in axleWeightOf.
+        if (c.verdict == 0 && c.judgeall && c.pos == c.planned.back()) {
+            EXPECT_EQ(axleWeightOf[1], 1000) << c.label << ": the weights read back";
+            EXPECT_EQ(axleWeightOf[2], 800) << c.label;
+        }
+    }
+}
+
+TEST_P(BrakeStation, AStationOfNeitherKindStoresNothingAndIsNoPass) {
+    stationKind = axleWeighKind;
+    maxForceLeft = 1000;
+    EXPECT_EQ(judgeAndStoreBrake(9), 64u);
+    EXPECT_EQ(raw().query("select * from workdata", {}, 1).at(0).at("BFLAx1"), std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, BrakeStation,
                          ::testing::Values(Server::SQLite, Server::PostgreSQL), serverName);
 INSTANTIATE_TEST_SUITE_P(SQLite, BrakeRun, ::testing::Values(Server::SQLite), serverName);
