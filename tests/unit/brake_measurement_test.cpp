@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
+
+void PrintTo(const ForcePair& forces, std::ostream* out) {
+    *out << "(" << forces.left << ", " << forces.right << ")";
+}
 
 namespace {
 
