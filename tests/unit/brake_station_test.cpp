@@ -141,6 +141,29 @@ TEST_P(BrakeRun, BrakingStopsWhenTheForceHasNotRisenForLong) {
     }
 }
 
+TEST_P(BrakeRun, TheSpinUpCountsStartResAfterReadingsAndAtLeastOne) {
+    const struct {
+        std::int32_t setting;
+        std::int32_t readings;
+    } cases[] = {{30, 30}, {3, 3}, {1, 1}, {0, 1}, {-5, 1}};
+    plan({9});
+    for (const auto& c : cases) {
+        startResAfter = c.setting;
+        enter(9);
+        line("BO");
+        line("BO");
+        EXPECT_EQ(sent(2), "B5") << "BO counts only while waiting";
+        line("xBQ");
+        for (std::int32_t i = 1; i < c.readings; ++i) {
+            line(value({}));
+        }
+        EXPECT_EQ(stepPhase, brakeSpinUpPhase) << c.setting;
+        line(value({}));
+        EXPECT_EQ(stepPhase, brakeResistancePhase) << c.setting;
+    }
+    startResAfter = 30;
+}
+
 TEST_P(BrakeRun, TheTesterStoppingBeforeBrakingRestartsTwiceThenGivesThePositionUp) {
     plan({9, 10});
     enter(9);
