@@ -57,6 +57,7 @@ protected:
     }
 
     void TearDown() override {
+        axleCountBox.reset();
         app.reset();
         ResultsDatabaseTest::TearDown();
     }
