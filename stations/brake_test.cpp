@@ -1,15 +1,439 @@
 #include "stations/brake_test.h"
 
+#include "config/captions.h"
+#include "config/control_settings.h"
+#include "config/registry_settings.h"
+#include "core/plan_advance.h"
 #include "core/session_state.h"
+#include "guidance/guidance_screen.h"
+#include "platform/services.h"
+#include "stations/brake_curve.h"
+#include "stations/brake_forces.h"
+#include "stations/brake_form.h"
+#include "stations/brake_judgement.h"
+#include "stations/brake_statements.h"
+#include "stations/controller_events.h"
+#include "stations/float_rounding.h"
+#include "stations/rolling_resistance.h"
+#include "stations/sus_test_form.h"
+#include "stations/weighing.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
-void enterBrakeStep() {
-    const bool park = std::find(parkBrakePosOfAxle.begin(), parkBrakePosOfAxle.end(), stepPos) !=
-                      parkBrakePosOfAxle.end();
-    stationKind = park ? parkBrakeKind : serviceBrakeKind;
+std::int32_t stopLimitLow = 0;
+std::int32_t stopLimitHigh = 0;
+std::int32_t brakeSampleCount = 0;
+std::int32_t resistanceLeft = 0;
+std::int32_t resistanceRight = 0;
+std::int32_t maxForceSum = 0;
+std::int32_t maxForceLeft = 0;
+std::int32_t maxForceRight = 0;
+std::uint32_t lastRiseTick = 0;
+bool brakeDone = false;
+std::int32_t maxDiff = 0;
+std::int32_t leftAtMaxDiff = 0;
+std::int32_t rightAtMaxDiff = 0;
+std::int32_t brakeRestartCount = 0;
+std::int8_t brakeRetestCount = 0;
+bool vehicleLeft = false;
+
+namespace {
+
+// The third stop of the tester before braking gives the position up.
+constexpr std::int32_t givenUpAtRestart = 3;
+constexpr unsigned giveUpPauseMs = 500;
+// Ticks without a rise of the force after which braking is over: the force has stopped at
+// 15 % or 65 % of the axle's weight force. Counted in ticks whatever the heartbeat.
+constexpr std::uint32_t settleTicksLow = 27;
+constexpr std::uint32_t settleTicksHigh = 8;
+// The gauges are redrawn only on every 16th tick.
+constexpr std::uint32_t gaugeTicks = 16;
+
+bool atServiceBrake() {
+    return stationKind == serviceBrakeKind;
 }
 
-void brakeLines() {}
+std::int32_t axle() {
+    return axleOfStep[stepPos];
+}
 
-void brakeTick() {}
+void prompt(const std::string& text) {
+    bform->Label1.setCaption(text);
+}
+
+std::uint32_t elapsed() {
+    return tickCount - phaseStartTick;
+}
+
+// Whether the phase has reached the instant seconds after its start on this tick. With a
+// heartbeat that is no multiple of 10, 0.2 s is no whole number of ticks and an instant
+// compared for equality would never come: each is taken on the first tick at or after it.
+bool reachedNow(std::uint32_t e, double seconds) {
+    const double instant = asDouble(heartbeat * seconds);
+    const double now = e;
+    return now >= instant && now - 1 < instant;
+}
+
+// A gauge shows the wheel's force against its share of the axle's weight force. An axle
+// without a weight has nothing to measure against: the gauge stays empty.
+int gaugeProgress(std::int32_t force) {
+    if (axleWeight <= 0) {
+        return 0;
+    }
+    return truncate32(static_cast<double>(std::int64_t{force} * 100) / (axleWeight * 4.9));
+}
+
+void showWheelLoads() {
+    Tbform& form = *bform;
+    platform::Bounds bounds = form.Label6.bounds();
+    if (dedicWeigher == 0) {
+        bounds.left = 328;
+        form.Label6.setBounds(bounds);
+        form.Label6.setCaption(std::to_string(weighSampleLeft));
+        form.Label9.setCaption(std::to_string(weighSampleRight));
+        form.Label9.show();
+    } else {
+        form.Label9.hide();
+        bounds.left = 456;
+        form.Label6.setBounds(bounds);
+        form.Label6.setCaption(std::to_string(std::int64_t{weighSampleLeft} + weighSampleRight));
+    }
+}
+
+void startBraking() {
+    stepPhase = brakingPhase;
+    phaseStartTick = tickCount;
+    brakeDone = false;
+    lastRiseTick = tickCount;
+    maxForceSum = 0;
+}
+
+void testerStopped() {
+    if (stepPhase == brakingPhase) {
+        phaseStartTick = tickCount;
+        brakeDone = true;
+        guideLine2 = promptText[15];
+        showGuidance();
+        prompt(guideLine2);
+        return;
+    }
+    ++brakeRestartCount;
+    if (brakeRestartCount < givenUpAtRestart) {
+        guideLine2 = promptText[25];
+        prompt(guideLine2);
+        restartBrakeTest();
+        showGuidance();
+    } else if (brakeRestartCount == givenUpAtRestart) {
+        guideLine1 = promptText[45];
+        prompt(guideLine1);
+        guideLine2.clear();
+        showGuidance();
+        platform::services().sleep(giveUpPauseMs);
+        advanceStep();
+    }
+}
+
+void wheelsOnRollers() {
+    stepPhase = brakeSpinUpPhase;
+    phaseStartTick = tickCount;
+    brakeSampleCount = 0;
+    sendToController("5");
+    guideLine1 = promptText[24];
+    showGuidance();
+    prompt(guideLine1);
+}
+
+void wheelOffCentre() {
+    guideLine2 = "wheel on centre";
+    restartBrakeTest();
+    showGuidance();
+    prompt(guideLine2);
+}
+
+// A startResAfter below 1 ends the spin-up on its first reading instead of never.
+void spinUpReading() {
+    ++brakeSampleCount;
+    if (brakeSampleCount < startResAfter) {
+        return;
+    }
+    if (atServiceBrake()) {
+        stepPhase = brakeResistancePhase;
+        resMaxLeft = 0;
+        resMaxRight = 0;
+        brakeSampleCount = 0;
+        brakeRingNext = 0;
+        guideLine2 = promptText[26];
+        phaseStartTick = tickCount;
+        prompt(guideLine2);
+        showGuidance();
+    } else {
+        prompt(promptText[27]);
+        stationKind = parkBrakeKind;
+        startBraking();
+        guideLine1 = promptText[27];
+        guideLine2 = std::string(16, ' ');
+        showGuidance();
+    }
+}
+
+void resistanceReading(ForcePair forces) {
+    pushBrakeRing(forces);
+    const ForcePair averaged = averagedResistance(forces);
+    resMaxLeft = std::max(resMaxLeft, averaged.left);
+    resMaxRight = std::max(resMaxRight, averaged.right);
+}
+
+void brakingReading(ForcePair forces) {
+    pushBrakeRing(forces);
+    Tbform& form = *bform;
+    const std::int32_t sum = forces.left + forces.right;
+    if (sum > maxForceSum) {
+        maxForceLeft = forces.left;
+        maxForceRight = forces.right;
+        lastRiseTick = tickCount;
+        maxForceSum = sum;
+        form.Label2.setCaption(std::to_string(forces.left));
+        form.Label3.setCaption(std::to_string(forces.right));
+    }
+    const std::uint32_t unchanged = tickCount - lastRiseTick;
+    if ((unchanged > settleTicksLow && maxForceSum > stopLimitLow) ||
+        (unchanged > settleTicksHigh && maxForceSum > stopLimitHigh)) {
+        brakeDone = true;
+        sendToController("E");
+    }
+    const std::int32_t diff = std::abs(forces.left - forces.right);
+    if (atServiceBrake() && diff > maxDiff) {
+        maxDiff = diff;
+        leftAtMaxDiff = forces.left;
+        rightAtMaxDiff = forces.right;
+    }
+    if (tickCount % gaugeTicks == 0) {
+        form.CGauge1.setProgress(gaugeProgress(forces.left));
+        form.CGauge2.setProgress(gaugeProgress(forces.right));
+    }
+}
+
+void valueLine(const ControllerLine& line) {
+    const ForcePair forces = brakeForcesOf(line);
+    switch (stepPhase) {
+    case brakeSpinUpPhase:
+        spinUpReading();
+        break;
+    case brakeResistancePhase:
+        resistanceReading(forces);
+        break;
+    case brakingPhase:
+        brakingReading(forces);
+        break;
+    default:
+        break;
+    }
+}
+
+void waitTick(std::uint32_t e) {
+    if (std::uint64_t{e} == std::uint64_t{5} * heartbeat && brakeRetestCount != 0) {
+        guideLine2 = promptText[13];
+        guideLine1 = promptText[14];
+        showGuidance();
+        prompt(guideLine2);
+    }
+}
+
+void resistanceTick(std::uint32_t e) {
+    if (e % heartbeat == 0) {
+        guideLine2 = promptText[26] + "  " + std::to_string(e / heartbeat + 1) + " " + secondsWord;
+        showGuidance();
+        prompt(guideLine2);
+    }
+    if (e >= asDouble(heartbeat * 4.2)) {
+        startBraking();
+        maxDiff = 0;
+        resistanceLeft = resMaxLeft;
+        resistanceRight = resMaxRight;
+        prompt(promptText[28]);
+        guideLine1 = promptText[28];
+        showGuidance();
+    }
+}
+
+void brakingTick(std::uint32_t e) {
+    if (atServiceBrake() && e % heartbeat == 0) {
+        guideLine2 = std::string(7, ' ') + std::to_string(e / heartbeat + 5);
+        showGuidance();
+        prompt(guideLine2);
+    }
+    if (brakeDone || e > (std::uint64_t{time4braketest} - 5) * heartbeat) {
+        guideLine2 = promptText[15];
+        showGuidance();
+        phaseStartTick = tickCount;
+        stepPhase = brakeResultPhase;
+        vehicleLeft = false;
+        sendToController("I");
+    }
+}
+
+void showVerdict(std::uint32_t verdict) {
+    if (verdict == 0) {
+        guideLine2 = promptText[19];
+    } else {
+        guideLine2 = promptText[20];
+        ++brakeRetestCount;
+        if (brakeRetestCount < ReTestTimes) {
+            guideLine2 += "  " + promptText[21];
+            restartBrakeTest();
+        }
+    }
+    showGuidance();
+    prompt(guideLine2);
+}
+
+// The four instants of the result phase in order; a retest or an advance at one of them ends
+// the phase, and with a heartbeat below 10 several fall on the same tick.
+void resultTick(std::uint32_t e) {
+    const std::int32_t pos = stepPos;
+    const auto stillHere = [pos] { return stepPos == pos && stepPhase == brakeResultPhase; };
+    if (reachedNow(e, 0.2)) {
+        guideLine1 = ordinalWord[axle()] + promptText[16] +
+                     (atServiceBrake() ? promptText[17] : promptText[18]);
+        guideLine2 = std::to_string(maxForceLeft) + "  " + std::to_string(maxForceRight);
+        showGuidance();
+        prompt(guideLine2);
+    }
+    if (reachedNow(e, 0.4)) {
+        showVerdict(judgeAndStoreBrake(pos));
+    }
+    if (stillHere() && reachedNow(e, 0.5)) {
+        sendToController("T");
+    }
+    if (stillHere() && reachedNow(e, 1.7)) {
+        // The vehicle stays on the rollers for the park brake of the same axle.
+        if (atServiceBrake() && testPlan[pos + 1] != 0) {
+            advanceStep();
+        } else {
+            sendToController("6");
+            stepPhase = brakeLeavingPhase;
+        }
+    }
+}
+
+void leavingTick(std::uint32_t e) {
+    const std::int64_t tip = truncate32(heartbeat * double{time4tipsrollerrun});
+    const std::int64_t tipAgain =
+        std::int64_t{truncate32(time4tipsrollerrun + 0.6)} * std::int64_t{heartbeat};
+    if (e == tip || e == tipAgain) {
+        guideLine2 = promptText[35];
+        prompt(guideLine2);
+        showGuidance();
+    } else if (vehicleLeft || e > std::uint64_t{assertGoneAfter} * heartbeat) {
+        advanceStep();
+    }
+}
+
+} // namespace
+
+void enterBrakeStep() {
+    const std::int32_t a = axle();
+    Tbform& form = *bform;
+    axleWeight = axleWeightOf[a];
+    stopLimitLow = truncate32(axleWeight * 1.47);
+    stopLimitHigh = truncate32(axleWeight * 6.37);
+    form.Label4.show();
+    form.Label5.show();
+    guideLine1 = plateNumber;
+    if (std::find(parkBrakePosOfAxle.begin(), parkBrakePosOfAxle.end(), stepPos) ==
+        parkBrakePosOfAxle.end()) {
+        stationKind = serviceBrakeKind;
+        guideLine2 = promptText[44];
+    } else {
+        stationKind = parkBrakeKind;
+        guideLine2 = testPlan[stepPos - 1] == 0 ? ordinalWord[a] + promptText[44] : promptText[7];
+        form.Label4.hide();
+        form.Label5.hide();
+    }
+    prompt(guideLine2);
+    showGuidance();
+    form.OnWeGo.hide();
+    form.GiveUp.hide();
+    for (platform::Label* label : {&form.Label2, &form.Label3, &form.Label4, &form.Label5}) {
+        label->setCaption(" ");
+    }
+    form.CGauge1.setProgress(0);
+    form.CGauge2.setProgress(0);
+    sustest->hide();
+    form.show();
+    showWheelLoads();
+    brakeRestartCount = 0;
+    restartBrakeTest();
+    brakeRetestCount = 0;
+}
+
+void restartBrakeTest() {
+    stepPhase = brakeWaitPhase;
+    sendToController("B");
+    clearResistanceHistory();
+    clearBrakeRing();
+    maxForceSum = 0;
+    phaseStartTick = tickCount;
+}
+
+void onBrakeLine(const ControllerLine& line) {
+    if (line.endsWith("BS")) {
+        testerStopped();
+    } else if (line.endsWith("BO")) {
+        if (stepPhase == brakeWaitPhase) {
+            wheelsOnRollers();
+        }
+    } else if (line.endsWith("BQ")) {
+        if (stepPhase == brakeResultPhase || stepPhase == brakeLeavingPhase) {
+            vehicleLeft = true;
+        }
+    } else if (line.endsWith("BF")) {
+        wheelOffCentre();
+    } else if (line.hasEightDigits()) {
+        valueLine(line);
+    }
+}
+
+void brakeLines() {
+    forEachControllerLine([](const ControllerLine& line) {
+        onBrakeLine(line);
+        return true;
+    });
+}
+
+void brakeTick() {
+    const std::uint32_t e = elapsed();
+    switch (stepPhase) {
+    case brakeWaitPhase:
+        waitTick(e);
+        break;
+    case brakeResistancePhase:
+        resistanceTick(e);
+        break;
+    case brakingPhase:
+        brakingTick(e);
+        break;
+    case brakeResultPhase:
+        resultTick(e);
+        break;
+    case brakeLeavingPhase:
+        leavingTick(e);
+        break;
+    default:
+        break;
+    }
+}
+
+std::uint32_t judgeAndStoreBrake(std::int32_t pos) {
+    if (stationKind == serviceBrakeKind) {
+        storeServiceBrake(pos);
+        return judgeServiceBrake(pos);
+    }
+    if (stationKind == parkBrakeKind) {
+        storeParkBrake(pos);
+        return judgeParkBrake(pos);
+    }
+    return notABrakeStation;
+}

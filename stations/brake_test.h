@@ -1,7 +1,55 @@
 #pragma once
 
+#include "comm/line_controller.h"
+
+#include <cstdint>
+
 // The service and park brake stations at plan positions 9, 10, 14, 15, 17, 18, 20, 21, 23, 24,
-// 26 and 27.
+// 26 and 27: one axle at a time on the roller brake tester. A measurement goes through the
+// phases below (stepPhase); a park brake skips the rolling resistance.
+inline constexpr std::uint32_t brakeWaitPhase = 0;       // for the wheels on the rollers
+inline constexpr std::uint32_t brakeSpinUpPhase = 1;     // a number of readings
+inline constexpr std::uint32_t brakeResistancePhase = 2; // brake released
+inline constexpr std::uint32_t brakingPhase = 3;
+inline constexpr std::uint32_t brakeResultPhase = 4;
+inline constexpr std::uint32_t brakeLeavingPhase = 5; // the vehicle leaves the rollers
+
+// Forces in N. stopLimitLow and stopLimitHigh are 15 % and 65 % of the axle's weight force.
+extern std::int32_t stopLimitLow;
+extern std::int32_t stopLimitHigh;
+// Value lines counted in the spin-up.
+extern std::int32_t brakeSampleCount;
+extern std::int32_t resistanceLeft;
+extern std::int32_t resistanceRight;
+// The largest left + right of the braking phase and the pair at it: the axle's brake forces.
+// A restart clears the sum only; the pair takes new values with the first larger sum.
+extern std::int32_t maxForceSum;
+extern std::int32_t maxForceLeft;
+extern std::int32_t maxForceRight;
+// tickCount at which maxForceSum last grew.
+extern std::uint32_t lastRiseTick;
+extern bool brakeDone;
+// The largest |left - right| of a service brake's braking phase and the pair at it.
+extern std::int32_t maxDiff;
+extern std::int32_t leftAtMaxDiff;
+extern std::int32_t rightAtMaxDiff;
+// Restarts because the tester stopped before braking, and retests after a failed verdict;
+// both count over all measurements of one position.
+extern std::int32_t brakeRestartCount;
+extern std::int8_t brakeRetestCount;
+// The tester reported, after braking, that the vehicle has left.
+extern bool vehicleLeft;
+
+// Entry actions of a brake position.
 void enterBrakeStep();
+// Starts, or starts again, a measurement of the current axle.
+void restartBrakeTest();
+// One complete line from the line controller.
+void onBrakeLine(const ControllerLine& line);
+// The station loop over every complete line that has arrived.
 void brakeLines();
+// The brake timing, on every sequencer tick.
 void brakeTick();
+// Stores the measurement of position pos and returns its verdict (0 = passed); 64 when the
+// station is neither kind of brake.
+std::uint32_t judgeAndStoreBrake(std::int32_t pos);

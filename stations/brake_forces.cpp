@@ -1,0 +1,33 @@
+#include "stations/brake_forces.h"
+
+#include "config/registry_settings.h"
+#include "stations/float_rounding.h"
+
+namespace {
+
+// The share is a float and so is the arithmetic with it.
+std::int32_t shifted(std::int32_t from, std::int32_t by, float a) {
+    const float share = asFloat(static_cast<float>(by) * a);
+    return truncate32(asFloat(static_cast<float>(from) + share));
+}
+
+} // namespace
+
+ForcePair compensateCoupling(ForcePair forces, float a) {
+    std::int32_t& l = forces.left;
+    std::int32_t& r = forces.right;
+    if (l > r) {
+        l = shifted(l, -(l - r), a);
+        r = shifted(r, l - r, a);
+    } else {
+        l = shifted(l, r - l, a);
+        r = shifted(r, -(r - l), a);
+    }
+    return forces;
+}
+
+ForcePair brakeForcesOf(const ControllerLine& line) {
+    const ForcePair scaled{scaleBrake(line.firstNumber(), zeroBrakeLeft, BScaleL),
+                           scaleBrake(line.secondNumber(), zeroBrakeRight, BScaleR)};
+    return compensateCoupling(scaled, adjratio);
+}

@@ -1,0 +1,159 @@
+#include "stations/brake_judgement.h"
+
+#include "booking/book_form.h"
+#include "booking/vehicle_lookup.h"
+#include "config/control_settings.h"
+#include "config/number_text.h"
+#include "core/session_state.h"
+#include "db/results_database.h"
+#include "stations/brake_test.h"
+#include "stations/float_rounding.h"
+#include "stations/weighing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr float imbalanceLimit = 25;
+constexpr double serviceBrakeMinimum = 59.96;
+constexpr double parkBrakeMinimum = 20.06;
+constexpr double g = 9.8;
+
+// The vehicle check waits for the last planned axle among axles 1 to 5; the position of axle 6
+// is never waited for.
+bool laterPlanned(const std::array<std::int32_t, 6>& positions, std::int32_t pos) {
+    const auto at = std::find(positions.begin(), positions.end(), pos);
+    if (at == positions.end()) {
+        return false;
+    }
+    for (auto later = at + 1; later < positions.begin() + 5; ++later) {
+        if (testPlan[*later] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The axle count box of the booking window, when it holds a count the row has columns for.
+std::optional<std::int32_t> bookedAxleCount() {
+    const auto* box = dynamic_cast<const platform::Edit*>(bookForm->find("Edit2"));
+    if (box == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::int32_t> n = wholeNumber(box->text());
+    if (!n || *n < 1 || *n > 6) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+// A column of the row as an integer; nullopt when it is null, missing or no number.
+std::optional<std::int32_t> field(const DbRow& row, const std::string& name) {
+    const auto it = row.find(name);
+    if (it == row.end() || !it->second) {
+        return std::nullopt;
+    }
+    return wholeNumber(*it->second);
+}
+
+// Reads the column into value; false when it holds none.
+bool read(const DbRow& row, const std::string& name, std::int32_t& value) {
+    const std::optional<std::int32_t> v = field(row, name);
+    if (v) {
+        value = *v;
+    }
+    return v.has_value();
+}
+
+struct VehicleForces {
+    std::int64_t force = 0;
+    std::int64_t weight = 0;
+    bool complete = true;
+};
+
+// Reads the weights of axles 1..n into axleWeightOf and sums them, and the forces in the
+// columns leftColumn and rightColumn of the axles in braked (bit a - 1 for axle a).
+VehicleForces readVehicle(const DbRow& row, std::int32_t n, const std::string& leftColumn,
+                          const std::string& rightColumn, std::uint32_t braked) {
+    VehicleForces vehicle;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::string axle = std::to_string(i);
+        axleWeightOf[i] = 0;
+        vehicle.complete &= read(row, "AxleWeight" + axle, axleWeightOf[i]);
+        vehicle.weight += axleWeightOf[i];
+        if ((braked >> (i - 1) & 1) != 0) {
+            std::int32_t left = 0;
+            std::int32_t right = 0;
+            vehicle.complete &= read(row, leftColumn + axle, left);
+            vehicle.complete &= read(row, rightColumn + axle, right);
+            vehicle.force += std::int64_t{left} + right;
+        }
+    }
+    return vehicle;
+}
+
+// A summed weight of 0 leaves nothing to compare with: the check counts as not made rather
+// than passed or failed.
+bool ratioBelow(const VehicleForces& vehicle, double minimum) {
+    return static_cast<double>(vehicle.force) * 100 / (static_cast<double>(vehicle.weight) * g) <
+           minimum;
+}
+
+} // namespace
+
+float brakeImbalance(std::int32_t left, std::int32_t right) {
+    const std::int32_t larger = right < left ? left : right;
+    if (larger == 0) {
+        return 0;
+    }
+    return asFloat(static_cast<float>(std::abs(static_cast<double>(left) - right) * 100 / larger));
+}
+
+std::uint32_t judgeServiceBrake(std::int32_t pos) {
+    std::uint32_t verdict = 0;
+    if (brakeImbalance(maxForceLeft, maxForceRight) - imbalanceLimit >= 0.06) {
+        verdict |= imbalanceTooLarge;
+    }
+    if (!judgeall || laterPlanned(serviceBrakePosOfAxle, pos)) {
+        return verdict;
+    }
+    const std::optional<std::int32_t> n = bookedAxleCount();
+    for (std::size_t i = 1; i <= 5; ++i) {
+        axleWeightOf[i] = 0;
+    }
+    const std::optional<DbRow> row = findRow("workdata", "RegisterNumber", plateNumber);
+    if (!n || !row) {
+        return verdict | serviceCheckImpossible;
+    }
+    const VehicleForces vehicle = readVehicle(*row, *n, "BFLAx", "BFRAx", ~0u);
+    if (!vehicle.complete || vehicle.weight <= 0) {
+        return verdict | serviceCheckImpossible;
+    }
+    // The forces are in N and the weights in kg: the weight force takes g, as for the park
+    // brake, or a vehicle braking with 40 % of its weight would pass the 60 % limit.
+    if (ratioBelow(vehicle, serviceBrakeMinimum)) {
+        verdict |= serviceBrakeTooWeak;
+    }
+    return verdict;
+}
+
+std::uint32_t judgeParkBrake(std::int32_t pos) {
+    if (laterPlanned(parkBrakePosOfAxle, pos)) {
+        return parkCheckPending;
+    }
+    const std::optional<std::int32_t> n = bookedAxleCount();
+    // Without the vehicle's row its forces would count as 0 and fail it.
+    const std::optional<DbRow> row = findRow("workdata", "RegisterNumber", plateNumber);
+    if (!n || !row) {
+        return parkCheckPending;
+    }
+    const VehicleForces vehicle = readVehicle(*row, *n, "PFLAx", "PFRAx", parkBrakeAxles);
+    if (!vehicle.complete || vehicle.weight <= 0) {
+        return parkCheckPending;
+    }
+    return ratioBelow(vehicle, parkBrakeMinimum) ? parkBrakeTooWeak : 0;
+}

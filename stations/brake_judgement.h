@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+// The verdict on a brake measurement: a set of the bits below, 0 = passed. It is shown, never
+// stored.
+inline constexpr std::uint32_t imbalanceTooLarge = 4;
+inline constexpr std::uint32_t serviceBrakeTooWeak = 8;
+// The vehicle check could not be made: a force or weight is missing from the row.
+inline constexpr std::uint32_t serviceCheckImpossible = 16;
+inline constexpr std::uint32_t parkBrakeTooWeak = 32;
+inline constexpr std::uint32_t notABrakeStation = 64;
+// A later park-brake axle is still planned, or the vehicle check could not be made.
+inline constexpr std::uint32_t parkCheckPending = 128;
+
+// The left-right difference in percent of the larger force; 0 when neither wheel brakes, as
+// there is no difference between them.
+float brakeImbalance(std::int32_t left, std::int32_t right);
+
+// The axle just measured at service-brake position pos (maxForceLeft, maxForceRight) and, with
+// judgeall after the last planned service brake, the whole vehicle's braking force against
+// its weight, read back from its workdata row.
+std::uint32_t judgeServiceBrake(std::int32_t pos);
+// After the last planned park brake, the vehicle's park-brake force against its weight.
+std::uint32_t judgeParkBrake(std::int32_t pos);

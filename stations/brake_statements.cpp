@@ -1,0 +1,130 @@
+#include "stations/brake_statements.h"
+
+#include "booking/vehicle_lookup.h"
+#include "config/control_settings.h"
+#include "core/session_state.h"
+#include "db/results_database.h"
+#include "stations/brake_curve.h"
+#include "stations/brake_test.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string ratioText(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+}
+
+// In percent of the axle's weight force.
+std::string weightRatio(std::int64_t force, std::int32_t weight) {
+    return ratioText(static_cast<double>(force) * 100 / (weight * 9.8));
+}
+
+std::string plateClause(const std::string& plate) {
+    return " where \"RegisterNumber\"=" + sqlText(plate) + ";";
+}
+
+std::string timeClause(const platform::DateTime& time) {
+    return " where \"TestDateTime\" = " + sqlText(sqlDateTime(time)) + ";";
+}
+
+// Below 10 kg no axle stands on the rollers, and ratios to its weight would mean nothing; the
+// ratios to the larger force are written only when it is above largerForceAbove.
+std::string serviceBrakeText(const ServiceBrakeResult& r, const std::string& table,
+                             std::int32_t largerForceAbove, const std::string& clause) {
+    const std::string n = std::to_string(r.axle);
+    const std::int32_t x = std::abs(r.left - r.right);
+    const std::int32_t d = std::abs(r.leftAtMaxDiff - r.rightAtMaxDiff);
+    std::string text = "update " + table + " set \"BFLAx" + n + "\"=" + std::to_string(r.left) +
+                       ",\"BFRAx" + n + "\"=" + std::to_string(r.right) + ",\"ResLAx" + n +
+                       "\"=" + std::to_string(r.resistanceLeft) + ",\"ResRAx" + n +
+                       "\" = " + std::to_string(r.resistanceRight);
+    if (r.weight >= 10) {
+        text += ",\"opBEffAx" + n + "\"=" + weightRatio(std::int64_t{r.left} + r.right, r.weight) +
+                ",\"opResRatioLAx" + n + "\"=" + weightRatio(r.resistanceLeft, r.weight) +
+                ",\"opResRatioRAx" + n + "\"=" + weightRatio(r.resistanceRight, r.weight) +
+                ",\"opXRatioAxW" + n + "\"=" + weightRatio(d, r.weight) + ",\"opXAtMaxBFAx" + n +
+                "\"=" + std::to_string(x) + ",\"opXRatioAtMaxBFAxW" + n +
+                "\"=" + weightRatio(x, r.weight);
+    }
+    text += ",\"MaxDiffAx" + n + "\"=" + std::to_string(d) + ",\"BFLAtMaxDiffAx" + n +
+            "\"=" + std::to_string(r.leftAtMaxDiff) + ",\"BFRAtMaxDiffAx" + n +
+            "\"=" + std::to_string(r.rightAtMaxDiff);
+    const std::int32_t larger = std::max(r.left, r.right);
+    if (r.left != r.right && larger > largerForceAbove) {
+        text += ",\"opXRatioAxF" + n + "\"=" + ratioText(d * 100.0 / larger) +
+                ",\"opXRatioAtMaxBFAxF" + n + "\"=" + ratioText(x * 100.0 / larger);
+    }
+    return text + clause;
+}
+
+std::string curveText(const std::string& table, std::int32_t axle, const std::string& left,
+                      const std::string& right, const std::string& clause) {
+    const std::string n = std::to_string(axle);
+    return " update " + table + " set \"BFLSerialAx" + n + "\"=" + sqlText(left) + clause +
+           " update " + table + " set \"BFRSerialAx" + n + "\"=" + sqlText(right) + clause;
+}
+
+std::string parkText(const std::string& table, std::int32_t axle, std::int32_t left,
+                     std::int32_t right, const std::string& clause) {
+    const std::string n = std::to_string(axle);
+    return "update " + table + " set \"PFLAx" + n + "\"=" + std::to_string(left) + ",\"PFRAx" + n +
+           "\"=" + std::to_string(right) + clause;
+}
+
+} // namespace
+
+std::string serviceBrakeStatement(const ServiceBrakeResult& r, const std::string& plate) {
+    return serviceBrakeText(r, "workdata", 0, plateClause(plate));
+}
+
+// A force of a few newtons is noise on an empty roller, not a difference worth a ratio.
+std::string serviceBrakeStatement(const ServiceBrakeResult& r, const platform::DateTime& time) {
+    return serviceBrakeText(r, "wastebook", 10, timeClause(time));
+}
+
+std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
+                                const std::string& curveRight, const std::string& plate) {
+    return curveText("workdata", axle, curveLeft, curveRight, plateClause(plate));
+}
+
+std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
+                                const std::string& curveRight, const platform::DateTime& time) {
+    return curveText("wastebook", axle, curveLeft, curveRight, timeClause(time));
+}
+
+std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,
+                               const std::string& plate) {
+    return parkText("workdata", axle, left, right,
+                    " where \"RegisterNumber\"= " + sqlText(plate) + ";");
+}
+
+std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,
+                               const platform::DateTime& time) {
+    return parkText("wastebook", axle, left, right, timeClause(time));
+}
+
+void storeServiceBrake(std::int32_t pos) {
+    const ServiceBrakeResult r{axleOfStep[pos], maxForceLeft, maxForceRight, resistanceLeft,
+                               resistanceRight, axleWeight,   leftAtMaxDiff, rightAtMaxDiff};
+    const std::string curveLeft = brakeCurveLeft();
+    const std::string curveRight = brakeCurveRight();
+    runStatement(serviceBrakeStatement(r, plateNumber));
+    runStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
+    if (recordwasterbook) {
+        runStatement(serviceBrakeStatement(r, testDateTime));
+        runStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, testDateTime));
+    }
+}
+
+void storeParkBrake(std::int32_t pos) {
+    const std::int32_t axle = axleOfStep[pos];
+    runStatement(parkBrakeStatement(axle, maxForceLeft, maxForceRight, plateNumber));
+    if (recordwasterbook) {
+        runStatement(parkBrakeStatement(axle, maxForceLeft, maxForceRight, testDateTime));
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/date_time.h"
+
+#include <cstdint>
+#include <string>
+
+// The results of one brake measurement as they are stored.
+struct ServiceBrakeResult {
+    std::int32_t axle = 0;
+    std::int32_t left = 0; // maximum forces, N
+    std::int32_t right = 0;
+    std::int32_t resistanceLeft = 0;
+    std::int32_t resistanceRight = 0;
+    std::int32_t weight = 0; // axle load, kg
+    std::int32_t leftAtMaxDiff = 0;
+    std::int32_t rightAtMaxDiff = 0;
+};
+
+// The results, into the vehicle's workdata row or the test's wastebook row.
+std::string serviceBrakeStatement(const ServiceBrakeResult& r, const std::string& plate);
+std::string serviceBrakeStatement(const ServiceBrakeResult& r, const platform::DateTime& time);
+// The two curves (two statements in one text), each side oldest value first.
+std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
+                                const std::string& curveRight, const std::string& plate);
+std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
+                                const std::string& curveRight, const platform::DateTime& time);
+std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,
+                               const std::string& plate);
+std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,
+                               const platform::DateTime& time);
+
+// The measurement of the current axle at plan position pos, into workdata and, with
+// recordwasterbook, into the test's wastebook row.
+void storeServiceBrake(std::int32_t pos);
+void storeParkBrake(std::int32_t pos);

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "booking/book_form.h"
+#include "booking/vehicle_lookup.h"
+#include "comm/line_controller.h"
+#include "config/control_settings.h"
+#include "config/registry_settings.h"
+#include "core/line_forms.h"
+#include "core/main_form.h"
+#include "core/plan_advance.h"
+#include "core/session_state.h"
+#include "platform/application.h"
+#include "pseudo_terminal.h"
+#include "results_database_fixture.h"
+#include "stations/brake_forces.h"
+#include "stations/brake_test.h"
+#include "stations/weighing.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The line headless on a results database, with the line controller board on a
+// pseudo-terminal as COM3, the booked vehicle "O'NEIL" with axle loads of 1000 and 800 kg in
+// its workdata row, guidance text n reading "t<n>", and brake channels that read their raw
+// values in N (zeros 0, scale 9050).
+class BrakeStation : public ResultsDatabaseTest {
+protected:
+    void SetUp() override {
+        ResultsDatabaseTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        const std::string connection = databaseConnection;
+        services.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
+        app = std::make_unique<platform::Application>("inspline");
+        createLineForms(*app);
+        main = MainForm;
+        databaseConnection = connection;
+        closeResultsDatabase();
+
+        for (std::size_t n = 1; n < promptText.size(); ++n) {
+            promptText[n] = "t" + std::to_string(n);
+        }
+        BScaleL = BScaleR = 9050;
+        zeroBrakeLeft = zeroBrakeRight = 0;
+        adjratio = 0;
+        plateNumber = "O'NEIL";
+        testDateTime = {2026, 3, 14, 9, 26, 53, 0};
+        parkBrakeAxles = 0b11;
+        axleWeightOf = {0, 1000, 800, 0, 0, 0, 0};
+        setAxleCount("2");
+        runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"AxleWeight1\","
+                     "\"AxleWeight2\") values('O''NEIL','2026-03-14 09:26:53',1000,800)");
+    }
+
+    void TearDown() override {
+        axleCountBox.reset();
+        app.reset();
+        ResultsDatabaseTest::TearDown();
+    }
+
+    // The booking window's axle count box.
+    void setAxleCount(const std::string& text) {
+        auto* box = dynamic_cast<platform::Edit*>(bookForm->find("Edit2"));
+        if (box == nullptr) {
+            axleCountBox = std::make_unique<platform::Edit>(&bookForm->modelinfo, "Edit2");
+            box = axleCountBox.get();
+        }
+        box->setText(text);
+    }
+
+    // The test plan of a booked test with these station positions.
+    static void plan(const std::vector<std::int32_t>& positions) {
+        testPlan.fill(0);
+        testPlan[endPos] = 1;
+        testPlan[noTestPos] = 1;
+        for (std::int32_t pos : positions) {
+            testPlan[pos] = 1;
+        }
+    }
+    // The plan advances into pos.
+    static void enter(std::int32_t pos) {
+        stepPos = pos - 1;
+        advanceStep();
+    }
+
+    void arrive(const std::string& bytes) {
+        std::vector<std::uint8_t>& pending = main->controllerReader->rxPending;
+        pending.insert(pending.end(), bytes.begin(), bytes.end());
+        services.sendMessage(*main, deviceArrival, 0, 3);
+    }
+    void line(const std::string& text) { arrive(text + "\n"); }
+    static std::string value(ForcePair forces) {
+        char text[16];
+        std::snprintf(text, sizeof text, "B%04d%04d", forces.left, forces.right);
+        return text;
+    }
+    void tick(int times = 1) { platform::HeadlessServices::fire(main->Timer1, times); }
+    // The next count commands the board received.
+    std::string sent(std::size_t count) { return board.receive(count); }
+
+    // From the entry to the braking phase: the wheels on the rollers, the spin-up of
+    // startResAfter readings and, at a service brake, the rolling resistance with one reading
+    // of resistance on each tick.
+    void toBraking(ForcePair resistance = {}) {
+        line("BO");
+        for (std::int32_t i = 0; i < startResAfter; ++i) {
+            line(value({}));
+        }
+        while (stepPhase == brakeResistancePhase) {
+            line(value(resistance));
+            tick();
+        }
+    }
+    // One reading on each tick while braking lasts, the readings given first, then the last
+    // one again; returns the ticks it took.
+    int brake(std::initializer_list<ForcePair> readings) {
+        int ticks = 0;
+        ForcePair last{};
+        for (ForcePair forces : readings) {
+            line(value(forces));
+            tick();
+            ++ticks;
+            last = forces;
+        }
+        while (stepPhase == brakingPhase) {
+            line(value(last));
+            tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    PortFolder folder;
+    PseudoTerminal board{folder, "com3"};
+    std::unique_ptr<platform::Application> app;
+    TMainForm* main = nullptr;
+    std::unique_ptr<platform::Edit> axleCountBox;
+};

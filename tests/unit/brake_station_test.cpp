@@ -1,0 +1,614 @@
+#include "brake_station_fixture.h"
+#include "config/captions.h"
+#include "stations/brake_curve.h"
+#include "stations/brake_form.h"
+#include "stations/brake_judgement.h"
+#include "stations/sus_test_form.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using BrakeRun = BrakeStation;
+
+bool drawn(const platform::HeadlessServices& services, const std::string& text) {
+    for (const auto& call : services.drawnTexts) {
+        if (call.text == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_P(BrakeRun, EntryShowsTheWindowForTheKindOfBrakeAndTheWheelLoads) {
+    const struct {
+        const char* label;
+        std::int32_t pos;
+        std::vector<std::int32_t> planned;
+        std::int32_t dedicWeigher;
+        std::int32_t kind;
+        std::string prompt;
+        bool forceLabels; // Label4 and Label5
+        std::string load; // Label6
+        int loadLeft;
+        bool rightLoad; // Label9
+        std::int32_t low, high;
+    } cases[] = {
+        {"service brake",
+         9,
+         {9, 10},
+         1,
+         serviceBrakeKind,
+         "t44",
+         true,
+         "780",
+         456,
+         false,
+         1470,
+         6370},
+        {"park after its service brake",
+         10,
+         {9, 10},
+         0,
+         parkBrakeKind,
+         "t7",
+         false,
+         "400",
+         328,
+         true,
+         1470,
+         6370},
+        {"park brake alone",
+         15,
+         {15},
+         1,
+         parkBrakeKind,
+         "2ndt44",
+         false,
+         "780",
+         456,
+         false,
+         1176,
+         5096},
+    };
+    weighSampleLeft = 400;
+    weighSampleRight = 380;
+    for (const auto& c : cases) {
+        plan(c.planned);
+        dedicWeigher = c.dedicWeigher;
+        sustest->show();
+        bform->hide();
+        bform->Label2.setCaption("old");
+        bform->CGauge1.setProgress(70);
+        enter(c.pos);
+        EXPECT_EQ(sent(1), "B") << c.label;
+        EXPECT_EQ(stationKind, c.kind) << c.label;
+        EXPECT_EQ(stepPhase, brakeWaitPhase) << c.label;
+        EXPECT_EQ(guideLine1, "O'NEIL") << c.label;
+        EXPECT_EQ(guideLine2, c.prompt) << c.label;
+        EXPECT_EQ(bform->Label1.caption(), c.prompt) << c.label;
+        EXPECT_TRUE(bform->visible()) << c.label;
+        EXPECT_FALSE(sustest->visible()) << c.label;
+        EXPECT_FALSE(bform->OnWeGo.visible() || bform->GiveUp.visible()) << c.label;
+        EXPECT_EQ(bform->Label2.caption(), " ") << c.label;
+        EXPECT_EQ(bform->CGauge1.progress(), 0) << c.label;
+        EXPECT_EQ(bform->Label4.visible(), c.forceLabels) << c.label;
+        EXPECT_EQ(bform->Label5.visible(), c.forceLabels) << c.label;
+        EXPECT_EQ(bform->Label6.caption(), c.load) << c.label;
+        EXPECT_EQ(bform->Label6.bounds().left, c.loadLeft) << c.label;
+        EXPECT_EQ(bform->Label9.visible(), c.rightLoad) << c.label;
+        if (c.rightLoad) {
+            EXPECT_EQ(bform->Label9.caption(), "380") << c.label;
+        }
+        EXPECT_EQ(stopLimitLow, c.low) << c.label;
+        EXPECT_EQ(stopLimitHigh, c.high) << c.label;
+    }
+}
+
+// A park brake goes from the spin-up straight to braking, so each case starts braking with one
+// reading; "E" goes out on the first reading more than 27 (low limit) or 8 (high limit) ticks
+// after the last rise.
+TEST_P(BrakeRun, BrakingStopsWhenTheForceHasNotRisenForLong) {
+    const struct {
+        ForcePair forces; // sum against 1470 and 6370 N
+        int ticks;        // since the rise
+        bool stops;
+    } cases[] = {
+        {{750, 750}, 27, false},  {{750, 750}, 28, true},  {{735, 735}, 40, false},
+        {{3500, 3500}, 8, false}, {{3500, 3500}, 9, true}, {{3185, 3185}, 9, false},
+        {{3185, 3185}, 28, true},
+    };
+    plan({10});
+    parkBrakeAxles = 1;
+    for (const auto& c : cases) {
+        enter(10);
+        toBraking();
+        ASSERT_EQ(stepPhase, brakingPhase);
+        EXPECT_EQ(sent(2), "B5");
+        line(value(c.forces));
+        tick(c.ticks);
+        line(value(c.forces));
+        EXPECT_EQ(brakeDone, c.stops) << c.forces.left << " after " << c.ticks;
+        if (c.stops) {
+            line(value(c.forces));
+            EXPECT_EQ(sent(2), "EE") << "again on every reading until the phase ends";
+            tick();
+            EXPECT_EQ(stepPhase, brakeResultPhase);
+            EXPECT_EQ(sent(1), "I");
+        }
+    }
+}
+
+TEST_P(BrakeRun, TheSpinUpCountsStartResAfterReadingsAndAtLeastOne) {
+    const struct {
+        std::int32_t setting;
+        std::int32_t readings;
+    } cases[] = {{30, 30}, {3, 3}, {1, 1}, {0, 1}, {-5, 1}};
+    plan({9});
+    for (const auto& c : cases) {
+        startResAfter = c.setting;
+        enter(9);
+        line("BO");
+        line("BO");
+        EXPECT_EQ(sent(2), "B5") << "BO counts only while waiting";
+        line("xBQ");
+        for (std::int32_t i = 1; i < c.readings; ++i) {
+            line(value({}));
+        }
+        EXPECT_EQ(stepPhase, brakeSpinUpPhase) << c.setting;
+        line(value({}));
+        EXPECT_EQ(stepPhase, brakeResistancePhase) << c.setting;
+    }
+    startResAfter = 30;
+}
+
+TEST_P(BrakeRun, TheTesterStoppingBeforeBrakingRestartsTwiceThenGivesThePositionUp) {
+    plan({9, 10});
+    enter(9);
+    line("BS");
+    EXPECT_EQ(bform->Label1.caption(), "t25");
+    line("BO");
+    line(value({}));
+    EXPECT_EQ(stepPhase, brakeSpinUpPhase);
+    line("BS");
+    EXPECT_EQ(stepPhase, brakeWaitPhase);
+    EXPECT_EQ(brakeSampleCount, 1) << "the restart does not clear the spin-up count";
+    EXPECT_EQ(sent(4), "BB5B");
+    EXPECT_EQ(services.virtualMilliseconds(), 0u);
+
+    line("BS");
+    EXPECT_TRUE(drawn(services, "t45"));
+    EXPECT_EQ(services.virtualMilliseconds(), 500u);
+    EXPECT_EQ(stepPos, 10) << "given up";
+    EXPECT_EQ(sent(1), "B") << "the park brake's entry";
+    const std::vector<DbRow> rows = raw().query("select * from workdata", {}, 10);
+    EXPECT_EQ(rows.at(0).at("BFLAx1"), std::nullopt) << "nothing stored";
+    EXPECT_EQ(rows.at(0).at("BFLSerialAx1"), std::nullopt);
+}
+
+TEST_P(BrakeRun, TheTesterStoppingDuringBrakingEndsItOnTheNextTick) {
+    plan({10});
+    parkBrakeAxles = 1;
+    enter(10);
+    toBraking();
+    line(value({900, 800}));
+    line("BS");
+    EXPECT_TRUE(brakeDone);
+    EXPECT_EQ(bform->Label1.caption(), "t15");
+    EXPECT_EQ(stepPhase, brakingPhase);
+    tick();
+    EXPECT_EQ(stepPhase, brakeResultPhase);
+    EXPECT_EQ(sent(3), "B5I");
+    EXPECT_EQ(brakeRestartCount, 0);
+}
+
+TEST_P(BrakeRun, AWheelOffCentreRestartsWithoutLimit) {
+    plan({9});
+    enter(9);
+    toBraking({100, 100});
+    for (int i = 0; i < 4; ++i) {
+        line("xBF");
+        EXPECT_EQ(stepPhase, brakeWaitPhase);
+        EXPECT_EQ(bform->Label1.caption(), "wheel on centre");
+    }
+    EXPECT_EQ(sent(6), "B5BBBB");
+    EXPECT_EQ(stepPos, 9);
+    EXPECT_EQ(maxForceSum, 0);
+}
+
+std::optional<std::string> column(const DbRow& row, const std::string& name) {
+    return row.at(name);
+}
+
+// The whole measurement of a service brake on axle 1, 1000 kg: resistance (100, 60) N, then
+// braking that peaks at (3000, 2900) N with the largest difference at (1000, 400) N.
+TEST_P(BrakeStation, AServiceBrakeRunStoresItsResultsAndCurves) {
+    recordwasterbook = true;
+    runStatement("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
+                 "values('O''NEIL','2026-03-14 09:26:53')");
+    plan({9});
+    enter(9);
+    line("BO");
+    EXPECT_EQ(bform->Label1.caption(), "t24");
+    for (int i = 0; i < 29; ++i) {
+        line(value({}));
+    }
+    EXPECT_EQ(stepPhase, brakeSpinUpPhase) << "29 readings";
+    line(value({}));
+    ASSERT_EQ(stepPhase, brakeResistancePhase);
+    EXPECT_EQ(bform->Label1.caption(), "t26");
+
+    int resistanceTicks = 0;
+    while (stepPhase == brakeResistancePhase) {
+        line(value({100, 60}));
+        tick();
+        ++resistanceTicks;
+        if (resistanceTicks == 100) {
+            EXPECT_EQ(bform->Label1.caption(), "t26  2 sec");
+        }
+    }
+    EXPECT_EQ(resistanceTicks, 420);
+    EXPECT_EQ(resistanceLeft, 100);
+    EXPECT_EQ(resistanceRight, 60);
+    EXPECT_EQ(bform->Label1.caption(), "t28");
+
+    const int brakingTicks = brake({{1000, 400}, {2600, 2400}, {3000, 2900}});
+    EXPECT_EQ(brakingTicks, 31) << "28 ticks without a rise after the third reading";
+    EXPECT_EQ(bform->Label2.caption(), "3000");
+    EXPECT_EQ(bform->Label3.caption(), "2900");
+    EXPECT_EQ(sent(4), "B5EI");
+
+    tick(19);
+    EXPECT_EQ(guideLine2, "t15");
+    tick();
+    EXPECT_EQ(guideLine1, "1stt16t17");
+    EXPECT_EQ(bform->Label1.caption(), "3000  2900");
+    tick(20);
+    EXPECT_EQ(bform->Label1.caption(), "t19") << "passed";
+
+    for (const char* table : {"workdata", "wastebook"}) {
+        const std::vector<DbRow> rows = raw().query(std::string("select * from ") + table, {}, 10);
+        ASSERT_EQ(rows.size(), 1u) << table;
+        const DbRow& row = rows[0];
+        const std::vector<std::pair<const char*, const char*>> expected{
+            {"BFLAx1", "3000"},
+            {"BFRAx1", "2900"},
+            {"ResLAx1", "100"},
+            {"ResRAx1", "60"},
+            {"opBEffAx1", "60.2"},
+            {"opResRatioLAx1", "1"},
+            {"opResRatioRAx1", "0.6"},
+            {"opXRatioAxW1", "6.1"},
+            {"opXAtMaxBFAx1", "100"},
+            {"opXRatioAtMaxBFAxW1", "1"},
+            {"MaxDiffAx1", "600"},
+            {"BFLAtMaxDiffAx1", "1000"},
+            {"BFRAtMaxDiffAx1", "400"},
+            {"opXRatioAxF1", "20"},
+            {"opXRatioAtMaxBFAxF1", "3.3"},
+        };
+        for (const auto& [name, text] : expected) {
+            ASSERT_TRUE(column(row, name).has_value()) << table << " " << name;
+            EXPECT_DOUBLE_EQ(std::stod(*column(row, name)), std::stod(text))
+                << table << " " << name;
+        }
+        std::string curveLeft;
+        std::string curveRight;
+        for (std::size_t i = 0; i < brakeRingSize - 420 - brakingTicks; ++i) {
+            curveLeft += "0 ";
+            curveRight += "0 ";
+        }
+        for (int i = 0; i < 420; ++i) {
+            curveLeft += "100 ";
+            curveRight += "60 ";
+        }
+        curveLeft += "1000 2600 ";
+        curveRight += "400 2400 ";
+        for (int i = 2; i < brakingTicks; ++i) {
+            curveLeft += "3000 ";
+            curveRight += "2900 ";
+        }
+        EXPECT_EQ(column(row, "BFLSerialAx1"), curveLeft) << table;
+        EXPECT_EQ(column(row, "BFRSerialAx1"), curveRight) << table;
+        EXPECT_EQ(column(row, "PFLAx1"), std::nullopt) << table;
+    }
+
+    tick(10);
+    EXPECT_EQ(sent(1), "T") << "at 0.5 s";
+    tick(119);
+    EXPECT_EQ(stepPhase, brakeResultPhase);
+    tick();
+    EXPECT_EQ(stepPhase, brakeLeavingPhase) << "at 1.7 s";
+    EXPECT_EQ(sent(1), "6");
+    tick(29);
+    EXPECT_EQ(bform->Label1.caption(), "t19");
+    tick();
+    EXPECT_EQ(bform->Label1.caption(), "t35") << "at trunc(2.2 + 0.6) s";
+    tick(19);
+    line("BQ");
+    tick();
+    EXPECT_EQ(stepPos, 9) << "at 2.2 s the tip again, no advance";
+    tick();
+    EXPECT_EQ(stepPos, endPos) << "the vehicle has left";
+}
+
+TEST_P(BrakeRun, AServiceBrakeGoesStraightOnToItsParkBrakeAndAParkBrakeStoresOnlyItsForces) {
+    plan({9, 10});
+    parkBrakeAxles = 1;
+    enter(9);
+    toBraking({100, 60});
+    brake({{2000, 1900}});
+    EXPECT_EQ(sent(4), "B5EI");
+    tick(169);
+    EXPECT_EQ(stepPos, 9);
+    tick();
+    EXPECT_EQ(stepPos, 10);
+    EXPECT_EQ(sent(2), "TB") << "no 6: the vehicle stays on the rollers";
+    EXPECT_EQ(bform->Label1.caption(), "t7");
+    EXPECT_TRUE(bform->Label2.caption() == " " && !bform->Label4.visible());
+
+    toBraking();
+    EXPECT_EQ(bform->Label1.caption(), "t27") << "no rolling resistance";
+    EXPECT_EQ(guideLine2, std::string(16, ' '));
+    brake({{1800, 1700}});
+    tick(40);
+    EXPECT_EQ(guideLine1, "1stt16t18");
+    // 3500 N on 1800 kg, axle 1 only booked: 19.84 %.
+    EXPECT_EQ(bform->Label1.caption(), "t20  t21") << "retested";
+    EXPECT_EQ(stepPhase, brakeWaitPhase);
+
+    const std::vector<DbRow> rows = raw().query("select * from workdata", {}, 10);
+    const DbRow& row = rows.at(0);
+    EXPECT_EQ(column(row, "PFLAx1"), "1800");
+    EXPECT_EQ(column(row, "PFRAx1"), "1700");
+    EXPECT_EQ(column(row, "BFLAx1"), "2000") << "from the service brake";
+    EXPECT_EQ(column(row, "ResLAx1"), "100");
+}
+
+TEST_P(BrakeRun, AFailedVerdictIsRetestedOnceThenTheLineMovesOn) {
+    plan({9});
+    enter(9);
+    toBraking({100, 100});
+    brake({{3000, 2000}});
+    tick(40);
+    EXPECT_EQ(bform->Label1.caption(), "t20  t21");
+    EXPECT_EQ(stepPhase, brakeWaitPhase);
+    EXPECT_EQ(brakeRetestCount, 1);
+    EXPECT_EQ(sent(5), "B5EIB");
+    tick(499);
+    EXPECT_NE(guideLine1, "t14");
+    tick();
+    EXPECT_EQ(guideLine1, "t14") << "5 s after the restart";
+    EXPECT_EQ(bform->Label1.caption(), "t13");
+
+    toBraking({100, 100});
+    brake({{3000, 2000}});
+    tick(40);
+    EXPECT_EQ(bform->Label1.caption(), "t20");
+    EXPECT_EQ(stepPhase, brakeResultPhase);
+    tick(130);
+    EXPECT_EQ(stepPhase, brakeLeavingPhase);
+    EXPECT_EQ(sent(5), "5EIT6");
+    tick(630);
+    EXPECT_EQ(stepPos, 9);
+    tick();
+    EXPECT_EQ(stepPos, endPos) << "no BQ: more than 8 s";
+    EXPECT_EQ(raw().query("select * from workdata", {}, 1).at(0).at("BFLAx1"), "3000")
+        << "the failed measurement is stored";
+}
+
+// With a heartbeat that is no multiple of 10 the instants of the result phase are no whole
+// ticks; each comes on the first tick at or after it.
+TEST_P(BrakeRun, ResultInstantsComeOnTheFirstTickAtOrAfterThem) {
+    const struct {
+        std::uint32_t hb;
+        std::uint32_t forces, verdict, leaving; // ticks into the result phase
+        const char* commands;                   // "E" unless braking ran out of time first
+    } cases[] = {
+        {100, 20, 40, 170, "B5EIT6"},
+        {15, 3, 6, 26, "B5EIT6"},
+        {7, 2, 3, 12, "B5EIT6"},
+        {1, 1, 1, 2, "B5IT6"},
+    };
+    plan({10});
+    parkBrakeAxles = 1;
+    for (const auto& c : cases) {
+        heartbeat = c.hb;
+        enter(10);
+        toBraking();
+        brake({{4000, 4000}});
+        ASSERT_EQ(stepPhase, brakeResultPhase);
+        std::uint32_t e = 0;
+        const auto until = [&](std::uint32_t instant) {
+            tick(static_cast<int>(instant - 1 - e));
+            e = instant;
+            const std::string before = guideLine2;
+            const std::uint32_t phase = stepPhase;
+            tick();
+            return std::make_pair(before, phase);
+        };
+        EXPECT_EQ(until(c.forces).first, "t15") << c.hb;
+        EXPECT_EQ(guideLine2, c.forces == c.verdict ? "t19" : "4000  4000") << c.hb;
+        if (c.verdict != c.forces) {
+            until(c.verdict);
+        }
+        EXPECT_EQ(guideLine2, "t19") << c.hb;
+        EXPECT_EQ(until(c.leaving).second, brakeResultPhase) << c.hb;
+        EXPECT_EQ(stepPhase, brakeLeavingPhase) << c.hb;
+        EXPECT_EQ(sent(std::string(c.commands).size()), c.commands) << c.hb;
+    }
+    heartbeat = defaultHeartbeat;
+}
+
+TEST_P(BrakeRun, GaugesShowTheForceAgainstAWheelsShareOfTheWeightForce) {
+    const struct {
+        std::int32_t weight;
+        std::uint32_t tick;
+        int left, right;
+    } cases[] = {
+        {1000, 32, 50, 20},
+        {1000, 33, 0, 0}, // only every 16th tick
+        {0, 32, 0, 0},    // no weight: nothing to measure against
+        {10, 48, 100, 100},
+    };
+    plan({10});
+    parkBrakeAxles = 1;
+    for (const auto& c : cases) {
+        axleWeightOf[1] = c.weight;
+        enter(10);
+        toBraking();
+        tickCount = c.tick;
+        line(value({2450, 980}));
+        EXPECT_EQ(bform->CGauge1.progress(), c.left) << c.weight << " " << c.tick;
+        EXPECT_EQ(bform->CGauge2.progress(), c.right) << c.weight << " " << c.tick;
+        EXPECT_EQ(sent(2), "B5");
+    }
+}
+
+// Each case on the vehicle's row with axle loads 1000 and 800 kg and the assignments given.
+TEST_P(BrakeStation, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
+    const std::string weak = "\"BFLAx1\"=2000,\"BFRAx1\"=2000,\"BFLAx2\"=1500,\"BFRAx2\"=1500";
+    const std::string strong = "\"BFLAx1\"=3000,\"BFRAx1\"=3000,\"BFLAx2\"=2300,\"BFRAx2\"=2300";
+    const std::string park = "\"PFLAx1\"=1800,\"PFRAx1\"=1700,\"PFLAx2\"=1800,\"PFRAx2\"=1700";
+    const std::string noWeight = ",\"AxleWeight1\"=0,\"AxleWeight2\"=0";
+    const struct {
+        const char* label;
+        bool service;
+        std::int32_t pos;
+        std::vector<std::int32_t> planned;
+        bool judgeall;
+        std::int32_t left, right; // the axle just measured
+        std::string row;
+        std::uint8_t parkAxles = 0b11;
+        const char* axleCount = "2";
+        const char* plate = "O'NEIL";
+        std::uint32_t verdict;
+    } cases[] = {
+        {"imbalance 25 %", true, 9, {9}, false, 3000, 2250, "", 3, "2", "O'NEIL", 0},
+        {"imbalance 25.07 %", true, 9, {9}, false, 3000, 2248, "", 3, "2", "O'NEIL", 4},
+        {"L 0 N, R 500 N", true, 9, {9}, false, 0, 500, "", 3, "2", "O'NEIL", 4},
+        {"no force on either wheel", true, 9, {9}, false, 0, 0, "", 3, "2", "O'NEIL", 0},
+        {"judgeall off", true, 14, {9, 14}, false, 2300, 1500, weak, 3, "2", "O'NEIL", 4},
+        // 7000 N on 1800 kg: 39.7 % of the weight force, although 388.9 per kg.
+        {"40 % of the weight", true, 14, {9, 14}, true, 1500, 1500, weak, 3, "2", "O'NEIL", 8},
+        {"60.1 % of the weight", true, 14, {9, 14}, true, 2300, 2300, strong, 3, "2", "O'NEIL", 0},
+        {"waits for axle 2", true, 9, {9, 14}, true, 2000, 2000, weak, 3, "2", "O'NEIL", 0},
+        {"axle 6 is not waited for",
+         true,
+         14,
+         {9, 14, 26},
+         true,
+         1500,
+         1500,
+         weak,
+         3,
+         "2",
+         "O'NEIL",
+         8},
+        {"a force missing",
+         true,
+         14,
+         {9, 14},
+         true,
+         3000,
+         2000,
+         "\"BFLAx1\"=2000,\"BFRAx1\"=2000,\"BFLAx2\"=3000",
+         3,
+         "2",
+         "O'NEIL",
+         4 | 16},
+        {"axle count no number",
+         true,
+         14,
+         {9, 14},
+         true,
+         2300,
+         2300,
+         strong,
+         3,
+         "2a",
+         "O'NEIL",
+         16},
+        {"no row", true, 14, {9, 14}, true, 2300, 2300, strong, 3, "2", "OTHER", 16},
+        {"weights 0", true, 14, {9, 14}, true, 2300, 2300, strong + noWeight, 3, "2", "O'NEIL", 16},
+        // 3500 N on 1800 kg: 19.84 %.
+        {"park 19.84 %", false, 15, {15}, true, 0, 0, park, 2, "2", "O'NEIL", 32},
+        {"park 20.1 %",
+         false,
+         15,
+         {15},
+         true,
+         0,
+         0,
+         "\"PFLAx2\"=1800,\"PFRAx2\"=1750",
+         2,
+         "2",
+         "O'NEIL",
+         0},
+        {"park, axle 2 still planned",
+         false,
+         10,
+         {10, 15},
+         true,
+         0,
+         0,
+         park,
+         3,
+         "2",
+         "O'NEIL",
+         128},
+        {"park force missing",
+         false,
+         15,
+         {10, 15},
+         true,
+         0,
+         0,
+         "\"PFLAx2\"=1800,\"PFRAx2\"=1700",
+         3,
+         "2",
+         "O'NEIL",
+         128},
+        {"park, no row", false, 15, {15}, true, 0, 0, park, 2, "2", "OTHER", 128},
+        {"park, weights 0", false, 15, {15}, true, 0, 0, park + noWeight, 2, "2", "O'NEIL", 128},
+        {"park, axle count no number", false, 15, {15}, true, 0, 0, park, 2, "", "O'NEIL", 128},
+    };
+    for (const auto& c : cases) {
+        runStatement("update workdata set \"BFLAx1\"=null,\"BFRAx1\"=null,\"BFLAx2\"=null,"
+                     "\"BFRAx2\"=null,\"PFLAx1\"=null,\"PFRAx1\"=null,\"PFLAx2\"=null,"
+                     "\"PFRAx2\"=null,\"AxleWeight1\"=1000,\"AxleWeight2\"=800");
+        if (!c.row.empty()) {
+            runStatement("update workdata set " + c.row);
+        }
+        plan(c.planned);
+        judgeall = c.judgeall;
+        maxForceLeft = c.left;
+        maxForceRight = c.right;
+        parkBrakeAxles = c.parkAxles;
+        setAxleCount(c.axleCount);
+        plateNumber = c.plate;
+        axleWeightOf = {0, 1, 1, 0, 0, 0, 0};
+        const std::uint32_t verdict = c.service ? judgeServiceBrake(c.pos) : judgeParkBrake(c.pos);
+        EXPECT_EQ(verdict, c.verdict) << c.label;
+        // A check that was made leaves the weights of the row in axleWeightOf.
+        if (c.verdict == 0 && c.judgeall && c.pos == c.planned.back()) {
+            EXPECT_EQ(axleWeightOf[1], 1000) << c.label << ": the weights read back";
+            EXPECT_EQ(axleWeightOf[2], 800) << c.label;
+        }
+    }
+}
+
+TEST_P(BrakeStation, AStationOfNeitherKindStoresNothingAndIsNoPass) {
+    stationKind = axleWeighKind;
+    maxForceLeft = 1000;
+    EXPECT_EQ(judgeAndStoreBrake(9), 64u);
+    EXPECT_EQ(raw().query("select * from workdata", {}, 1).at(0).at("BFLAx1"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, BrakeStation,
+                         ::testing::Values(Server::SQLite, Server::PostgreSQL), serverName);
+INSTANTIATE_TEST_SUITE_P(SQLite, BrakeRun, ::testing::Values(Server::SQLite), serverName);
+
+} // namespace
