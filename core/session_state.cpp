@@ -13,9 +13,6 @@ std::string plateNumber;
 std::string guideLine1;
 std::string guideLine2;
 std::array<std::string, 7> axleName;
-std::int32_t axleWeight;
-std::int32_t weighSampleLeft;
-std::int32_t weighSampleRight;
 
 void resetSessionState() {
     tickCount = 0;

@@ -62,12 +62,6 @@ extern std::string guideLine2;
 // Ordinal words of the axles, index 1..6 (entry 0 unused).
 extern std::array<std::string, 7> axleName;
 
-// Load of the axle on the weigher or the brake tester, kg.
-extern std::int32_t axleWeight;
-// Latest reading of the left and right weigher channel, kg.
-extern std::int32_t weighSampleLeft;
-extern std::int32_t weighSampleRight;
-
 // The start values of a line session, set when the main window is built.
 void resetSessionState();
 void fillAxleOfStep();

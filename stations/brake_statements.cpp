@@ -6,22 +6,17 @@
 #include "db/results_database.h"
 #include "stations/brake_curve.h"
 #include "stations/brake_test.h"
+#include "stations/decimal_text.h"
+#include "stations/weighing.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-std::string ratioText(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return buffer;
-}
-
 // In percent of the axle's weight force.
 std::string weightRatio(std::int64_t force, std::int32_t weight) {
-    return ratioText(static_cast<double>(force) * 100 / (weight * 9.8));
+    return oneDecimalText(static_cast<double>(force) * 100 / (weight * 9.8));
 }
 
 std::string plateClause(const std::string& plate) {
@@ -56,8 +51,8 @@ std::string serviceBrakeText(const ServiceBrakeResult& r, const std::string& tab
             "\"=" + std::to_string(r.rightAtMaxDiff);
     const std::int32_t larger = std::max(r.left, r.right);
     if (r.left != r.right && larger > largerForceAbove) {
-        text += ",\"opXRatioAxF" + n + "\"=" + ratioText(d * 100.0 / larger) +
-                ",\"opXRatioAtMaxBFAxF" + n + "\"=" + ratioText(x * 100.0 / larger);
+        text += ",\"opXRatioAxF" + n + "\"=" + oneDecimalText(d * 100.0 / larger) +
+                ",\"opXRatioAtMaxBFAxF" + n + "\"=" + oneDecimalText(x * 100.0 / larger);
     }
     return text + clause;
 }

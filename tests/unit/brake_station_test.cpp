@@ -4,6 +4,7 @@
 #include "stations/brake_form.h"
 #include "stations/brake_judgement.h"
 #include "stations/sus_test_form.h"
+#include "stations/weighing.h"
 
 #include <optional>
 #include <string>
