@@ -248,10 +248,25 @@ void TbookForm::applyCaptions() {
         {&CheckBox20, &log_suspension_caption},
     };
     for (const auto& [control, caption] : captions) {
-        control->setFontCharset(textCharset);
         control->setCaption(*caption);
     }
-    GroupBox7.setFontCharset(textCharset);
+    applyTextCharset(*this);
+    firstcheck.setFontCharset(textCharset);
+    RadioButton8.setFontCharset(textCharset);
+}
+
+// Labels, group boxes and check boxes show configurable texts.
+void TbookForm::applyTextCharset(platform::Container& container) {
+    for (platform::Control* c : container.children()) {
+        const platform::ControlKind kind = c->kind();
+        if (kind == platform::ControlKind::Label || kind == platform::ControlKind::GroupBox ||
+            kind == platform::ControlKind::CheckBox) {
+            c->setFontCharset(textCharset);
+        }
+        if (auto* inner = dynamic_cast<platform::Container*>(c)) {
+            applyTextCharset(*inner);
+        }
+    }
 }
 
 void TbookForm::FormClose() {

@@ -114,6 +114,7 @@ public:
 private:
     void design();
     void applyCaptions();
+    void applyTextCharset(platform::Container& container);
     // The message box of a refused entry; returns false for the caller to end with.
     bool refuse(const std::string& message);
     bool entriesPass();
