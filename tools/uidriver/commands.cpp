@@ -89,11 +89,11 @@ int type(const Target& target, const Args& args) {
     const std::wstring windowClass = className(window.hwnd);
     HWND typing = window.hwnd;
     if (equalNoCase(windowClass, L"ComboBox")) {
-        COMBOBOXINFO info{};
-        info.cbSize = sizeof info;
-        if (!GetComboBoxInfo(window.hwnd, &info) || info.hwndItem == nullptr)
+        // The combo box's information is not to be had from another process; its edit part
+        // is its child of the class Edit.
+        typing = FindWindowExW(window.hwnd, nullptr, L"Edit", nullptr);
+        if (typing == nullptr)
             throw Failure(window.name + L" has no edit part to type into");
-        typing = info.hwndItem;
     } else if (!equalNoCase(windowClass, L"Edit")) {
         throw Failure(window.name + L" (class " + windowClass + L") is no Edit or ComboBox");
     }
