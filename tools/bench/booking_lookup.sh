@@ -9,6 +9,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bench=${BENCH:-$root/build/native/tools/bench/booking_lookup_bench}
 [[ -x $bench ]] || { echo "booking_lookup: no $bench (build the target booking_lookup_bench)" >&2; exit 1; }
 work=$(mktemp -d)
+# The server may run as another user (postgres, when started as root), who must reach it.
+chmod 755 "$work"
 trap 'bash "$root/scripts/pg-test-server.sh" stop "$work/pg" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
 "$bench" "Driver=SQLite3;Database=$work/bench.db" "$root/db/schema/sqlite.sql" "$@"
