@@ -79,7 +79,6 @@ TbookForm::TbookForm() : Form("bookForm", "TbookForm") {
     VehiModel.onKeyPress = [this](char key) { VehiModelKeyPress(key); };
     Edit2.onChange = [this] { Edit2Change(); };
     firstcheck.onClick = [this] { firstcheckClick(); };
-    RadioButton8.onClick = [this] { RadioButton8Click(); };
     btnStart.onClick = [this] { btnStartClick(); };
     // The create event's errors are reported like a handler's; the window is made regardless.
     if (platform::Application* app = platform::application()) {
@@ -336,8 +335,6 @@ void TbookForm::firstcheckClick() {
         }
     }
 }
-
-void TbookForm::RadioButton8Click() {}
 
 void TbookForm::fillFromVehicle() {
     for (platform::Control* c : std::initializer_list<platform::Control*>{

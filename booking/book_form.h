@@ -89,7 +89,6 @@ public:
     void VehiModelKeyPress(char key);
     void Edit2Change();
     void firstcheckClick();
-    void RadioButton8Click();
     void btnStartClick();
 
     void fillFromVehicle();
