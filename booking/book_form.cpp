@@ -1,6 +1,7 @@
 #include "booking/book_form.h"
 
 #include "booking/entry_text.h"
+#include "booking/row_values.h"
 #include "booking/vehicle_lookup.h"
 #include "config/captions.h"
 #include "config/control_settings.h"
@@ -33,17 +34,6 @@ std::optional<DbRow> vehicleByPrefix(const std::string& plate) {
 
 std::optional<DbRow> modelByPrefix(const std::string& model) {
     return findRowByPrefix("vehiclemodel", "Model", model);
-}
-
-const std::string& valueOf(const DbRow& row, const std::string& column) {
-    static const std::string none;
-    const auto it = row.find(column);
-    return it != row.end() && it->second ? *it->second : none;
-}
-
-// A stored integer column as the framework reads it: null is 0.
-std::int32_t integerOf(const DbRow& row, const std::string& column) {
-    return wholeNumber(valueOf(row, column)).value_or(0);
 }
 
 platform::DateTime dateOf(const std::string& text) {

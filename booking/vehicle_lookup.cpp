@@ -2,6 +2,7 @@
 
 #include "booking/book_form.h"
 #include "booking/entry_text.h"
+#include "booking/row_values.h"
 #include "booking/test_plan.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
@@ -18,7 +19,6 @@
 #include "stations/weighing.h"
 
 #include <algorithm>
-#include <cmath>
 
 std::int32_t repeatTimes = 0;
 platform::DateTime testDateTime;
@@ -30,37 +30,11 @@ namespace {
 constexpr platform::DateTime untestedTime{2005, 1, 1, 1, 1, 1, 0};
 constexpr int storedAxles = 6;
 
-const std::optional<std::string>* columnOf(const DbRow& row, const std::string& column) {
-    const auto it = row.find(column);
-    return it == row.end() ? nullptr : &it->second;
-}
-
-bool isNull(const DbRow& row, const std::string& column) {
-    const std::optional<std::string>* value = columnOf(row, column);
-    return value == nullptr || !*value;
-}
-
-// An integer column as the framework reads it: null is 0, a real is truncated.
-std::int32_t integerOf(const DbRow& row, const std::string& column) {
-    if (isNull(row, column)) {
-        return 0;
-    }
-    const std::string& text = **columnOf(row, column);
-    if (const std::optional<std::int32_t> whole = wholeNumber(text)) {
-        return *whole;
-    }
-    const std::optional<float> real = realNumber(text);
-    if (!real || !std::isfinite(*real) || std::fabs(*real) >= 2147483648.0f) {
-        throw platform::Exception("'" + text + "' is not a valid integer value");
-    }
-    return static_cast<std::int32_t>(*real);
-}
-
 platform::DateTime testedAt(const DbRow& work) {
     if (isNull(work, "TestDateTime")) {
         return untestedTime;
     }
-    const std::string& text = **columnOf(work, "TestDateTime");
+    const std::string& text = valueOf(work, "TestDateTime");
     const std::optional<platform::DateTime> time = platform::parseDateTime(text);
     if (!time) {
         throw platform::Exception("'" + text + "' is not a valid date and time");
@@ -72,7 +46,7 @@ platform::DateTime testedAt(const DbRow& work) {
 bool loadAxleWeights(const std::string& plate, const DbRow& work) {
     std::string model;
     if (const std::optional<DbRow> vehicle = findRow("vehicledata", "RegisterNumber", plate)) {
-        model = isNull(*vehicle, "Model") ? "" : **columnOf(*vehicle, "Model");
+        model = valueOf(*vehicle, "Model");
     }
     std::int32_t axles = 0;
     if (const std::optional<DbRow> row = findRow("vehiclemodel", "Model", model)) {
@@ -174,14 +148,13 @@ void createHistoryRow() {
             continue;
         }
         status.setCaption(item);
-        const std::optional<std::string>* value = columnOf(*work, item);
-        if (value == nullptr) {
+        if (!work->contains(item)) {
             throw platform::Exception("workdata: Field '" + item + "' not found");
         }
         const bool named = std::any_of(values.begin(), values.end(),
                                        [&item](const DbAssignment& v) { return v.first == item; });
-        if (*value && !named) {
-            values.emplace_back(item, sqlText(**value));
+        if (!isNull(*work, item) && !named) {
+            values.emplace_back(item, sqlText(valueOf(*work, item)));
         }
     }
     appendRow("wastebook", values);
