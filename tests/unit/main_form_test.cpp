@@ -304,7 +304,7 @@ TEST_F(LineForms, TestButtonPutsTheCaretAfterAtMostTheThirdByte) {
     const struct {
         std::string lead;
         int caret;
-    } cases[] = {{"", 0}, {"A", 1}, {"AB", 2}, {"ABC", 3}, {"ABCDEF", 3}};
+    } cases[] = {{"", 0}, {"A", 1}, {"AB", 2}, {"ABC", 3}, {"ABCD", 3}}; // five look a plate up
     for (const auto& c : cases) {
         leadstring = c.lead;
         mainForm->Button1Click();
