@@ -85,9 +85,7 @@ bool checkReinspection(const std::string& plate) {
     const std::optional<DbRow> work = findRow("workdata", "RegisterNumber", plate);
     if (!work) {
         // The brake window's hidden note for the technician.
-        if (platform::Control* note = bform->find("Label8")) {
-            note->setCaption("no such vehicle");
-        }
+        bform->Label8.setCaption("no such vehicle");
         return false;
     }
     const platform::DateTime now = platform::services().now();

@@ -109,7 +109,7 @@ TEST_F(BookForm, AxleCountShowsTheBoxesOfItsAxlesAndClearsTheOthers) {
             c->setChecked(true);
         }
     }
-    for (const std::string& count : {"5", "3", "0", "6", "x", "1"}) {
+    for (const std::string count : {"5", "3", "0", "6", "x", "1"}) {
         book->Edit2.setText(count);
         const int shown = count == "5" ? 5 : count == "1" ? 1 : 3;
         for (const auto* boxes : rows) {

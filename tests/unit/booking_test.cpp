@@ -9,6 +9,7 @@
 #include "core/session_state.h"
 #include "platform/application.h"
 #include "results_database_fixture.h"
+#include "stations/brake_form.h"
 #include "stations/weighing.h"
 
 #include <filesystem>
@@ -309,6 +310,7 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
         }
     }
     EXPECT_FALSE(checkReinspection("NOSUCH"));
+    EXPECT_EQ(bform->Label8.caption(), "no such vehicle");
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
