@@ -88,7 +88,10 @@ void applySettings(FuzzedDataProvider& in) {
     for (std::uint8_t& planned : testPlan) {
         planned = in.ConsumeBool() ? 1 : 0;
     }
-    heartbeat = in.ConsumeIntegral<std::uint32_t>();
+    // Through the registry, as the program takes it: a heartbeat below 1 becomes the default.
+    line().services.memoryRegistry.writeString("Dorvex", "heartbeat",
+                                               std::to_string(in.ConsumeIntegral<std::int32_t>()));
+    readRegistrySettings();
     tickCount = in.ConsumeIntegral<std::uint32_t>();
     phaseStartTick = in.ConsumeIntegral<std::uint32_t>();
     for (std::int32_t* v :
