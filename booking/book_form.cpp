@@ -1,43 +1,568 @@
 #include "booking/book_form.h"
 
+#include "booking/entry_text.h"
+#include "booking/row_values.h"
+#include "booking/vehicle_lookup.h"
+#include "config/captions.h"
+#include "config/control_settings.h"
+#include "config/number_text.h"
+#include "core/main_form.h"
+#include "core/plan_advance.h"
+#include "db/results_database.h"
+#include "platform/application.h"
+#include "platform/forms/bitmap.h"
+#include "platform/services.h"
+#include "platform/text_list.h"
+
+#include <algorithm>
+#include <filesystem>
+
 TbookForm* bookForm = nullptr;
 
-// Captions are those the operator reads without control.ini; every paint replaces them.
+namespace {
+
+constexpr char background[] = "background22.bmp";
+constexpr char enterKey = '\r';
+// Neither first inspection nor re-inspection chosen: the test's results would find no row.
+constexpr char msgInspectionKind[] = "first time or reinspection?";
+// Text and row lookups while typing start from this many characters.
+constexpr std::size_t lookupFrom = 5;
+
+std::optional<DbRow> vehicleByPrefix(const std::string& plate) {
+    return findRowByPrefix("vehicledata", "RegisterNumber", plate);
+}
+
+std::optional<DbRow> modelByPrefix(const std::string& model) {
+    return findRowByPrefix("vehiclemodel", "Model", model);
+}
+
+platform::DateTime dateOf(const std::string& text) {
+    const std::optional<platform::DateTime> date = platform::parseDateTime(text);
+    if (!date) {
+        throw platform::Exception("'" + text + "' is not a valid date");
+    }
+    return *date;
+}
+
+std::string dateLiteral(const platform::DateTime& date) {
+    return sqlText(sqlDateTime(date));
+}
+
+void addUnlessListed(platform::ComboBox& box, const std::string& item, const char* file) {
+    const auto& items = box.items();
+    if (std::find(items.begin(), items.end(), item) == items.end()) {
+        box.addItem(item);
+    }
+    platform::saveTextList(file, box.items());
+}
+
+} // namespace
+
 TbookForm::TbookForm() : Form("bookForm", "TbookForm") {
+    design();
+    onActivate = [this] { FormActivate(); };
+    onPaint = [this](platform::Canvas& canvas) { FormPaint(canvas); };
+    onClose = [this] { FormClose(); };
+    Edit1.onChange = [this] { Edit1Change(); };
+    Edit1.onKeyPress = [this](char key) { Edit1KeyPress(key); };
+    VehiModel.onChange = [this] { VehiModelChange(); };
+    VehiModel.onKeyPress = [this](char key) { VehiModelKeyPress(key); };
+    Edit2.onChange = [this] { Edit2Change(); };
+    firstcheck.onClick = [this] { firstcheckClick(); };
+    btnStart.onClick = [this] { btnStartClick(); };
+    // The create event's errors are reported like a handler's; the window is made regardless.
+    if (platform::Application* app = platform::application()) {
+        app->guard([this] { FormCreate(); });
+    } else {
+        FormCreate();
+    }
+}
+
+// Captions are those the operator reads without control.ini; every paint replaces them. The
+// plate, owner, model and registration date stand at the top, the model's data and the test
+// items below, the start button at the bottom right.
+void TbookForm::design() {
     setCaption("log in");
     setBounds({200, 150, 800, 600});
     setClientSize(792, 566);
+    setFont({"MS Sans Serif", 16, false, false, platform::charsets::gb2312});
 
-    Label1.setBounds({24, 28, 0, 0});
-    Label1.setCaption("PlateNumber");
+    const auto label = [](platform::Label& l, int x, int y, const char* caption) {
+        l.setBounds({x, y, 0, 0});
+        l.setCaption(caption);
+    };
+    const auto check = [](platform::CheckControl& c, platform::Bounds b, const char* caption) {
+        c.setBounds(b);
+        c.setCaption(caption);
+    };
+
+    label(Label1, 24, 28, "PlateNumber");
     Edit1.setBounds({160, 24, 200, 24});
-    Label2.setBounds({400, 28, 0, 0});
-    Label2.setCaption("Owner");
+    Edit1.setUpperCase(true);
+    label(Label2, 400, 28, "Owner");
     Chezhu.setBounds({536, 24, 232, 24});
-    Label5.setBounds({24, 68, 0, 0});
-    Label5.setCaption("Model");
+    label(Label5, 24, 68, "Model");
     VehiModel.setBounds({160, 64, 200, 24});
-    Lab_regdate.setBounds({400, 68, 0, 0});
-    Lab_regdate.setCaption("Register Date");
+    VehiModel.setUpperCase(true);
+    label(Lab_regdate, 400, 68, "Register Date");
     RegistDate.setBounds({536, 64, 232, 24});
 
     modelinfo.setBounds({24, 104, 744, 120});
+    label(Label9, 16, 20, "Axle Count");
+    Edit2.setBounds({120, 16, 60, 24});
+    Edit2.setText("2");
+    showAxleBoxes(2);
+    GroupBox4.setBounds({200, 8, 528, 56});
+    GroupBox4.setCaption("Park Setup");
+    for (std::size_t i = 0; i < parkAxleBoxes.size(); ++i) {
+        check(*parkAxleBoxes[i], {12 + 100 * static_cast<int>(i), 22, 90, 24},
+              ("Ax." + std::to_string(i + 1)).c_str());
+    }
+    FuelBox.setBounds({16, 80, 120, 24});
+    FuelBox.setItems({"\xC6\xFB\xD3\xCD" /* 汽油 */, "\xB2\xF1\xD3\xCD" /* 柴油 */});
+    DriverBox.setBounds({152, 80, 120, 24});
+    DriverBox.setItems({"\xC7\xB0\xC7\xFD" /* 前驱 */, "\xBA\xF3\xC7\xFD" /* 后驱 */});
+    VeType.setBounds({288, 80, 160, 24});
+    VeType.setItems({"\xB5\xDA\xD2\xBB\xC0\xE0\xC7\xE1\xD0\xCD\xB3\xB5" /* 第一类轻型车 */,
+                     "\xB5\xDA\xB6\xFE\xC0\xE0\xC7\xE1\xD0\xCD\xB3\xB5" /* 第二类轻型车 */,
+                     "\xD6\xD8\xD0\xCD\xB3\xB5" /* 重型车 */});
+    GroupBox2.setBounds({464, 68, 264, 44});
+    check(RadioButton1, {12, 16, 110, 24}, "2");
+    check(RadioButton2, {136, 16, 110, 24}, "4");
+    RadioButton2.setChecked(true);
+    for (platform::Control* c :
+         {static_cast<platform::Control*>(&FuelBox), static_cast<platform::Control*>(&DriverBox),
+          static_cast<platform::Control*>(&VeType), static_cast<platform::Control*>(&GroupBox2)}) {
+        c->hide();
+    }
 
     GroupBox1.setBounds({24, 236, 744, 240});
     GroupBox1.setCaption("item");
     GroupBox7.setBounds({16, 24, 320, 56});
-    firstcheck.setBounds({12, 22, 140, 24});
-    firstcheck.setCaption("first time");
-    RadioButton8.setBounds({164, 22, 140, 24});
-    RadioButton8.setCaption("reinspection");
-    CheckBox20.setBounds({16, 200, 160, 24});
-    CheckBox20.setCaption("suspension");
+    check(firstcheck, {12, 22, 140, 24}, "first time");
+    check(RadioButton8, {164, 22, 140, 24}, "reinspection");
+    check(CheckBox1, {360, 44, 160, 24}, "sideslip");
+    GroupBox6.setBounds({16, 92, 712, 56});
+    GroupBox6.setCaption("strike");
+    for (std::size_t i = 0; i < serviceBrakeBoxes.size(); ++i) {
+        check(*serviceBrakeBoxes[i], {12 + 140 * static_cast<int>(i), 22, 120, 24},
+              ("Ax." + std::to_string(i + 1)).c_str());
+    }
+    check(CheckBox5, {16, 164, 200, 24}, "park brake");
+    check(CheckBox20, {16, 200, 200, 24}, "suspension");
+    check(CheckBox4, {240, 164, 100, 24}, "light");
+    check(CheckBox6, {240, 200, 100, 24}, "emission");
+    GroupBox8.setBounds({360, 156, 368, 56});
+    GroupBox8.setCaption("sideslip");
+    for (std::size_t i = 0; i < sideSlipAxleBoxes.size(); ++i) {
+        check(*sideSlipAxleBoxes[i], {12 + 70 * static_cast<int>(i), 22, 64, 24},
+              ("Ax." + std::to_string(i + 1)).c_str());
+    }
+    for (platform::Control* c :
+         {static_cast<platform::Control*>(&CheckBox4), static_cast<platform::Control*>(&CheckBox6),
+          static_cast<platform::Control*>(&GroupBox8)}) {
+        c->hide();
+    }
 
-    GroupBox3.setBounds({24, 488, 320, 56});
-    GroupBox3.hide();
-    ComboBox3.setBounds({360, 500, 160, 24});
-    ComboBox3.hide();
+    label(Label3, 24, 496, "VIN");
+    Edit3.setBounds({80, 492, 160, 24});
+    label(Label4, 256, 496, "Engine");
+    Edit4.setBounds({320, 492, 160, 24});
+    GroupBox3.setBounds({24, 488, 200, 56});
+    check(RadioButton3, {12, 22, 80, 24}, "print");
+    check(RadioButton4, {100, 22, 80, 24}, "no print");
+    RadioButton4.setChecked(true);
+    GroupBox5.setBounds({240, 488, 200, 56});
+    check(RadioButton5, {12, 22, 80, 24}, "yellow");
+    check(RadioButton6, {100, 22, 80, 24}, "green");
+    ComboBox3.setBounds({456, 500, 160, 24});
+    label(Label8, 456, 530, "Label8");
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &Label3, &Edit3, &Label4, &Edit4, &GroupBox3, &GroupBox5, &ComboBox3, &Label8}) {
+        c->hide();
+    }
 
     btnStart.setBounds({648, 500, 120, 40});
     btnStart.setCaption("GO");
+}
+
+void TbookForm::FormCreate() {
+    VehiModel.setItems(platform::loadTextList(modelListFile));
+    Chezhu.setItems(platform::loadTextList(ownerListFile));
+}
+
+void TbookForm::FormActivate() {
+    for (platform::Control* c :
+         std::initializer_list<platform::Control*>{&Edit1, &VehiModel, &Chezhu}) {
+        c->setFontCharset(inputCharset);
+    }
+}
+
+// Without its picture the window keeps its plain colour: the picture is decoration only.
+void TbookForm::FormPaint(platform::Canvas& canvas) {
+    if (std::filesystem::exists(background)) {
+        canvas.fillTiled(platform::Bitmap::loadFromFile(background),
+                         {0, 0, clientWidth(), clientHeight()});
+    }
+    applyCaptions();
+}
+
+void TbookForm::applyCaptions() {
+    setCaption(form_caption);
+    btnStart.setCaption(cap_btn_go);
+    const std::pair<platform::Control*, const std::string*> captions[] = {
+        {&Label1, &label_plateID},
+        {&Label2, &label_owner},
+        {&Lab_regdate, &label_registdate},
+        {&Label9, &label_axlecount},
+        {&GroupBox4, &label_parkset},
+        {&Label5, &label_vehiclemodel},
+        {&firstcheck, &firstcheck_caption},
+        {&RadioButton8, &re_check_caption},
+        {&GroupBox1, &cap_items},
+        {&GroupBox6, &cap_strikebrake},
+        {&GroupBox8, &cap_sideslip},
+        {&CheckBox2, &checkbox2_caption},
+        {&CheckBox3, &checkbox3_caption},
+        {&CheckBox7, &checkbox7_caption},
+        {&CheckBox8, &checkbox8_caption},
+        {&CheckBox14, &checkbox14_caption},
+        {&CheckBox9, &checkbox9_caption},
+        {&CheckBox10, &checkbox10_caption},
+        {&CheckBox11, &checkbox11_caption},
+        {&CheckBox12, &checkbox12_caption},
+        {&CheckBox13, &checkbox13_caption},
+        {&CheckBox5, &checkbox5_caption},
+        {&CheckBox1, &checkboxforsideslip_caption},
+        {&CheckBox20, &log_suspension_caption},
+    };
+    for (const auto& [control, caption] : captions) {
+        control->setCaption(*caption);
+    }
+    applyTextCharset(*this);
+    firstcheck.setFontCharset(textCharset);
+    RadioButton8.setFontCharset(textCharset);
+}
+
+// Labels, group boxes and check boxes show configurable texts.
+void TbookForm::applyTextCharset(platform::Container& container) {
+    for (platform::Control* c : container.children()) {
+        const platform::ControlKind kind = c->kind();
+        if (kind == platform::ControlKind::Label || kind == platform::ControlKind::GroupBox ||
+            kind == platform::ControlKind::CheckBox) {
+            c->setFontCharset(textCharset);
+        }
+        if (auto* inner = dynamic_cast<platform::Container*>(c)) {
+            applyTextCharset(*inner);
+        }
+    }
+}
+
+void TbookForm::FormClose() {
+    MainForm->show();
+}
+
+void TbookForm::Edit1Change() {
+    if (Edit1.text().size() >= lookupFrom && vehicleByPrefix(trimText(Edit1.text()))) {
+        fillFromVehicle();
+    }
+}
+
+void TbookForm::Edit1KeyPress(char key) {
+    if (key == enterKey && Edit1.text().size() >= lookupFrom) {
+        fillFromVehicle();
+    }
+}
+
+void TbookForm::VehiModelChange() {
+    const std::string model = trimText(VehiModel.text());
+    if (model.empty()) {
+        clearModelInfo();
+        modelinfo.hide();
+        return;
+    }
+    const std::optional<DbRow> row = modelByPrefix(upperText(model));
+    if (row) {
+        fillModelInfo(*row);
+    } else {
+        clearModelInfo();
+    }
+    for (platform::Control* c :
+         std::initializer_list<platform::Control*>{&modelinfo, &GroupBox1, &btnStart}) {
+        c->setVisible(row.has_value());
+    }
+}
+
+// Enter on a model that is not yet in the table opens the model data for entry.
+void TbookForm::VehiModelKeyPress(char key) {
+    const std::string model = trimText(VehiModel.text());
+    if (key != enterKey || model.empty()) {
+        return;
+    }
+    modelinfo.show();
+    if (const std::optional<DbRow> row = modelByPrefix(upperText(model))) {
+        fillModelInfo(*row);
+    } else {
+        clearModelInfo();
+    }
+    GroupBox1.show();
+    btnStart.show();
+}
+
+void TbookForm::Edit2Change() {
+    if (const std::optional<std::int32_t> count = wholeNumber(Edit2.text())) {
+        showAxleBoxes(*count);
+    }
+}
+
+void TbookForm::firstcheckClick() {
+    for (platform::CheckBox* c : {&CheckBox1, &CheckBox15, &CheckBox4, &CheckBox5, &CheckBox6}) {
+        c->setChecked(true);
+    }
+    for (platform::CheckBox* c : serviceBrakeBoxes) {
+        if (c->visible()) {
+            c->setChecked(true);
+        }
+    }
+}
+
+void TbookForm::fillFromVehicle() {
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &Label2, &Label5, &Chezhu, &VehiModel, &Lab_regdate, &RegistDate}) {
+        c->show();
+    }
+    const std::optional<DbRow> vehicle = vehicleByPrefix(trimText(Edit1.text()));
+    if (!vehicle) {
+        Chezhu.setText("");
+        VehiModel.setText("");
+        RegistDate.setText("");
+        RadioButton5.setChecked(true);
+        clearModelInfo();
+        modelinfo.hide();
+        return;
+    }
+    VehiModel.setText(valueOf(*vehicle, "Model"));
+    Chezhu.setText(valueOf(*vehicle, "Owner"));
+    const std::string& registered = valueOf(*vehicle, "RegistDate");
+    RegistDate.setText(registered.empty() ? "" : platform::dateText(dateOf(registered)));
+    if (const std::optional<DbRow> model =
+            findRow("vehiclemodel", "Model", valueOf(*vehicle, "Model"))) {
+        for (platform::Control* c :
+             std::initializer_list<platform::Control*>{&GroupBox1, &btnStart, &modelinfo}) {
+            c->show();
+        }
+        fillModelInfo(*model);
+    } else {
+        clearModelInfo();
+    }
+}
+
+void TbookForm::fillModelInfo(const DbRow& model) {
+    FuelBox.setText(valueOf(model, "FuelType"));
+    DriverBox.setText(valueOf(model, "DriveAxle"));
+    Edit2.setText(valueOf(model, "AxleNumber"));
+    VeType.setText(valueOf(model, "VehicleType"));
+    showAxleBoxes(integerOf(model, "AxleNumber"));
+    const std::int32_t parkLocation = integerOf(model, "ParkLocation");
+    for (std::size_t i = 0; i < parkAxleBoxes.size(); ++i) {
+        if ((parkLocation >> i) & 1) {
+            parkAxleBoxes[i]->setChecked(true);
+        }
+    }
+    const std::int32_t lights = integerOf(model, "LightNumber");
+    if (lights == 2) {
+        RadioButton1.setChecked(true);
+    } else if (lights == 4) {
+        RadioButton2.setChecked(true);
+    }
+}
+
+void TbookForm::clearModelInfo() {
+    for (platform::CheckBox* c : parkAxleBoxes) {
+        c->setChecked(c == &CheckBox10);
+    }
+    RadioButton2.setChecked(true);
+    FuelBox.setText("");
+    DriverBox.setText("");
+    Edit2.setText("2");
+    showAxleBoxes(2);
+}
+
+void TbookForm::showAxleBoxes(int count) {
+    if (count < 1 || count > 5) {
+        return;
+    }
+    for (const auto* boxes : {&serviceBrakeBoxes, &parkAxleBoxes, &sideSlipAxleBoxes}) {
+        for (std::size_t i = 0; i < boxes->size(); ++i) {
+            const bool shown = static_cast<int>(i) < count;
+            (*boxes)[i]->setVisible(shown);
+            if (!shown) {
+                (*boxes)[i]->setChecked(false);
+            }
+        }
+    }
+}
+
+bool TbookForm::refuse(const std::string& message) {
+    platform::services().messageBox(message, "Hi", platform::mb::ok);
+    return false;
+}
+
+bool TbookForm::entriesPass() {
+    if (Edit1.text().size() < 3) {
+        return refuse(msg_plateID);
+    }
+    if (trimText(VehiModel.text()).empty()) {
+        return refuse(msg_model_what);
+    }
+    if (std::none_of(parkAxleBoxes.begin(), parkAxleBoxes.end(),
+                     [](const platform::CheckBox* c) { return c->checked(); })) {
+        return refuse(msg_parksetup_notav);
+    }
+    const std::optional<std::int32_t> axles = wholeNumber(Edit2.text());
+    if (!axles) {
+        return refuse(msg_invalid_axlecount);
+    }
+    if (*axles < 1 || *axles > 5) {
+        return refuse(msg_axlecount_outofrange);
+    }
+    if (!firstcheck.checked() && !RadioButton8.checked()) {
+        return refuse(msgInspectionKind);
+    }
+    if (RadioButton8.checked() && !checkReinspection(trimText(Edit1.text()))) {
+        RadioButton8.setChecked(false);
+        return refuse(msg_data_not_available);
+    }
+    return true;
+}
+
+void TbookForm::btnStartClick() {
+    if (!entriesPass()) {
+        return;
+    }
+    showAxleBoxes(*wholeNumber(Edit2.text()));
+    storeModel();
+    storeOwner();
+    storeVehicle();
+    const bool anyItem = std::any_of(serviceBrakeBoxes.begin(), serviceBrakeBoxes.end(),
+                                     [](const platform::CheckBox* c) { return c->checked(); }) ||
+                         CheckBox5.checked() || CheckBox1.checked();
+    if (!anyItem) {
+        platform::services().messageBox(msg_check1item_atleast, "attention...", platform::mb::ok);
+        return;
+    }
+    bookTest();
+    advanceStep();
+    close();
+}
+
+void TbookForm::storeModel() {
+    const std::string model = upperText(trimText(VehiModel.text()));
+    if (const std::optional<DbRow> row = findRow("vehiclemodel", "Model", model)) {
+        updateModelRow(*row);
+        return;
+    }
+    appendModelRow();
+    addUnlessListed(VehiModel, trimText(VehiModel.text()), modelListFile);
+}
+
+// An owner left empty names nobody, so it joins no list.
+void TbookForm::storeOwner() {
+    const std::string owner = trimText(Chezhu.text());
+    if (!owner.empty() && !findRow("vehicledata", "Owner", owner)) {
+        addUnlessListed(Chezhu, owner, ownerListFile);
+    }
+}
+
+void TbookForm::storeVehicle() {
+    if (const std::optional<DbRow> row =
+            findRow("vehicledata", "RegisterNumber", trimText(Edit1.text()))) {
+        updateVehicleRow(*row);
+    } else {
+        appendVehicleRow();
+    }
+}
+
+void TbookForm::appendVehicleRow() {
+    std::vector<DbAssignment> values;
+    const auto text = [&values](const char* column, const std::string& value) {
+        if (!value.empty()) {
+            values.emplace_back(column, sqlText(value));
+        }
+    };
+    text("RegisterNumber", trimText(Edit1.text()));
+    text("Owner", trimText(Chezhu.text()));
+    text("VIN", trimText(Edit3.text()));
+    text("EngineSN", trimText(Edit4.text()));
+    text("Model", upperText(trimText(VehiModel.text())));
+    const std::string registered = trimText(RegistDate.text());
+    if (!registered.empty()) {
+        values.emplace_back("RegistDate", dateLiteral(dateOf(registered)));
+    }
+    appendRow("vehicledata", values);
+}
+
+void TbookForm::updateVehicleRow(const DbRow& vehicle) {
+    std::vector<DbAssignment> values;
+    if (trimText(Chezhu.text()) != valueOf(vehicle, "Owner")) {
+        values.emplace_back("Owner", sqlText(Chezhu.text()));
+    }
+    const std::string model = upperText(trimText(VehiModel.text()));
+    if (model != valueOf(vehicle, "Model")) {
+        values.emplace_back("Model", sqlText(model));
+    }
+    if (const std::optional<platform::DateTime> date =
+            platform::parseDateTime(trimText(RegistDate.text()))) {
+        values.emplace_back("RegistDate", dateLiteral(*date));
+    }
+    updateRow("vehicledata", "RegisterNumber", valueOf(vehicle, "RegisterNumber"), values);
+}
+
+void TbookForm::appendModelRow() {
+    std::vector<DbAssignment> values{{"Model", sqlText(upperText(trimText(VehiModel.text())))}};
+    for (const auto& [column, box] :
+         {std::pair{"FuelType", &FuelBox}, std::pair{"DriveAxle", &DriverBox},
+          std::pair{"VehicleType", &VeType}}) {
+        const std::string value = trimText(box->text());
+        if (!value.empty()) {
+            values.emplace_back(column, sqlText(value));
+        }
+    }
+    values.emplace_back("LightNumber", RadioButton1.checked() ? "2" : "4");
+    if (const std::optional<std::int32_t> axles = wholeNumber(Edit2.text())) {
+        values.emplace_back("AxleNumber", std::to_string(*axles));
+    }
+    values.emplace_back("ParkLocation", std::to_string(parkLocation()));
+    appendRow("vehiclemodel", values);
+}
+
+void TbookForm::updateModelRow(const DbRow& model) {
+    std::vector<DbAssignment> values;
+    const std::string fuel = trimText(FuelBox.text());
+    if (fuel != valueOf(model, "FuelType")) {
+        values.emplace_back("FuelType", sqlText(fuel));
+    }
+    const std::optional<std::int32_t> axles = wholeNumber(Edit2.text());
+    if (axles && *axles != integerOf(model, "AxleNumber")) {
+        values.emplace_back("AxleNumber", std::to_string(*axles));
+    }
+    if (VeType.text() != valueOf(model, "VehicleType")) {
+        values.emplace_back("VehicleType", sqlText(VeType.text()));
+    }
+    const std::int32_t park = parkLocation();
+    if (park != integerOf(model, "ParkLocation")) {
+        values.emplace_back("ParkLocation", std::to_string(park));
+    }
+    values.emplace_back("LightNumber", RadioButton1.checked() ? "2" : "4");
+    updateRow("vehiclemodel", "Model", valueOf(model, "Model"), values);
+}
+
+std::int32_t TbookForm::parkLocation() const {
+    std::int32_t location = 0;
+    for (std::size_t i = 0; i < parkAxleBoxes.size(); ++i) {
+        if (parkAxleBoxes[i]->checked()) {
+            location |= 1 << i;
+        }
+    }
+    return location;
 }

@@ -3,6 +3,7 @@
 #include "platform/date_time.h"
 
 #include <cstdint>
+#include <string>
 
 // The booked test, beside the line session state.
 
@@ -12,3 +13,17 @@ extern std::int32_t repeatTimes;
 extern platform::DateTime testDateTime;
 // Axles whose park brake is booked: bit 0 axle 1 ... bit 4 axle 5.
 extern std::uint8_t parkBrakeAxles;
+
+// Whether the vehicle's stored test is recent (fewer than keptdays whole days old) and complete
+// enough for a re-inspection; loads its axle loads into axleWeightOf and its counter into
+// repeatTimes. An outdated test row is deleted.
+bool checkReinspection(const std::string& plate);
+// Turns the booking window's entries into a running test: the test row (and history row),
+// the plan, and the sequencer from the start, ready for the first advanceStep. Database
+// errors escape before any of the plan is set.
+void bookTest();
+// The vehicle's workdata row for the test: replaced for a first inspection, counted on for a
+// re-inspection.
+void setUpTestRow();
+// The test's wastebook row, carrying the inspection items of the vehicle's workdata row.
+void createHistoryRow();

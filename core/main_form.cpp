@@ -108,6 +108,9 @@ void TMainForm::design() {
     Button3.setBounds({808, 800, 144, 49});
     Button3.setCaption("\xCD\xCB\xB3\xF6" /* 退出 */);
 
+    Label5.setBounds({8, 48, 0, 0});
+    Label5.hide();
+
     Timer1.setInterval(10);
     Timer2.setInterval(50);
 

@@ -33,6 +33,8 @@ public:
     platform::Button Button3{this, "Button3"};
     platform::Timer Timer1{*this, "Timer1"};
     platform::Timer Timer2{*this, "Timer2"};
+    // Hidden status line: what the booking is copying into the test's history row.
+    platform::Label Label5{this, "Label5"};
 
     // Everything received from the line controller since it was last emptied.
     std::vector<std::uint8_t> ctrlRxData;

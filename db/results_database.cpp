@@ -123,6 +123,11 @@ void updateRow(const std::string& table, const std::string& column, const std::s
                  ") = upper(" + sqlText(value) + ")");
 }
 
+void deleteRow(const std::string& table, const std::string& column, const std::string& value) {
+    runStatement("delete from " + table + " where upper(" + quotedName(column) + ") = upper(" +
+                 sqlText(value) + ")");
+}
+
 std::string sqlText(const std::string& text) {
     std::string literal = "'";
     for (const char c : text) {

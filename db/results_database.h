@@ -39,6 +39,9 @@ void appendRow(const std::string& table, const std::vector<DbAssignment>& values
 void updateRow(const std::string& table, const std::string& column, const std::string& value,
                const std::vector<DbAssignment>& values);
 
+// Deletes the rows whose column equals value without regard to case.
+void deleteRow(const std::string& table, const std::string& column, const std::string& value);
+
 // A text literal: single quotes doubled, enclosed in single quotes.
 std::string sqlText(const std::string& text);
 // "yyyy-mm-dd hh:nn:ss", whole seconds, without quotes (the statements put them around).

@@ -97,7 +97,13 @@ ui_asks() {
 }
 
 start_inspline() {
+    local list
     mkdir -p "$work"
+    # The booking window's item lists, empty unless the caller put its own there: without
+    # them the program reports a missing list in a box as it starts.
+    for list in modellist.txt ownerlist.txt; do
+        [[ -e $work/$list ]] || : >"$work/$list"
+    done
     (cd "$work" && exec wine "$INSPLINE_EXE") >"$out/inspline.log" 2>&1 &
     inspline_pid=$!
     echo "inspline.exe started in $work"

@@ -38,6 +38,8 @@ Tbform::Tbform() : Form("bform", "Tbform") {
     Label5.setFont({heiti, 64, true, false, charsets::gb2312});
     Label6.setBounds({320, 640, 0, 0});
     Label6.setFont({"MS Sans Serif", 32, true, false, charsets::defaultSet});
+    Label8.setBounds({24, 648, 0, 0});
+    Label8.hide();
     Label9.setBounds({592, 648, 0, 0});
     Label9.setFont({"MS Sans Serif", 32, true, false, charsets::defaultSet});
     Label9.hide();

@@ -17,6 +17,7 @@ public:
     platform::Label Label4{this, "Label4"};
     platform::Label Label5{this, "Label5"};
     platform::Label Label6{this, "Label6"};
+    platform::Label Label8{this, "Label8"};
     platform::Label Label9{this, "Label9"};
     platform::Button OnWeGo{this, "OnWeGo"};
     platform::Button GiveUp{this, "GiveUp"};

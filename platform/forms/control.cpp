@@ -193,6 +193,12 @@ void Edit::textFromPeer(std::string text) {
     }
 }
 
+void Edit::keyPress(char key) {
+    if (onKeyPress) {
+        onKeyPress(key);
+    }
+}
+
 void ComboBox::setText(std::string text) {
     int index = -1;
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -249,6 +255,12 @@ void ComboBox::selectFromPeer(int index) {
     setCaptionFromPeer(items_[index]);
     if (onChange) {
         onChange();
+    }
+}
+
+void ComboBox::keyPress(char key) {
+    if (onKeyPress) {
+        onKeyPress(key);
     }
 }
 

@@ -54,6 +54,9 @@ public:
 };
 
 using Event = std::function<void()>;
+// A character key the operator pressed in a text box ('\r' for Enter); keys outside ASCII are
+// not reported.
+using KeyEvent = std::function<void(char)>;
 
 // The retained state of one control. Setters tell the peer; the peer reports what the
 // operator did through the peer... methods, which update the state without echoing it back.
@@ -168,10 +171,16 @@ public:
     void setReadOnly(bool on);
     void textFromPeer(std::string text);
     Event onChange;
+    // Typed letters become capitals; a design property, taken when the window is made.
+    bool upperCase() const { return upperCase_; }
+    void setUpperCase(bool on) { upperCase_ = on; }
+    void keyPress(char key);
+    KeyEvent onKeyPress;
 
 private:
     int selStart_ = 0;
     bool readOnly_ = false;
+    bool upperCase_ = false;
 };
 
 class ComboBox : public Control {
@@ -190,10 +199,16 @@ public:
     void textFromPeer(std::string text);
     void selectFromPeer(int index);
     Event onChange;
+    // Typed letters become capitals; a design property, taken when the window is made.
+    bool upperCase() const { return upperCase_; }
+    void setUpperCase(bool on) { upperCase_ = on; }
+    void keyPress(char key);
+    KeyEvent onKeyPress;
 
 private:
     std::vector<std::string> items_;
     int itemIndex_ = -1;
+    bool upperCase_ = false;
 };
 
 // Check boxes and radio buttons share the checked state. Changing it in code runs the click

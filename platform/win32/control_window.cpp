@@ -73,6 +73,33 @@ LRESULT CALLBACK groupProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return CallWindowProcW(previous, hwnd, message, wParam, lParam);
 }
 
+constexpr wchar_t keyProcedureProperty[] = L"InsplineKeyProcedure";
+constexpr wchar_t keyOwnerProperty[] = L"InsplineKeyOwner";
+
+// The window the operator types into: an edit, or the edit part of a combo box. Its character
+// keys go to the control's key event before the window handles them.
+LRESULT CALLBACK keyProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, keyProcedureProperty));
+    auto* self = reinterpret_cast<ControlWindow*>(GetPropW(hwnd, keyOwnerProperty));
+    if (self != nullptr && message == WM_CHAR && wParam < 0x80) {
+        const char key = static_cast<char>(wParam);
+        Control& c = self->control();
+        runHandler([&] {
+            if (c.kind() == ControlKind::Edit) {
+                static_cast<Edit&>(c).keyPress(key);
+            } else {
+                static_cast<ComboBox&>(c).keyPress(key);
+            }
+        });
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        RemovePropW(hwnd, keyProcedureProperty);
+        RemovePropW(hwnd, keyOwnerProperty);
+    }
+    return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+}
+
 void registerSurfaceClasses() {
     static bool done = false;
     if (done) {
@@ -153,6 +180,7 @@ ControlWindow::ControlWindow(FormWindow& form, Control& control, int id)
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&groupProcedure));
     }
     tagWindow(hwnd_, control.name());
+    prepareTyping();
     applyFont();
     applyText();
     applyItems();
@@ -167,6 +195,9 @@ ControlWindow::ControlWindow(FormWindow& form, Control& control, int id)
 ControlWindow::~ControlWindow() {
     if (hwnd_ != nullptr) {
         untagWindow(hwnd_);
+        if (typing_ != nullptr) {
+            RemovePropW(typing_, keyOwnerProperty);
+        }
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
@@ -176,6 +207,33 @@ ControlWindow::~ControlWindow() {
     if (brush_ != nullptr) {
         DeleteObject(brush_);
     }
+}
+
+void ControlWindow::prepareTyping() {
+    HWND typing = nullptr;
+    bool upperCase = false;
+    if (auto* edit = dynamic_cast<Edit*>(&control_)) {
+        typing = hwnd_;
+        upperCase = edit->upperCase();
+    } else if (auto* combo = dynamic_cast<ComboBox*>(&control_)) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (GetComboBoxInfo(hwnd_, &info)) {
+            typing = info.hwndItem;
+        }
+        upperCase = combo->upperCase();
+    }
+    if (typing == nullptr) {
+        return;
+    }
+    typing_ = typing;
+    if (upperCase) {
+        SetWindowLongW(typing, GWL_STYLE, GetWindowLongW(typing, GWL_STYLE) | ES_UPPERCASE);
+    }
+    SetPropW(typing, keyOwnerProperty, reinterpret_cast<HANDLE>(this));
+    SetPropW(typing, keyProcedureProperty,
+             reinterpret_cast<HANDLE>(GetWindowLongPtrW(typing, GWLP_WNDPROC)));
+    SetWindowLongPtrW(typing, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&keyProcedure));
 }
 
 void ControlWindow::place() {

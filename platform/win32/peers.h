@@ -46,6 +46,7 @@ public:
 
 private:
     void refreshContents();
+    void prepareTyping();
     void applyText();
     void applyFont();
     void applyItems();
@@ -55,6 +56,8 @@ private:
     FormWindow& form_;
     Control& control_;
     HWND hwnd_ = nullptr;
+    // Where the operator types, for an edit or a combo box.
+    HWND typing_ = nullptr;
     HFONT font_ = nullptr;
     HBRUSH brush_ = nullptr;
     bool updating_ = false;

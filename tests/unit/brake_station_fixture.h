@@ -57,20 +57,12 @@ protected:
     }
 
     void TearDown() override {
-        axleCountBox.reset();
         app.reset();
         ResultsDatabaseTest::TearDown();
     }
 
     // The booking window's axle count box.
-    void setAxleCount(const std::string& text) {
-        auto* box = dynamic_cast<platform::Edit*>(bookForm->find("Edit2"));
-        if (box == nullptr) {
-            axleCountBox = std::make_unique<platform::Edit>(&bookForm->modelinfo, "Edit2");
-            box = axleCountBox.get();
-        }
-        box->setText(text);
-    }
+    void setAxleCount(const std::string& text) { bookForm->Edit2.setText(text); }
 
     // The test plan of a booked test with these station positions.
     static void plan(const std::vector<std::int32_t>& positions) {
@@ -138,5 +130,4 @@ protected:
     PseudoTerminal board{folder, "com3"};
     std::unique_ptr<platform::Application> app;
     TMainForm* main = nullptr;
-    std::unique_ptr<platform::Edit> axleCountBox;
 };

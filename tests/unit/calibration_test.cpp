@@ -30,6 +30,8 @@ protected:
         platform::installServices(&services);
         app = std::make_unique<platform::Application>("inspline");
         createLineForms(*app);
+        // The booking window's item lists are not in the test's folder; it says so once.
+        services.messageBoxes.clear();
         dir4inifile = dir.path().string();
         resetCalibrationPoints();
         Bfactor = Sfactor = 1.0f;

@@ -45,6 +45,8 @@ protected:
         app.reset();
         app = std::make_unique<Application>("inspline");
         createLineForms(*app);
+        // The booking window's item lists are not in the test's folder; it says so once.
+        services.messageBoxes.clear();
         mainForm = MainForm;
     }
 
@@ -278,8 +280,9 @@ TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
     book.RadioButton8.setChecked(true);
     mainForm->ctrlRxData.assign(100, 'x');
     mainForm->ctrlParsePos = 60;
+    // A two-byte character first; four bytes, which look nothing up.
     leadstring = "\xBE\xA9"
-                 "A12"; // a two-byte character first
+                 "A1";
 
     mainForm->Button1.click();
 
@@ -301,7 +304,7 @@ TEST_F(LineForms, TestButtonPutsTheCaretAfterAtMostTheThirdByte) {
     const struct {
         std::string lead;
         int caret;
-    } cases[] = {{"", 0}, {"A", 1}, {"AB", 2}, {"ABC", 3}, {"ABCDEF", 3}};
+    } cases[] = {{"", 0}, {"A", 1}, {"AB", 2}, {"ABC", 3}, {"ABCD", 3}}; // five look a plate up
     for (const auto& c : cases) {
         leadstring = c.lead;
         mainForm->Button1Click();

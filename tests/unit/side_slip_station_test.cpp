@@ -20,7 +20,7 @@ protected:
     // An 'S' line: the plate deflected by slip (0.1 m/km) and the weigher behind it loaded
     // with kg, over the zeros of the test (123 and 100).
     static std::string sLine(int slip, int kg) {
-        char text[16];
+        char text[32];
         std::snprintf(text, sizeof text, "S%04d%04d\n", 123 + slip, 100 + kg);
         return text;
     }

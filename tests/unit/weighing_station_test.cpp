@@ -33,7 +33,7 @@ protected:
 
     // An 'X' line with the loads in kg over the zeros of the test (100 and 200).
     static std::string xLine(int left, int right) {
-        char text[16];
+        char text[32];
         std::snprintf(text, sizeof text, "X%04d%04d\n", 100 + left, 200 + right);
         return text;
     }

@@ -74,6 +74,10 @@ public:
         Second.setBounds({8, 80, 100, 20});
         Input.setBounds({220, 40, 120, 24});
         Choice.setBounds({220, 80, 120, 24});
+        Plate.setBounds({220, 160, 120, 24});
+        Plate.setUpperCase(true);
+        Model.setBounds({220, 200, 120, 24});
+        Model.setUpperCase(true);
         Go.setBounds({220, 120, 80, 30});
         Go.setCaption("Go");
         Ticker.setInterval(10);
@@ -86,6 +90,8 @@ public:
     RadioButton Second{&Box, "Second"};
     Edit Input{this, "Input"};
     ComboBox Choice{this, "Choice"};
+    Edit Plate{this, "Plate"};
+    ComboBox Model{this, "Model"};
     Button Go{this, "Go"};
     Timer Ticker{*this, "Ticker"};
 };
@@ -160,6 +166,26 @@ TEST_F(Peers, TypedTextReachesTheModelInItsCodePage) {
 
     testForm->Input.setText("ABC");
     EXPECT_EQ(textOf(control(L"Input")), L"ABC");
+}
+
+TEST_F(Peers, KeysReachTheModelAndUpperCaseBoxesTakeCapitals) {
+    std::string keys;
+    testForm->Input.onKeyPress = [&](char key) { keys += key; };
+    testForm->Plate.onKeyPress = [&](char key) { keys += key; };
+    testForm->Model.onKeyPress = [&](char key) { keys += key; };
+    HWND modelEdit = FindWindowExW(control(L"Model"), nullptr, L"Edit", nullptr);
+    ASSERT_NE(modelEdit, nullptr);
+
+    SendMessageW(control(L"Input"), WM_CHAR, 'a', 1);
+    SendMessageW(control(L"Plate"), WM_CHAR, 'b', 1);
+    SendMessageW(control(L"Plate"), WM_CHAR, '\r', 1);
+    SendMessageW(modelEdit, WM_CHAR, 'c', 1);
+    SendMessageW(modelEdit, WM_CHAR, '\r', 1);
+
+    EXPECT_EQ(keys, "ab\rc\r");
+    EXPECT_EQ(testForm->Input.text(), "a");
+    EXPECT_EQ(testForm->Plate.text(), "B");
+    EXPECT_EQ(testForm->Model.text(), "C");
 }
 
 TEST_F(Peers, ComboItemsAndPicks) {

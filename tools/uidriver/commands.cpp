@@ -81,6 +81,34 @@ int set(const Target& target, const Args& args) {
     return 0;
 }
 
+// The keys reach the window the operator types into, the edit part of a combo box; "\n" in
+// the text is the Enter key.
+int type(const Target& target, const Args& args) {
+    const Window window = findWindow(target.scan(), args[0]);
+    requireOperable(window);
+    const std::wstring windowClass = className(window.hwnd);
+    HWND typing = window.hwnd;
+    if (equalNoCase(windowClass, L"ComboBox")) {
+        // The combo box's information is not to be had from another process; its edit part
+        // is its child of the class Edit.
+        typing = FindWindowExW(window.hwnd, nullptr, L"Edit", nullptr);
+        if (typing == nullptr)
+            throw Failure(window.name + L" has no edit part to type into");
+    } else if (!equalNoCase(windowClass, L"Edit")) {
+        throw Failure(window.name + L" (class " + windowClass + L") is no Edit or ComboBox");
+    }
+    const std::wstring& text = args[1];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        wchar_t key = text[i];
+        if (key == L'\\' && i + 1 < text.size() && text[i + 1] == L'n') {
+            key = L'\r';
+            ++i;
+        }
+        postTo({typing, window.name}, WM_CHAR, key, 1);
+    }
+    return 0;
+}
+
 int click(const Target& target, const Args& args) {
     const Window window = findWindow(target.scan(), args[0]);
     const std::wstring windowClass = className(window.hwnd);
@@ -273,6 +301,7 @@ const Command commands[] = {
     {L"controls", 1, 1, controls, L"FORM"},
     {L"get", 2, 2, get, L"FORM[.CONTROL] PROP"},
     {L"set", 2, 2, set, L"FORM.CONTROL TEXT"},
+    {L"type", 2, 2, type, L"FORM.CONTROL KEYS"},
     {L"click", 1, 1, click, L"FORM.CONTROL"},
     {L"pick", 2, 2, pick, L"FORM.CONTROL INDEX_OR_TEXT"},
     {L"close", 1, 1, close, L"FORM"},

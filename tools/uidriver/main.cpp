@@ -30,6 +30,8 @@ window with a "DesignName" property; controls are its descendants with one of th
   get FORM[.CONTROL] PROP           PROP: caption (= text), visible, enabled, checked,
                                     items (one per line), class, rect (left top width height)
   set FORM.CONTROL TEXT             sets the text as if typed
+  type FORM.CONTROL KEYS            presses the character keys in an edit or the edit part
+                                    of a combo box; \n is the Enter key
   click FORM.CONTROL                clicks a button, check box or radio button
   pick FORM.CONTROL ITEM            selects a combo box item: a number is an index,
                                     anything else (or =TEXT) the item's text

@@ -1,0 +1,402 @@
+#include "booking/book_form.h"
+#include "booking/vehicle_lookup.h"
+#include "config/captions.h"
+#include "config/control_settings.h"
+#include "config/inspection_items.h"
+#include "config/registry_settings.h"
+#include "core/line_forms.h"
+#include "core/main_form.h"
+#include "core/session_state.h"
+#include "platform/application.h"
+#include "results_database_fixture.h"
+#include "stations/brake_form.h"
+#include "stations/weighing.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::mb::iconStop;
+
+// The line's windows, headless, in a folder of the test's own with the two item lists, over a
+// results database with nothing in it.
+class Booking : public ResultsDatabaseTest {
+protected:
+    void SetUp() override {
+        ResultsDatabaseTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        previousDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        writeFile(modelListFile, "OLD MODEL\r\n");
+        writeFile(ownerListFile, "");
+        const std::string connection = databaseConnection;
+        app = std::make_unique<platform::Application>("inspline");
+        createLineForms(*app);
+        // The main window read its settings; the test's database and code page stay.
+        databaseConnection = connection;
+        inputCharset = 0;
+        book = bookForm;
+        ASSERT_TRUE(services.messageBoxes.empty()) << services.messageBoxes[0].text;
+    }
+
+    void TearDown() override {
+        app.reset();
+        if (!previousDir_.empty()) {
+            std::filesystem::current_path(previousDir_);
+        }
+        ResultsDatabaseTest::TearDown();
+    }
+
+    static void writeFile(const std::string& name, const std::string& text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+
+    // What the operator does for a vehicle whose model is not stored yet: the test button,
+    // the plate, the owner, the model typed and Enter, first inspection.
+    void enterNewVehicle(const std::string& plate, const std::string& owner,
+                         const std::string& model) {
+        MainForm->Button1.click();
+        book->Edit1.setText(plate);
+        book->Chezhu.setText(owner);
+        book->VehiModel.textFromPeer(model);
+        book->VehiModel.keyPress('\r');
+        book->firstcheck.click();
+    }
+
+    // The first row of a query, or an empty row.
+    DbRow row(const std::string& sql) {
+        const std::vector<DbRow> rows = raw().query(sql, {}, 1);
+        return rows.empty() ? DbRow{} : rows.front();
+    }
+
+    std::vector<int> plannedPositions() const {
+        std::vector<int> positions;
+        for (std::size_t pos = 0; pos < testPlan.size(); ++pos) {
+            if (testPlan[pos] != 0) {
+                positions.push_back(static_cast<int>(pos));
+            }
+        }
+        return positions;
+    }
+
+    std::unique_ptr<platform::Application> app;
+    TbookForm* book = nullptr;
+
+private:
+    std::filesystem::path previousDir_;
+};
+
+const std::string bookedAtText = "2026-03-14 09:26:53";
+
+TEST_P(Booking, ANewVehicleStoresItsRowsAndListsAndStartsItsTestAtTheZeroQuery) {
+    const std::string owner = "x'); drop table workdata; --";
+    enterNewVehicle("O'BRIEN", owner, "o'neil 3");
+    ASSERT_TRUE(book->btnStart.visible());
+
+    book->btnStart.click();
+
+    EXPECT_TRUE(services.messageBoxes.empty());
+    const DbRow vehicle = row("select * from vehicledata");
+    EXPECT_EQ(vehicle.at("RegisterNumber"), "O'BRIEN");
+    EXPECT_EQ(vehicle.at("Owner"), owner);
+    EXPECT_EQ(vehicle.at("Model"), "O'NEIL 3");
+    EXPECT_EQ(vehicle.at("VIN"), std::nullopt);
+    EXPECT_EQ(vehicle.at("RegistDate"), std::nullopt);
+    const DbRow model = row("select * from vehiclemodel");
+    EXPECT_EQ(model.at("Model"), "O'NEIL 3");
+    EXPECT_EQ(model.at("AxleNumber"), "2");
+    EXPECT_EQ(model.at("LightNumber"), "4");
+    EXPECT_EQ(model.at("ParkLocation"), "2") << "axle 2, the default park axle";
+    EXPECT_EQ(model.at("FuelType"), std::nullopt);
+    const DbRow work = row("select * from workdata");
+    EXPECT_EQ(work.at("RegisterNumber"), "O'BRIEN");
+    EXPECT_EQ(work.at("RepeatTimes"), "2");
+    EXPECT_EQ(work.at("TestDateTime")->substr(0, 19), bookedAtText);
+    EXPECT_EQ(rowCount("wastebook"), 0u) << "no history without recordwasterbook";
+    EXPECT_EQ(fileText(modelListFile), "OLD MODEL\r\no'neil 3\r\n");
+    EXPECT_EQ(fileText(ownerListFile), owner + "\r\n");
+
+    // Side slip, service brakes of both axles and the park brake of axle 2, weighed.
+    EXPECT_EQ(plannedPositions(), (std::vector<int>{0, 1, 6, 9, 11, 14, 15, 32, 36}));
+    EXPECT_EQ(parkBrakeAxles, 0b10);
+    EXPECT_EQ(plateNumber, "O'BRIEN");
+    EXPECT_EQ(isReinspection, 0);
+    EXPECT_EQ(stepPos, startPos);
+    EXPECT_EQ(tickCount, 0u);
+    EXPECT_FALSE(book->visible());
+    EXPECT_TRUE(MainForm->visible());
+
+    // The same vehicle again: found while typing, stored rows changed, lists not.
+    stepPos = noTestPos;
+    MainForm->Button1.click();
+    book->Edit1.setText("O'BRIEN");
+    EXPECT_EQ(book->VehiModel.text(), "O'NEIL 3");
+    EXPECT_EQ(book->Chezhu.text(), owner);
+    ASSERT_TRUE(book->btnStart.visible());
+    book->firstcheck.click();
+    book->btnStart.click();
+
+    EXPECT_TRUE(services.messageBoxes.empty());
+    EXPECT_EQ(rowCount("vehicledata"), 1u);
+    EXPECT_EQ(rowCount("vehiclemodel"), 1u);
+    EXPECT_EQ(rowCount("workdata"), 1u);
+    EXPECT_EQ(fileText(modelListFile), "OLD MODEL\r\no'neil 3\r\n");
+    EXPECT_EQ(fileText(ownerListFile), owner + "\r\n");
+    EXPECT_EQ(stepPos, startPos);
+}
+
+TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
+    struct Case {
+        std::string name;
+        std::function<void(TbookForm&)> change;
+        std::string message;
+    };
+    // Distinct messages show which check answered.
+    msg_invalid_axlecount = "axle count?";
+    const std::vector<Case> cases{
+        {"two characters", [](TbookForm& b) { b.Edit1.setText("AB"); }, "full plate ID?"},
+        {"three characters pass, no model",
+         [](TbookForm& b) {
+             b.Edit1.setText("ABC");
+             b.VehiModel.setText("  ");
+         },
+         "what model?"},
+        {"no park axle", [](TbookForm& b) { b.CheckBox10.setChecked(false); }, "park setup?"},
+        {"axle count x", [](TbookForm& b) { b.Edit2.setText("x"); }, "axle count?"},
+        {"axle count 0", [](TbookForm& b) { b.Edit2.setText("0"); }, "invalid axle count"},
+        {"axle count 6", [](TbookForm& b) { b.Edit2.setText("6"); }, "invalid axle count"},
+        {"neither first inspection nor re-inspection",
+         [](TbookForm& b) { b.firstcheck.setChecked(false); }, "first time or reinspection?"},
+        {"re-inspection of an unknown vehicle", [](TbookForm& b) { b.RadioButton8.click(); },
+         "no enough data for reinspect this vehicle"},
+    };
+    for (const Case& c : cases) {
+        services.messageBoxes.clear();
+        enterNewVehicle("ABC123", "Ann", "M1");
+        c.change(*book);
+        book->btnStart.click();
+        ASSERT_EQ(services.messageBoxes.size(), 1u) << c.name;
+        EXPECT_EQ(services.messageBoxes[0].text, c.message) << c.name;
+        EXPECT_EQ(services.messageBoxes[0].caption, "Hi") << c.name;
+        EXPECT_TRUE(book->visible()) << c.name;
+    }
+    EXPECT_FALSE(book->RadioButton8.checked()) << "a failed re-inspection check clears it";
+    EXPECT_EQ(rowCount("vehicledata"), 0u);
+    EXPECT_EQ(rowCount("vehiclemodel"), 0u);
+    EXPECT_EQ(rowCount("workdata"), 0u);
+    EXPECT_EQ(stepPos, noTestPos);
+}
+
+TEST_P(Booking, WithoutATestItemTheRowsAreStoredButNoTestStarts) {
+    dedicWeigher = 0;
+    enterNewVehicle("ABC123", "Ann", "M1");
+    for (platform::CheckBox* c :
+         {&book->CheckBox1, &book->CheckBox2, &book->CheckBox3, &book->CheckBox5}) {
+        c->setChecked(false);
+    }
+    book->CheckBox20.setChecked(true);
+
+    book->btnStart.click();
+
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text, "check one item at least");
+    EXPECT_EQ(services.messageBoxes[0].caption, "attention...");
+    EXPECT_EQ(rowCount("vehicledata"), 1u);
+    EXPECT_EQ(rowCount("vehiclemodel"), 1u);
+    EXPECT_EQ(rowCount("workdata"), 0u);
+    EXPECT_TRUE(book->visible());
+    EXPECT_EQ(stepPos, noTestPos);
+}
+
+TEST_P(Booking, TypingLooksUpFromFiveCharactersAndFillsTheStoredVehicle) {
+    runStatement("insert into vehiclemodel(\"Model\",\"FuelType\",\"AxleNumber\","
+                 "\"ParkLocation\",\"LightNumber\") values('M3','P',3,5,2)");
+    runStatement("insert into vehicledata(\"RegisterNumber\",\"Owner\",\"Model\",\"RegistDate\") "
+                 "values('LOOK12','Ann','M3','2020-05-01 00:00:00')");
+    MainForm->Button1.click();
+
+    book->Edit1.setText("LOOK");
+    book->Edit1.keyPress('\r');
+    EXPECT_FALSE(book->Chezhu.visible()) << "four characters look nothing up";
+
+    book->Edit1.setText("LOOK1");
+    EXPECT_TRUE(book->Chezhu.visible());
+    EXPECT_EQ(book->Chezhu.text(), "Ann");
+    EXPECT_EQ(book->VehiModel.text(), "M3");
+    EXPECT_EQ(book->RegistDate.text(), "2020-05-01");
+    EXPECT_TRUE(book->modelinfo.visible());
+    EXPECT_TRUE(book->btnStart.visible());
+    EXPECT_EQ(book->Edit2.text(), "3");
+    EXPECT_EQ(book->FuelBox.text(), "P");
+    EXPECT_TRUE(book->RadioButton1.checked());
+    EXPECT_TRUE(book->CheckBox9.checked());
+    EXPECT_TRUE(book->CheckBox11.checked());
+    EXPECT_TRUE(book->CheckBox7.visible());
+    EXPECT_FALSE(book->CheckBox8.visible());
+
+    // A plate that is not stored: Enter opens empty entries.
+    book->Edit1.setText("ZZZZ");
+    book->Edit1.keyPress('\r');
+    EXPECT_EQ(book->Chezhu.text(), "Ann") << "four characters";
+    book->Edit1.setText("ZZZZZ");
+    book->Edit1.keyPress('\r');
+    EXPECT_EQ(book->Chezhu.text(), "");
+    EXPECT_EQ(book->VehiModel.text(), "");
+    EXPECT_FALSE(book->modelinfo.visible());
+    EXPECT_TRUE(book->RadioButton5.checked());
+    EXPECT_EQ(book->Edit2.text(), "2");
+    EXPECT_TRUE(book->CheckBox10.checked());
+
+    // The model typed: a prefix of a stored one shows its data, an empty one hides them.
+    book->VehiModel.textFromPeer("m");
+    EXPECT_TRUE(book->modelinfo.visible());
+    EXPECT_EQ(book->Edit2.text(), "3");
+    book->VehiModel.textFromPeer(" ");
+    EXPECT_FALSE(book->modelinfo.visible());
+    EXPECT_TRUE(services.messageBoxes.empty());
+}
+
+// A vehicle of model M2 (two axles) or M3 (three), tested at a time relative to the test
+// clock, 2026-03-14 09:26:53.589.
+TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
+    runStatement("insert into vehiclemodel(\"Model\",\"AxleNumber\") values('M2',2)");
+    runStatement("insert into vehiclemodel(\"Model\",\"AxleNumber\") values('M3',3)");
+    struct Case {
+        std::string plate;
+        std::string model;
+        std::string testDateTime; // SQL literal
+        std::string axleWeight3;  // SQL literal
+        bool usable;
+        bool rowKept;
+    };
+    const std::vector<Case> cases{
+        {"RECENT", "M2", "'2026-03-07 10:26:53'", "null", true, true},    // 6 d 23 h
+        {"WEEKOLD", "M2", "'2026-03-07 09:26:53'", "null", false, false}, // 7 d
+        {"NOTIME", "M2", "null", "null", false, false},
+        {"AHEAD", "M2", "'2026-03-17 09:26:53'", "null", true, true}, // either direction
+        {"NOTHIRD", "M3", "'2026-03-14 08:00:00'", "null", false, true},
+        {"THIRD", "M3", "'2026-03-14 08:00:00'", "700", true, true},
+    };
+    for (const Case& c : cases) {
+        runStatement("insert into vehicledata(\"RegisterNumber\",\"Model\") values('" + c.plate +
+                     "','" + c.model + "')");
+        runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"RepeatTimes\","
+                     "\"AxleWeight1\",\"AxleWeight2\",\"AxleWeight3\") values('" +
+                     c.plate + "'," + c.testDateTime + ",5,910,820," + c.axleWeight3 + ")");
+    }
+    for (const Case& c : cases) {
+        axleWeightOf.fill(0);
+        repeatTimes = 0;
+        // Found without regard to case.
+        std::string typed = c.plate;
+        typed[1] = static_cast<char>(typed[1] - 'A' + 'a');
+        EXPECT_EQ(checkReinspection(typed), c.usable) << c.plate;
+        const bool kept =
+            !raw()
+                 .query("select * from workdata where \"RegisterNumber\"='" + c.plate + "'", {}, 1)
+                 .empty();
+        EXPECT_EQ(kept, c.rowKept) << c.plate;
+        if (c.rowKept) {
+            EXPECT_EQ(axleWeightOf[1], 910) << c.plate;
+            EXPECT_EQ(axleWeightOf[2], 820) << c.plate;
+            EXPECT_EQ(repeatTimes, 5) << c.plate;
+        }
+    }
+    EXPECT_FALSE(checkReinspection("NOSUCH"));
+    EXPECT_EQ(bform->Label8.caption(), "no such vehicle");
+    EXPECT_TRUE(services.messageBoxes.empty());
+}
+
+TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
+    recordwasterbook = true;
+    inspectionItems = {};
+    inspectionItems[0] = "AxleWeight1";
+    inspectionItems[1] = "SideSlip1";
+    inspectionItems[2] = "AxleWeight2";
+    runStatement("insert into vehiclemodel(\"Model\",\"AxleNumber\",\"ParkLocation\") "
+                 "values('M2',2,2)");
+    runStatement("insert into vehicledata(\"RegisterNumber\",\"Owner\",\"Model\") "
+                 "values('REPEAT1','Ann','M2')");
+    runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"RepeatTimes\","
+                 "\"AxleWeight1\",\"AxleWeight2\",\"SideSlip1\") "
+                 "values('REPEAT1','2026-03-13 09:00:00',3,900,800,1.5)");
+    MainForm->Button1.click();
+    book->Edit1.setText("REPEAT1");
+    book->RadioButton8.click();
+    book->CheckBox1.setChecked(true);
+
+    book->btnStart.click();
+
+    EXPECT_TRUE(services.messageBoxes.empty());
+    const DbRow work = row("select * from workdata");
+    EXPECT_EQ(work.at("RepeatTimes"), "4");
+    EXPECT_EQ(work.at("TestDateTime")->substr(0, 19), bookedAtText);
+    ASSERT_EQ(rowCount("wastebook"), 1u);
+    const DbRow history = row("select * from wastebook");
+    EXPECT_EQ(history.at("RegisterNumber"), "REPEAT1");
+    EXPECT_EQ(history.at("TestDateTime")->substr(0, 19), bookedAtText);
+    EXPECT_EQ(history.at("AxleWeight1"), "900");
+    EXPECT_EQ(std::stod(*history.at("SideSlip1")), 1.5);
+    EXPECT_EQ(history.at("AxleWeight2"), "800");
+    EXPECT_EQ(history.at("RepeatTimes"), std::nullopt) << "not an item";
+    EXPECT_EQ(isReinspection, 1);
+    EXPECT_EQ(axleWeightOf[1], 900);
+    EXPECT_EQ(plannedPositions(), (std::vector<int>{0, 1, 32, 36}));
+    EXPECT_TRUE(MainForm->Label5.visible());
+}
+
+TEST_P(Booking, AFirstInspectionGetsAHistoryRowForItsResults) {
+    recordwasterbook = true;
+    enterNewVehicle("NEW1", "Ann", "M1");
+    book->btnStart.click();
+
+    EXPECT_TRUE(services.messageBoxes.empty());
+    ASSERT_EQ(rowCount("wastebook"), 1u);
+    const DbRow history = row("select * from wastebook");
+    EXPECT_EQ(history.at("RegisterNumber"), "NEW1");
+    EXPECT_EQ(history.at("TestDateTime")->substr(0, 19), bookedAtText);
+    EXPECT_EQ(stepPos, startPos);
+}
+
+TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) {
+    struct Case {
+        std::string name;
+        std::function<void()> breakIt;
+    };
+    const std::vector<Case> cases{
+        {"history table missing", [this] { raw().execute("drop table wastebook"); }},
+        {"unreachable",
+         [] {
+             closeResultsDatabase();
+             databaseConnection = "DSN=no_such_inspline_source";
+         }},
+    };
+    recordwasterbook = true;
+    for (const Case& c : cases) {
+        enterNewVehicle("BROKEN1", "Ann", "M1");
+        testPlan.fill(0);
+        c.breakIt();
+        services.messageBoxes.clear();
+
+        app->guard([&] { book->btnStart.click(); });
+
+        ASSERT_EQ(services.messageBoxes.size(), 1u) << c.name;
+        EXPECT_FALSE(services.messageBoxes[0].text.empty()) << c.name;
+        EXPECT_EQ(services.messageBoxes[0].style, platform::mb::ok | iconStop) << c.name;
+        EXPECT_EQ(stepPos, noTestPos) << c.name;
+        EXPECT_EQ(testPlan[noTestPos], 0) << c.name << ": no plan";
+        EXPECT_TRUE(book->visible()) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Booking, ::testing::Values(Server::SQLite, Server::PostgreSQL),
+                         serverName);
+
+} // namespace
