@@ -64,7 +64,8 @@ screens_until_end() {
         now=$(awk -v start="$rig_linesim_started" -v now="$(date +%s.%N)" \
             'BEGIN { print now - start }')
         while read -r at name; do
-            if [[ -z ${taken[$name]:-} ]] && awk -v at="$at" -v now="$now" 'BEGIN { exit !(now >= at) }'; then
+            [[ -z ${taken[$name]:-} ]] || continue
+            if awk -v at="$at" -v now="$now" 'BEGIN { exit !(now >= at) }'; then
                 taken[$name]=1
                 rig_screenshot "screens/$name"
                 echo "inspection: screens/$name.png"
@@ -86,4 +87,5 @@ echo "inspection: the board received $(rig_commands)"
 inspection_results report "$outdir/results.db" "$booked_plate" "$outdir/curves" ||
     fail "no stored results of $booked_plate"
 rig_stop
-echo "inspection: LED frames and pictures in $outdir/led: $(tail -n 2 "$outdir/linesim.out" | head -n 1)"
+echo "inspection: LED frames and pictures in $outdir/led:" \
+    "$(tail -n 2 "$outdir/linesim.out" | head -n 1)"

@@ -91,7 +91,8 @@ def read_settings(path):
 
 
 def read_registry(path):
-    return {name: float(value) for name, value in (l.split() for l in Path(path).read_text().splitlines())}
+    lines = Path(path).read_text().splitlines()
+    return {name: float(value) for name, value in (line.split() for line in lines)}
 
 
 class Transcript:
@@ -101,7 +102,8 @@ class Transcript:
         self.entries = []
         for line in Path(path).read_text().splitlines():
             parts = line.split(" ", 3)
-            self.entries.append((float(parts[0]), parts[1], parts[2], parts[3] if len(parts) > 3 else ""))
+            note = parts[3] if len(parts) > 3 else ""
+            self.entries.append((float(parts[0]), parts[1], parts[2], note))
 
     def received(self, command):
         return [i for i, e in enumerate(self.entries) if e[1] == "recv" and e[2] == command]
@@ -159,7 +161,6 @@ def side_slip(scenario, registry, settings, transcript, expected):
 
 def weighing(scenario, registry, transcript, expected):
     """Per axle, the smoothed loads of the lines shortly before the weigher was let go."""
-    loads = {}
     for axle, start in enumerate(transcript.received("W"), start=1):
         end = transcript.next_received(start, "I")
         lines = value_lines(transcript.sent(start, end), "X")
@@ -177,23 +178,23 @@ def weighing(scenario, registry, transcript, expected):
             total = left + right if scenario.plates else left
             if index >= WEIGH_HISTORY - 1 and released - 1.5 <= seconds <= released:
                 candidates.add((total, left, right) if scenario.plates else (total,))
-        loads[axle] = candidates
         expected.put(f"AxleWeight{axle}", {str(c[0]) for c in candidates})
         if scenario.plates:
             expected.put(f"WWeightL{axle}", {str(c[1]) for c in candidates})
             expected.put(f"WWeightR{axle}", {str(c[2]) for c in candidates})
-    return loads
 
 
 def suspension(scenario, registry, transcript, stored, expected):
     """Each wheel's run: from its "a" or "b" to "usp". A line counts as a sample by its last
     four characters, so a weigher line that reached the program after the weighing had ended
     is a sample of the next run too, unless that run is the first (which skips what has come
-    before it): the runs may begin with up to STALE_LINES of them."""
+    before it): a run after a weighing may begin with up to STALE_LINES of its last lines."""
     starts = sorted(transcript.received("a") + transcript.received("b"))
     ratios = {}
-    for run, (start, (axle, side)) in enumerate(zip(starts, ((1, "L"), (1, "R"), (2, "L"), (2, "R")))):
-        end = next(i for i in range(start, len(transcript.entries)) if transcript.entries[i][2] == "usp")
+    previous_end = 0
+    wheels = ((1, "L"), (1, "R"), (2, "L"), (2, "R"))
+    for run, (start, (axle, side)) in enumerate(zip(starts, wheels)):
+        end = next(i for i, e in enumerate(transcript.entries) if i > start and e[2] == "usp")
         channel = 0 if side == "L" else 1
         scale = int(registry["XScaleL" if side == "L" else "XScaleR"])
 
@@ -201,8 +202,16 @@ def suspension(scenario, registry, transcript, stored, expected):
             return trunc_div((int(text[-4:]) - scenario.zero_weigh[channel]) * 1000, scale)
 
         samples = [kg(text) for _, text in transcript.sent(start, end) if SHORT_LINE.match(text)]
-        before = [text for _, text in transcript.sent(0, start) if SHORT_LINE.match(text[-4:])]
-        stale = [[]] + [[kg(t) for t in before[-k:]] for k in range(1, STALE_LINES + 1)] if run else [[]]
+        before = [
+            text
+            for _, text in transcript.sent(previous_end, start)
+            if text.startswith("X") and SHORT_LINE.match(text[-4:])
+        ]
+        stale = [[]]
+        if run:
+            most = min(STALE_LINES, len(before))
+            stale += [[kg(t) for t in before[-k:]] for k in range(1, most + 1)]
+        previous_end = end
         static = int(stored[f"WWeight{side}{axle}"])
         if static < 81:
             continue
@@ -302,8 +311,11 @@ def brakes(scenario, registry, settings, transcript, stored, expected, wastebook
         if weight >= 10:
             newtons = weight * 9.8
             expected.put(f"opBEffAx{n}", one_decimal((left + right) * 100 / newtons))
-            expected.put(f"opResRatioLAx{n}", {one_decimal(r[0] * 100 / newtons) for r in resistance})
-            expected.put(f"opResRatioRAx{n}", {one_decimal(r[1] * 100 / newtons) for r in resistance})
+            for channel, side in ((0, "L"), (1, "R")):
+                expected.put(
+                    f"opResRatio{side}Ax{n}",
+                    {one_decimal(r[channel] * 100 / newtons) for r in resistance},
+                )
             expected.put(f"opXRatioAxW{n}", one_decimal(d * 100 / newtons))
             expected.put(f"opXAtMaxBFAx{n}", str(x))
             expected.put(f"opXRatioAtMaxBFAxW{n}", one_decimal(x * 100 / newtons))
@@ -379,7 +391,8 @@ def compare(table, stored, expected, skip):
         if len(shown) > 14:
             shown = f"{len(shown.split())} values"
         if len(want) > 24:
-            want = f"{len(next(iter(wanted)).split())} values" if len(wanted) == 1 else want[:24]
+            one = next(iter(wanted))
+            want = f"{len(one.split())} values" if len(wanted) == 1 else "any of several"
         print(f"{table}: {column:<24} {shown:<14} {want:<24} {'ok' if ok else 'MISMATCH'}")
     for column in expected:
         if column not in stored:

@@ -49,14 +49,16 @@ book_scenario() {
     ui_asks wait --timeout 5000 bookForm visible 1 || fail "no booking window"
     ui set bookForm.Edit1 "$plate" || fail "cannot type the plate"
     ui type bookForm.Edit1 '\n' || fail "cannot press Enter in the plate"
-    ui_asks wait --timeout 5000 bookForm.Chezhu visible 1 || fail "Enter on the plate shows no owner"
+    ui_asks wait --timeout 5000 bookForm.Chezhu visible 1 ||
+        fail "Enter on the plate shows no owner"
     ui type bookForm.Chezhu "Line Rig" || fail "cannot type the owner"
     ui type bookForm.VehiModel "RIG $axles-AXLE"'\n' || fail "cannot type the model"
     ui_asks wait --timeout 5000 bookForm.btnStart visible 1 ||
         fail "Enter on a new model opens no model data"
     ui set bookForm.Edit2 "$axles" || fail "cannot type the axle count"
     ui click bookForm.firstcheck || fail "cannot choose first inspection"
-    ui_asks wait --timeout 5000 bookForm.CheckBox1 checked 1 || fail "first inspection ticks no item"
+    ui_asks wait --timeout 5000 bookForm.CheckBox1 checked 1 ||
+        fail "first inspection ticks no item"
     booking_box CheckBox1 "$side_slip"
     for axle in 1 2 3 4 5; do
         ((axle <= axles)) || break
@@ -78,7 +80,8 @@ book_scenario() {
     # shellcheck disable=SC2034 # for the caller
     booked_plate=$plate
     ui click bookForm.btnStart || fail "cannot click the start button"
-    ui_asks wait --timeout 10000 bookForm visible 0 || fail "the booking window stays open: $(ui boxes)"
+    ui_asks wait --timeout 10000 bookForm visible 0 ||
+        fail "the booking window stays open: $(ui boxes)"
 }
 
 # wait_for_end_of_test SECONDS END_TEXT: until the brake window shows the end text (guidance

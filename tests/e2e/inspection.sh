@@ -73,6 +73,7 @@ declare -A attempts_wanted=(
     [car_gives_up]="1:3 2:2"
 )
 attempts=$(awk '$2 == "recv" && $3 == "B" && $4 == "brake" { last[$5] = $NF }
-    END { for (run in last) print run ":" last[run] }' "$rig_dir/transcript.txt" | sort -n | paste -sd ' ')
+    END { for (run in last) print run ":" last[run] }' "$rig_dir/transcript.txt" |
+    sort -n | paste -sd ' ')
 expect "the attempts of each brake run" "${attempts_wanted[$name]}" "$attempts"
 echo "inspection $name: passed"
