@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The inspection as run.sh plays it, on the current display: starts inspline.exe in a work
-# folder of its own holding a sample control.ini (no background2.bmp), with linesim playing
-# the LED screen on COM4, checks the title screen, saves a picture of it and closes the
-# program with its exit button. The screen's frames go to OUTDIR/led.
+# The inspection as run.sh plays it, on the current display: a whole first inspection of a
+# linesim scenario's vehicle (INSPLINE_SCENARIO, a file of tools/linesim/scenarios, default
+# car_passes.ini) on the line rig. inspline.exe starts on a sample control.ini whose results
+# go into OUTDIR/results.db; the vehicle is booked through the booking window and linesim
+# plays the line controller board and the LED screen. At the end it prints the vehicle's
+# stored results and closes the program. OUTDIR gets the title screen, a screenshot of each
+# station, the LED frames (led/), the brake force curves (curves/), the board's transcript
+# and the logs.
 # Usage: inspection.sh OUTDIR, with INSPLINE_EXE, UIDRIVER_EXE and LINESIM set (run.sh does
 # this); INSPLINE_SAMPLE picks the sample: zh (Chinese, the default) or en (English).
 set -euo pipefail
@@ -10,10 +14,9 @@ set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
-out=${1:?usage: inspection.sh OUTDIR}
-work=$out/work
-led_port=4
+outdir=${1:?usage: inspection.sh OUTDIR}
 : "${INSPLINE_EXE:?}" "${UIDRIVER_EXE:?}" "${LINESIM:?}"
+scenario=$INSPLINE_ROOT/tools/linesim/scenarios/${INSPLINE_SCENARIO:-car_passes.ini}
 
 fail() {
     echo "inspection: $*" >&2
@@ -21,49 +24,68 @@ fail() {
 }
 
 # shellcheck source-path=SCRIPTDIR
-source "$(dirname "${BASH_SOURCE[0]}")/inspline-ui.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/line-rig.sh"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/line-inspection.sh"
 
 case ${INSPLINE_SAMPLE:-zh} in
-zh) sample="control-zh.ini" ;;
-en) sample="control.ini" ;;
+zh) sample=control-zh.ini encoding=gb2312 ;;
+en) sample=control.ini encoding=latin1 ;;
 *) fail "INSPLINE_SAMPLE is zh or en, not '$INSPLINE_SAMPLE'" ;;
 esac
-mkdir -p "$work"
-cp "$INSPLINE_ROOT/samples/$sample" "$work/control.ini"
-echo "inspection: settings from samples/$sample"
-# A settings folder left in the registry would hide the sample.
-clear_settings_dir || fail "cannot remove dir4inifile from HKCU\\Dorvex"
+[[ -f $scenario ]] || fail "no scenario $scenario"
+trap rig_cleanup EXIT
 
-# The screen's port stays in the prefix only for this run.
-finish() {
-    local status=$? pid
-    for pid in "${inspline_pid:-}" "${linesim_pid:-}"; do
-        if [[ -n $pid ]]; then
-            kill "$pid" 2>/dev/null || true
-        fi
-    done
-    if ! clear_device_port LEDscr1; then
-        echo "inspection: LEDscr1 is still in HKCU\\Dorvex of $WINEPREFIX" >&2
-        status=1
-    fi
-    exit "$status"
+mkdir -p "$outdir/screens"
+export RIG_SETTINGS=$outdir/control.ini
+inspection_settings "$INSPLINE_ROOT/samples/$sample" "$outdir/results.db" "$RIG_SETTINGS"
+echo "inspection: settings from samples/$sample, scenario $(basename "$scenario")"
+end_text=$(prompt_text 8 "$RIG_SETTINGS" "$encoding")
+
+# The moments worth a picture, as seconds on linesim's clock and a name: the side-slip plate
+# while the axle crosses it, each axle settled on the weigher, each wheel's suspension run
+# near its resonance, each end of braking.
+station_moments() {
+    awk '$2 != "recv" { next }
+        $3 == "c" { print $1 + 0.8, "side-slip" }
+        $3 == "W" { print $1 + 4, "weighing-axle" ++weighed }
+        $3 == "a" || $3 == "b" { print $1 + 8, "suspension-wheel" ++wheels }
+        $3 == "5" && $4 == "rollers" { rolling = 1 }
+        $3 == "I" && rolling { rolling = 0; print $1, "braking-end" ++braked }' \
+        "$rig_dir/transcript.txt"
 }
-trap finish EXIT
-start_led_screen "$led_port" "$out/led"
-set_device_port LEDscr1 "COM$led_port" || fail "cannot set LEDscr1 in HKCU\\Dorvex"
 
-start_inspline
-# A picture taken as the error box came back is taken again.
-for ((shots = 1; ; ++shots)); do
-    wait_for_title_screen
-    ui screenshot "$(windows_path "$out/title.png")"
-    [[ -n $(ui boxes) ]] || break
-    ((shots < 3)) || fail "the inspline error box keeps covering the title screen"
-done
-echo "inspection: title screen saved in $out/title.png"
-wait_for_led_frame "$out/led" 20 || fail "no LED frame within 20 s of the title screen"
-print_title_captions
-close_inspline
-stop_led_screen "$out/led"
-echo "inspection: LED frames $led_frames, malformed bytes $led_malformed;" \
-    "pictures and texts in $out/led"
+# Takes each picture that is due, once, until the end text shows.
+screens_until_end() {
+    local deadline=$((SECONDS + $1)) at name now
+    declare -A taken=()
+    until [[ $(ui get bform.Label1 caption) == "$end_text" ]]; do
+        ((SECONDS < deadline)) || fail "the test did not end within $1 s: $(rig_commands)"
+        now=$(awk -v start="$rig_linesim_started" -v now="$(date +%s.%N)" \
+            'BEGIN { print now - start }')
+        while read -r at name; do
+            [[ -z ${taken[$name]:-} ]] || continue
+            if awk -v at="$at" -v now="$now" 'BEGIN { exit !(now >= at) }'; then
+                taken[$name]=1
+                rig_screenshot "screens/$name"
+                echo "inspection: screens/$name.png"
+            fi
+        done < <(station_moments)
+        sleep 1
+    done
+}
+
+rig_start "$scenario" "$outdir"
+rig_screenshot title
+book_scenario "$scenario"
+echo "inspection: booked $booked_plate"
+screens_until_end 600
+rig_screenshot screens/end-of-test
+sleep 2
+rig_screenshot screens/main-window
+echo "inspection: the board received $(rig_commands)"
+inspection_results report "$outdir/results.db" "$booked_plate" "$outdir/curves" ||
+    fail "no stored results of $booked_plate"
+rig_stop
+echo "inspection: LED frames and pictures in $outdir/led:" \
+    "$(tail -n 2 "$outdir/linesim.out" | head -n 1)"

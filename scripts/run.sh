@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The main job: sets the machine up, builds the Windows programs it needs and linesim, and
-# runs the inspection on a display (Xvfb when there is none). Everything it shows and writes,
-# the LED screen's frames included, goes into out/run-YYYYmmdd-HHMMSS/, named at the end.
-# The program reads the Chinese sample settings, or the English ones with INSPLINE_SAMPLE=en.
+# runs a whole simulated inspection on a display (Xvfb when there is none). Everything it
+# shows and writes, the LED screen's frames, the station screenshots and the brake force
+# curves included, goes into out/run-YYYYmmdd-HHMMSS/, named at the end. The program reads
+# the Chinese sample settings, or the English ones with INSPLINE_SAMPLE=en; the vehicle is
+# that of tools/linesim/scenarios/car_passes.ini, or of the scenario INSPLINE_SCENARIO names.
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR

@@ -1,0 +1,553 @@
+#!/usr/bin/env python3
+"""The stored results of one inspection on the line rig.
+
+check: works out every workdata (and wastebook) column that the inspection must have stored
+from the scenario file and from linesim's transcript of the lines it sent, with the line's
+own arithmetic written out here, and compares them with the database, as a table.
+report: prints the vehicle's stored results as a table and draws its brake force curves.
+"""
+
+import argparse
+import decimal
+import re
+import sqlite3
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+# Settings the rig leaves at the program's defaults.
+RES_COUNT = 20
+POLARITY = -1  # no Polarity value in the registry
+WEIGH_HISTORY = 16
+# Weigher lines that may still be on their way when a suspension run begins.
+STALE_LINES = 3
+
+
+def trunc_div(a, b):
+    """C's integer division: toward zero."""
+    q = abs(a) // abs(b)
+    return q if (a >= 0) == (b >= 0) else -q
+
+
+def trunc(x):
+    return int(x)
+
+
+def float32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def one_decimal(x):
+    """A ratio as "0.0" writes it: halves away from zero, judged on the exact value."""
+    exact = decimal.Decimal(x)
+    text = str(abs(exact).quantize(decimal.Decimal("0.1"), rounding=decimal.ROUND_HALF_UP))
+    return "-" + text if exact < 0 and text != "0.0" else text
+
+
+# --- inputs ------------------------------------------------------------------------------
+
+
+def read_scenario(path):
+    """Sections in file order, each a (name, {key: [words]})."""
+    sections = []
+    for raw in Path(path).read_text().splitlines():
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("["):
+            sections.append((line.strip("[]"), {}))
+            continue
+        key, _, value = line.partition("=")
+        sections[-1][1][key.strip()] = value.split()
+    return sections
+
+
+class Scenario:
+    def __init__(self, path):
+        sections = read_scenario(path)
+        one = {name: keys for name, keys in sections}
+        self.plate = " ".join(one["vehicle"]["plate"])
+        self.plates = one.get("line", {}).get("weigher", ["dedicated"]) == ["plates"]
+        zero = one["zero"]
+        self.zero_side_slip = int(zero["side_slip"][0])
+        self.zero_brake = [int(v) for v in zero["brake"]]
+        self.zero_weigh = [int(v) for v in zero["weigh"]]
+        self.axles = [keys for name, keys in sections if name == "axle"]
+        self.brakes = [keys for name, keys in sections if name == "brake"]
+
+
+def read_settings(path):
+    """The [section] key=value pairs of control.ini, lower-cased keys."""
+    settings, section = {}, ""
+    for raw in Path(path).read_bytes().decode("latin-1").splitlines():
+        line = raw.strip()
+        if line.startswith("["):
+            section = line.strip("[]").lower()
+        elif "=" in line:
+            key, _, value = line.partition("=")
+            settings[(section, key.strip().lower())] = value.strip()
+    return settings
+
+
+def read_registry(path):
+    lines = Path(path).read_text().splitlines()
+    return {name: float(value) for name, value in (line.split() for line in lines)}
+
+
+class Transcript:
+    """linesim's transcript: (seconds, 'recv' or 'send', text, note) per entry."""
+
+    def __init__(self, path):
+        self.entries = []
+        for line in Path(path).read_text().splitlines():
+            parts = line.split(" ", 3)
+            note = parts[3] if len(parts) > 3 else ""
+            self.entries.append((float(parts[0]), parts[1], parts[2], note))
+
+    def received(self, command):
+        return [i for i, e in enumerate(self.entries) if e[1] == "recv" and e[2] == command]
+
+    def next_received(self, start, commands):
+        for i in range(start + 1, len(self.entries)):
+            if self.entries[i][1] == "recv" and self.entries[i][2] in commands:
+                return i
+        return len(self.entries)
+
+    def sent(self, start, end):
+        return [(e[0], e[2]) for e in self.entries[start:end] if e[1] == "send"]
+
+
+VALUE_LINE = re.compile(r"([A-Z])(\d{4})(\d{4})$")
+SHORT_LINE = re.compile(r"^[0-3]\d{3}$")
+
+
+def value_lines(lines, letter):
+    """(seconds, raw left, raw right) of the value lines; noise before a line is not part of it."""
+    found = []
+    for seconds, text in lines:
+        match = VALUE_LINE.search(text)
+        if match and match.group(1) == letter:
+            found.append((seconds, int(match.group(2)), int(match.group(3))))
+    return found
+
+
+# --- what the line works out ---------------------------------------------------------------
+
+
+class Expected:
+    """Columns with their expected text; a set of texts where the line's timing allows several."""
+
+    def __init__(self):
+        self.values = {}
+
+    def put(self, column, value):
+        self.values[column] = value if isinstance(value, set) else {value}
+
+
+def side_slip(scenario, registry, settings, transcript, expected):
+    start = transcript.received("c")[0]
+    lines = value_lines(transcript.sent(start, transcript.next_received(start, "I")), "S")
+    limit = int(settings.get(("threshold", "axleweightlimit"), 100))
+    largest = 0
+    for _, plate, weigher in lines:
+        v = trunc((plate - scenario.zero_side_slip) * 100.0 / registry["SScale"]) * POLARITY
+        if abs(v) > abs(largest):
+            largest = v
+        if trunc_div((weigher - scenario.zero_weigh[0]) * 1000, int(registry["XScaleL"])) > limit:
+            break
+    expected.put("SideSlip1", one_decimal(decimal.Decimal(largest) / 10))
+
+
+def weighing(scenario, registry, transcript, expected):
+    """Per axle, the smoothed loads of the lines shortly before the weigher was let go."""
+    for axle, start in enumerate(transcript.received("W"), start=1):
+        end = transcript.next_received(start, "I")
+        lines = value_lines(transcript.sent(start, end), "X")
+        released = transcript.entries[end][0] if end < len(transcript.entries) else lines[-1][0]
+        history = [[0] * WEIGH_HISTORY, [0] * WEIGH_HISTORY]
+        candidates = set()
+        for index, (seconds, *raws) in enumerate(lines):
+            for channel, scale in ((0, "XScaleL"), (1, "XScaleR")):
+                raw = max(raws[channel], scenario.zero_weigh[channel])
+                history[channel][index % WEIGH_HISTORY] = trunc(
+                    (raw - scenario.zero_weigh[channel]) * 1000.0 / registry[scale]
+                )
+            left = trunc_div(sum(history[0]), WEIGH_HISTORY)
+            right = trunc_div(sum(history[1]), WEIGH_HISTORY)
+            total = left + right if scenario.plates else left
+            if index >= WEIGH_HISTORY - 1 and released - 1.5 <= seconds <= released:
+                candidates.add((total, left, right) if scenario.plates else (total,))
+        expected.put(f"AxleWeight{axle}", {str(c[0]) for c in candidates})
+        if scenario.plates:
+            expected.put(f"WWeightL{axle}", {str(c[1]) for c in candidates})
+            expected.put(f"WWeightR{axle}", {str(c[2]) for c in candidates})
+
+
+def suspension(scenario, registry, transcript, stored, expected):
+    """Each wheel's run: from its "a" or "b" to "usp". A line counts as a sample by its last
+    four characters, so a weigher line that reached the program after the weighing had ended
+    is a sample of the next run too, unless that run is the first (which skips what has come
+    before it): a run after a weighing may begin with up to STALE_LINES of its last lines."""
+    starts = sorted(transcript.received("a") + transcript.received("b"))
+    ratios = {}
+    previous_end = 0
+    wheels = ((1, "L"), (1, "R"), (2, "L"), (2, "R"))
+    for run, (start, (axle, side)) in enumerate(zip(starts, wheels)):
+        end = next(i for i, e in enumerate(transcript.entries) if i > start and e[2] == "usp")
+        channel = 0 if side == "L" else 1
+        scale = int(registry["XScaleL" if side == "L" else "XScaleR"])
+
+        def kg(text):
+            return trunc_div((int(text[-4:]) - scenario.zero_weigh[channel]) * 1000, scale)
+
+        samples = [kg(text) for _, text in transcript.sent(start, end) if SHORT_LINE.match(text)]
+        before = [
+            text
+            for _, text in transcript.sent(previous_end, start)
+            if text.startswith("X") and SHORT_LINE.match(text[-4:])
+        ]
+        stale = [[]]
+        if run:
+            most = min(STALE_LINES, len(before))
+            stale += [[kg(t) for t in before[-k:]] for k in range(1, most + 1)]
+        previous_end = end
+        static = int(stored[f"WWeight{side}{axle}"])
+        if static < 81:
+            continue
+        wheel = set()
+        for extra in stale:
+            lowest = static
+            for v in extra + samples:
+                if 5 <= v < lowest:
+                    lowest = v
+            series = ""
+            for v in (extra + samples)[:5500]:
+                if v == 0:
+                    break
+                series += f"{v} "
+            wheel.add((float32(lowest * 100.0 / static), series))
+        ratios[(axle, side)] = {r for r, _ in wheel}
+        expected.put(f"Absorb{side}{axle}", {one_decimal(r) for r, _ in wheel})
+        expected.put(f"SuspSer{side}{axle}", {s for _, s in wheel})
+    for axle in (1, 2):
+        if (axle, "L") not in ratios or (axle, "R") not in ratios:
+            continue
+        expected.put(
+            f"AbsorbX{axle}",
+            {absorb_imbalance(l, r) for l in ratios[(axle, "L")] for r in ratios[(axle, "R")]},
+        )
+
+
+def absorb_imbalance(left, right):
+    if left > right and left >= 1:
+        x = abs(left - right) * 100 / left
+    elif right >= 1:
+        x = abs(left - right) * 100 / right
+    else:
+        x = 100
+    return one_decimal(x)
+
+
+def brake_attempts(transcript):
+    """The last attempt of each brake run: (run, axle, kind, index of its "B")."""
+    last = {}
+    for index in transcript.received("B"):
+        words = transcript.entries[index][3].split()
+        if words[:1] == ["brake"]:
+            last[int(words[1])] = (int(words[3]), words[4], index)
+    return last
+
+
+def brake_forces(scenario, registry, lines):
+    forces = []
+    for _, left, right in lines:
+        pair = []
+        for channel, scale in ((0, "BScaleL"), (1, "BScaleR")):
+            raw = max((left, right)[channel], scenario.zero_brake[channel])
+            pair.append(trunc((raw - scenario.zero_brake[channel]) * 9050.0 / registry[scale]))
+        forces.append(tuple(pair))
+    return forces
+
+
+def first_largest(pairs, key):
+    best = None
+    for pair in pairs:
+        if best is None or key(pair) > key(best):
+            best = pair
+    return best
+
+
+def brakes(scenario, registry, settings, transcript, stored, expected, wastebook):
+    spin_up = int(settings.get(("tm_limit", "startresafter"), 30))
+    for run, (axle, kind, start) in sorted(brake_attempts(transcript).items()):
+        rolling = transcript.next_received(start, "5")
+        end = transcript.next_received(rolling, "I")
+        # The rollers' lines until the program stopped them; a "BS" ends an attempt unbraked.
+        sent = transcript.sent(rolling, end)
+        if any(text == "BS" for _, text in sent):
+            continue
+        forces = brake_forces(scenario, registry, value_lines(sent, "B"))[spin_up:]
+        n = axle
+        if kind == "park":
+            left, right = first_largest(forces, sum)
+            expected.put(f"PFLAx{n}", str(left))
+            expected.put(f"PFRAx{n}", str(right))
+            continue
+        # The stored curve ends with the last line of braking; what came before it since the
+        # rolling resistance began is the phase of the curve that the line drew.
+        curve_left = stored.get(f"BFLSerialAx{n}") or ""
+        drawn = 700 - len(re.match(r"(0 )*", curve_left).group(0)) // 2
+        curve = forces[:drawn]
+        left, right = first_largest(curve, sum)
+        d_left, d_right = first_largest(curve, lambda p: abs(p[0] - p[1]))
+        weight = int(stored[f"AxleWeight{axle}"])
+        resistance = resistance_candidates(curve, sent, spin_up)
+        expected.put(f"BFLAx{n}", str(left))
+        expected.put(f"BFRAx{n}", str(right))
+        expected.put(f"ResLAx{n}", {str(r[0]) for r in resistance})
+        expected.put(f"ResRAx{n}", {str(r[1]) for r in resistance})
+        x, d = abs(left - right), abs(d_left - d_right)
+        if weight >= 10:
+            newtons = weight * 9.8
+            expected.put(f"opBEffAx{n}", one_decimal((left + right) * 100 / newtons))
+            for channel, side in ((0, "L"), (1, "R")):
+                expected.put(
+                    f"opResRatio{side}Ax{n}",
+                    {one_decimal(r[channel] * 100 / newtons) for r in resistance},
+                )
+            expected.put(f"opXRatioAxW{n}", one_decimal(d * 100 / newtons))
+            expected.put(f"opXAtMaxBFAx{n}", str(x))
+            expected.put(f"opXRatioAtMaxBFAxW{n}", one_decimal(x * 100 / newtons))
+        expected.put(f"MaxDiffAx{n}", str(d))
+        expected.put(f"BFLAtMaxDiffAx{n}", str(d_left))
+        expected.put(f"BFRAtMaxDiffAx{n}", str(d_right))
+        larger = max(left, right)
+        if left != right and larger > (10 if wastebook else 0):
+            expected.put(f"opXRatioAxF{n}", one_decimal(d * 100.0 / larger))
+            expected.put(f"opXRatioAtMaxBFAxF{n}", one_decimal(x * 100.0 / larger))
+        pad = [(0, 0)] * (700 - len(curve))
+        expected.put(f"BFLSerialAx{n}", "".join(f"{p[0]} " for p in pad + curve))
+        expected.put(f"BFRSerialAx{n}", "".join(f"{p[1]} " for p in pad + curve))
+
+
+def resistance_candidates(curve, sent, spin_up):
+    """The rolling resistance for each end of its 4.2 s that the line's clock allows: the
+    largest moving average over RES_COUNT lines. Averages below 20 N, which the line replaces
+    by a floor drawn from 20 to 32 N, are left out: the rolling wheels reach more."""
+    times = [seconds for seconds, *_ in value_lines(sent, "B")][spin_up:]
+    candidates = set()
+    history = [(0, 0)] * RES_COUNT
+    most = [0, 0]
+    for index, pair in enumerate(curve):
+        history[index % RES_COUNT] = pair
+        for channel in (0, 1):
+            average = trunc(float32(sum(p[channel] for p in history)) / RES_COUNT)
+            if average >= 20:
+                most[channel] = max(most[channel], average)
+        if 3.9 <= times[index] - times[0] <= 4.6:
+            candidates.add(tuple(most))
+    return candidates
+
+
+# --- the database ----------------------------------------------------------------------------
+
+
+def row_of(database, table, where, value):
+    with sqlite3.connect(database) as connection:
+        connection.row_factory = sqlite3.Row
+        rows = connection.execute(f'select * from {table} where "{where}" = ?', (value,)).fetchall()
+    return rows
+
+
+def stored_texts(row, columns):
+    """Column texts as the program wrote them: ratios with one decimal."""
+    texts = {}
+    for column in columns:
+        value = row[column]
+        if value is None:
+            texts[column] = None
+        elif isinstance(value, float):
+            texts[column] = one_decimal(value)
+        else:
+            texts[column] = str(value)
+    return texts
+
+
+def compare(table, stored, expected, skip):
+    """Prints a table of every column; returns the number of mismatches."""
+    failures = 0
+    print(f"{table}: {'column':<24} {'stored':<14} {'expected':<24} ok")
+    for column, value in stored.items():
+        if column in skip:
+            continue
+        wanted = expected.get(column)
+        ok = value is None if wanted is None else value in wanted
+        failures += not ok
+        if value is None and wanted is None:
+            continue
+        shown = "NULL" if value is None else value
+        want = "NULL" if wanted is None else " | ".join(sorted(wanted))
+        if len(shown) > 14:
+            shown = f"{len(shown.split())} values"
+        if len(want) > 24:
+            one = next(iter(wanted))
+            want = f"{len(one.split())} values" if len(wanted) == 1 else "any of several"
+        print(f"{table}: {column:<24} {shown:<14} {want:<24} {'ok' if ok else 'MISMATCH'}")
+    for column in expected:
+        if column not in stored:
+            print(f"{table}: {column:<24} no such column")
+            failures += 1
+    return failures
+
+
+def check(args):
+    scenario = Scenario(args.scenario)
+    registry = read_registry(args.registry)
+    settings = read_settings(args.settings)
+    transcript = Transcript(args.transcript)
+    rows = row_of(args.database, "workdata", "RegisterNumber", scenario.plate)
+    if len(rows) != 1:
+        print(f"workdata: {len(rows)} rows of {scenario.plate}, not one")
+        return 1
+    row = rows[0]
+    columns = row.keys()
+    stored = stored_texts(row, columns)
+    raw = {c: row[c] for c in columns}
+
+    expected = Expected()
+    expected.put("RegisterNumber", scenario.plate)
+    expected.put("RepeatTimes", "2")
+    if transcript.received("c"):
+        side_slip(scenario, registry, settings, transcript, expected)
+    weighing(scenario, registry, transcript, expected)
+    if transcript.received("a"):
+        suspension(scenario, registry, transcript, raw, expected)
+    workdata_expected = dict(expected.values)
+    brake_expected = Expected()
+    brakes(scenario, registry, settings, transcript, raw, brake_expected, wastebook=False)
+    workdata_expected.update(brake_expected.values)
+    failures = compare("workdata", stored, workdata_expected, skip={"TestDateTime"})
+    if row["TestDateTime"] is None:
+        print("workdata: no TestDateTime")
+        failures += 1
+
+    if settings.get(("behavior", "recordwasterbook")) == "yes":
+        history = row_of(args.database, "wastebook", "TestDateTime", row["TestDateTime"])
+        if len(history) != 1:
+            print(f"wastebook: {len(history)} rows of the test at {row['TestDateTime']}, not one")
+            return failures + 1
+        # Weighing writes no history, nor does the test counter go there; the row's other
+        # columns are the results of this test.
+        wastebook_expected = {
+            c: v
+            for c, v in expected.values.items()
+            if not re.match(r"(AxleWeight|WWeight|RepeatTimes)", c)
+        }
+        brake_history = Expected()
+        brakes(scenario, registry, settings, transcript, raw, brake_history, wastebook=True)
+        wastebook_expected.update(brake_history.values)
+        history_row = history[0]
+        failures += compare(
+            "wastebook",
+            stored_texts(history_row, history_row.keys()),
+            wastebook_expected,
+            skip={"TestDateTime"},
+        )
+    print(f"{failures} mismatches")
+    return 1 if failures else 0
+
+
+# --- the report --------------------------------------------------------------------------
+
+
+def png(path, width, height, pixels):
+    """An RGB picture from rows of (r, g, b) tuples."""
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    Path(path).write_bytes(
+        b"\x89PNG\r\n\x1a\n"
+        + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+        + chunk(b"IDAT", zlib.compress(raw, 9))
+        + chunk(b"IEND", b"")
+    )
+
+
+def draw_curves(path, left, right):
+    """Left (green) and right (amber) force over the 700 slots, with a grid every 1000 N."""
+    width, height, margin = 720, 320, 10
+    top = max(max(left + right, default=0), 1000)
+    pixels = [[(0, 0, 0)] * width for _ in range(height)]
+    step = (height - 2 * margin) / top
+    for newtons in range(0, top + 1, 1000):
+        y = height - margin - round(newtons * step)
+        pixels[y] = [(50, 50, 50)] * width
+    for values, colour in ((left, (60, 220, 60)), (right, (240, 200, 40))):
+        previous = None
+        for slot, newtons in enumerate(values):
+            x, y = margin + slot, height - margin - round(newtons * step)
+            span = range(min(y, previous), max(y, previous) + 1) if previous is not None else [y]
+            for row in span:
+                pixels[row][x] = colour
+            previous = y
+    png(path, width, height, pixels)
+
+
+def report(args):
+    rows = row_of(args.database, "workdata", "RegisterNumber", args.plate)
+    if not rows:
+        print(f"no workdata row of {args.plate}")
+        return 1
+    row = rows[0]
+    print(f"{'column':<24} value")
+    for column, value in stored_texts(row, row.keys()).items():
+        if value is None:
+            continue
+        if "Serial" in column or "SuspSer" in column:
+            numbers = [int(v) for v in value.split()]
+            value = f"{len(numbers)} values, {min(numbers)} to {max(numbers)}"
+        print(f"{column:<24} {value}")
+    Path(args.out).mkdir(parents=True, exist_ok=True)
+    for axle in range(1, 7):
+        left, right = row[f"BFLSerialAx{axle}"], row[f"BFRSerialAx{axle}"]
+        if left and right:
+            picture = Path(args.out) / f"brake-axle{axle}.png"
+            draw_curves(picture, [int(v) for v in left.split()], [int(v) for v in right.split()])
+            print(f"brake force curve of axle {axle}: {picture}")
+    return 0
+
+
+def booking(args):
+    """What the operator books for the scenario's vehicle, as shell assignments."""
+    scenario = Scenario(args.scenario)
+    service = sorted({int(b["axle"][0]) for b in scenario.brakes if b["kind"] == ["service"]})
+    park = sorted({int(b["axle"][0]) for b in scenario.brakes if b["kind"] == ["park"]})
+    print(f"plate='{scenario.plate}'")
+    print(f"axles={len(scenario.axles)}")
+    print(f"side_slip={int('side_slip' in scenario.axles[0])}")
+    print(f"service_axles='{' '.join(map(str, service))}'")
+    print(f"park_axles='{' '.join(map(str, park))}'")
+    print(f"suspension={int(any('absorption' in a for a in scenario.axles))}")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    checking = commands.add_parser("check")
+    for name in ("scenario", "transcript", "database", "registry", "settings"):
+        checking.add_argument(name)
+    reporting = commands.add_parser("report")
+    for name in ("database", "plate", "out"):
+        reporting.add_argument(name)
+    commands.add_parser("booking").add_argument("scenario")
+    args = parser.parse_args()
+    return {"check": check, "report": report, "booking": booking}[args.command](args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,98 @@
+# shellcheck shell=bash
+# A whole inspection on the line rig, for the main job and the end-to-end tests: settings
+# whose results go into a SQLite database of the run's own, the booking of a scenario's
+# vehicle through the booking window, and the wait for the end of the test. Source
+# scripts/line-rig.sh first; the caller defines fail and runs inside a Wine session.
+
+inspection_results() {
+    python3 "$INSPLINE_ROOT/scripts/inspection_results.py" "$@"
+}
+
+# inspection_settings SAMPLE DATABASE FILE: the sample control.ini as FILE, with the history
+# rows and the vehicle checks on and a fresh DATABASE holding the program's tables.
+inspection_settings() {
+    local sample=$1 database=$2 file=$3
+    rm -f "$database"
+    sqlite3 "$database" <"$INSPLINE_ROOT/db/schema/sqlite.sql" || fail "cannot create $database"
+    {
+        LC_ALL=C sed -e 's/^recordwasterbook=[^\r]*/recordwasterbook=yes/' \
+            -e 's/^judgeall=[^\r]*/judgeall=yes/' "$sample"
+        printf '\r\n[database]\r\nconnection=Driver=SQLite3;Database=%s\r\n' "$database"
+    } >"$file" || fail "cannot write $file"
+    if ! LC_ALL=C grep -q '^recordwasterbook=yes' "$file" ||
+        ! LC_ALL=C grep -q '^judgeall=yes' "$file"; then
+        fail "$sample has no recordwasterbook and judgeall to switch on"
+    fi
+}
+
+# prompt_text N FILE ENCODING: guidance text N of a settings file, in UTF-8 as uidriver shows it.
+prompt_text() {
+    LC_ALL=C grep -a "^msg$1=" "$2" | cut -d= -f2- | tr -d '\r"' | iconv -f "$3" -t utf-8
+}
+
+# Ticks or clears a check box of the booking window.
+booking_box() {
+    local box=bookForm.$1 want=$2
+    [[ $(ui get "$box" checked) == "$want" ]] && return
+    ui click "$box" || fail "cannot click $box"
+    ui_asks wait --timeout 5000 "$box" checked "$want" || fail "$box does not become $want"
+}
+
+# book_scenario SCENARIO: presses the test button and books the scenario's vehicle as a new
+# model with the items its stands play: a first inspection.
+book_scenario() {
+    local plate axles side_slip service_axles park_axles suspension axle box
+    local service_boxes=(CheckBox2 CheckBox3 CheckBox7 CheckBox8 CheckBox14)
+    local park_boxes=(CheckBox9 CheckBox10 CheckBox11 CheckBox12 CheckBox13)
+    eval "$(inspection_results booking "$1")" || fail "cannot read the booking of $1"
+    ui click MainForm.Button1 || fail "cannot click the test button"
+    ui_asks wait --timeout 5000 bookForm visible 1 || fail "no booking window"
+    ui set bookForm.Edit1 "$plate" || fail "cannot type the plate"
+    ui type bookForm.Edit1 '\n' || fail "cannot press Enter in the plate"
+    ui_asks wait --timeout 5000 bookForm.Chezhu visible 1 ||
+        fail "Enter on the plate shows no owner"
+    ui type bookForm.Chezhu "Line Rig" || fail "cannot type the owner"
+    ui type bookForm.VehiModel "RIG $axles-AXLE"'\n' || fail "cannot type the model"
+    ui_asks wait --timeout 5000 bookForm.btnStart visible 1 ||
+        fail "Enter on a new model opens no model data"
+    ui set bookForm.Edit2 "$axles" || fail "cannot type the axle count"
+    ui click bookForm.firstcheck || fail "cannot choose first inspection"
+    ui_asks wait --timeout 5000 bookForm.CheckBox1 checked 1 ||
+        fail "first inspection ticks no item"
+    booking_box CheckBox1 "$side_slip"
+    for axle in 1 2 3 4 5; do
+        ((axle <= axles)) || break
+        box=0
+        [[ " $service_axles " == *" $axle "* ]] && box=1
+        booking_box "${service_boxes[axle - 1]}" "$box"
+        # The model's park-brake axles, which the booking needs even when the park-brake item
+        # is left out.
+        if [[ -n $park_axles ]]; then
+            box=0
+            [[ " $park_axles " == *" $axle "* ]] && box=1
+            booking_box "${park_boxes[axle - 1]}" "$box"
+        fi
+    done
+    booking_box CheckBox5 "$([[ -n $park_axles ]] && echo 1 || echo 0)"
+    if ((suspension)); then
+        booking_box CheckBox20 1
+    fi
+    # shellcheck disable=SC2034 # for the caller
+    booked_plate=$plate
+    ui click bookForm.btnStart || fail "cannot click the start button"
+    ui_asks wait --timeout 10000 bookForm visible 0 ||
+        fail "the booking window stays open: $(ui boxes)"
+}
+
+# wait_for_end_of_test SECONDS END_TEXT: until the brake window shows the end text (guidance
+# text 8) and the main window has come back a second later. Seldom asked: each question
+# starts a Wine process, which takes the program's processor time.
+wait_for_end_of_test() {
+    local deadline=$((SECONDS + $1)) end_text=$2
+    until [[ $(ui get bform.Label1 caption) == "$end_text" ]]; do
+        ((SECONDS < deadline)) ||
+            fail "the test did not end within $1 s: $(rig_commands); boxes: $(ui boxes)"
+        sleep 3
+    done
+    sleep 2
+}
