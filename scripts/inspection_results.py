@@ -20,8 +20,6 @@ from pathlib import Path
 RES_COUNT = 20
 POLARITY = -1  # no Polarity value in the registry
 WEIGH_HISTORY = 16
-# Weigher lines that may still be on their way when a suspension run begins.
-STALE_LINES = 3
 
 
 def trunc_div(a, b):
@@ -185,15 +183,11 @@ def weighing(scenario, registry, transcript, expected):
 
 
 def suspension(scenario, registry, transcript, stored, expected):
-    """Each wheel's run: from its "a" or "b" to "usp". A line counts as a sample by its last
-    four characters, so a weigher line that reached the program after the weighing had ended
-    is a sample of the next run too, unless that run is the first (which skips what has come
-    before it): a run after a weighing may begin with up to STALE_LINES of its last lines."""
+    """Each wheel's run: its short lines from its "a" or "b" to "usp"."""
     starts = sorted(transcript.received("a") + transcript.received("b"))
     ratios = {}
-    previous_end = 0
     wheels = ((1, "L"), (1, "R"), (2, "L"), (2, "R"))
-    for run, (start, (axle, side)) in enumerate(zip(starts, wheels)):
+    for start, (axle, side) in zip(starts, wheels):
         end = next(i for i, e in enumerate(transcript.entries) if i > start and e[2] == "usp")
         channel = 0 if side == "L" else 1
         scale = int(registry["XScaleL" if side == "L" else "XScaleR"])
@@ -202,34 +196,22 @@ def suspension(scenario, registry, transcript, stored, expected):
             return trunc_div((int(text[-4:]) - scenario.zero_weigh[channel]) * 1000, scale)
 
         samples = [kg(text) for _, text in transcript.sent(start, end) if SHORT_LINE.match(text)]
-        before = [
-            text
-            for _, text in transcript.sent(previous_end, start)
-            if text.startswith("X") and SHORT_LINE.match(text[-4:])
-        ]
-        stale = [[]]
-        if run:
-            most = min(STALE_LINES, len(before))
-            stale += [[kg(t) for t in before[-k:]] for k in range(1, most + 1)]
-        previous_end = end
         static = int(stored[f"WWeight{side}{axle}"])
         if static < 81:
             continue
-        wheel = set()
-        for extra in stale:
-            lowest = static
-            for v in extra + samples:
-                if 5 <= v < lowest:
-                    lowest = v
-            series = ""
-            for v in (extra + samples)[:5500]:
-                if v == 0:
-                    break
-                series += f"{v} "
-            wheel.add((float32(lowest * 100.0 / static), series))
-        ratios[(axle, side)] = {r for r, _ in wheel}
-        expected.put(f"Absorb{side}{axle}", {one_decimal(r) for r, _ in wheel})
-        expected.put(f"SuspSer{side}{axle}", {s for _, s in wheel})
+        lowest = static
+        for v in samples:
+            if 5 <= v < lowest:
+                lowest = v
+        series = ""
+        for v in samples[:5500]:
+            if v == 0:
+                break
+            series += f"{v} "
+        ratio = float32(lowest * 100.0 / static)
+        ratios[(axle, side)] = {ratio}
+        expected.put(f"Absorb{side}{axle}", {one_decimal(ratio)})
+        expected.put(f"SuspSer{side}{axle}", {series})
     for axle in (1, 2):
         if (axle, "L") not in ratios or (axle, "R") not in ratios:
             continue

@@ -27,6 +27,12 @@ std::array<float, 4> absorbRatio{};
 
 namespace {
 
+// The weigher's stream may still be arriving when the run of a wheel after a weighing begins;
+// its value lines end in four digits too, but they are no load samples of the plate.
+bool isWeigherValueLine(const ControllerLine& line) {
+    return line.letter() == 'X' && line.hasEightDigits();
+}
+
 constexpr std::uint32_t measuringPhase = 0;
 constexpr std::uint32_t donePhase = 1;
 
@@ -176,7 +182,7 @@ void suspensionLines() {
             // until its sample limit.
             stepPhase = donePhase;
             evaluateSuspension(pos);
-        } else if (line.isShortNumberLine()) {
+        } else if (line.isShortNumberLine() && !isWeigherValueLine(line)) {
             takeSample(wheel, line.lastFourNumber());
         }
         return true;

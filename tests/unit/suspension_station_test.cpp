@@ -96,6 +96,8 @@ TEST_P(SuspensionStation, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
         {0, "83.3%"},                 // ends the stored series
         {180, "60.0%"},
     };
+    // A weigher line still on its way from the weighing is no sample.
+    line->arrive("X01800150\n");
     for (const auto& s : steps) {
         line->arrive(samples({s.kg}));
         EXPECT_EQ(sustest->Label6.caption(), s.label) << s.kg;
