@@ -22,9 +22,11 @@ Tbform::Tbform() : Form("bform", "Tbform") {
     Label1.setBounds({40, 48, 0, 0});
     Label1.setFont({"MS Sans Serif", 96, true, false, charsets::defaultSet});
     Label1.setColor(colors::red);
-    Label2.setBounds({101, 192, 196, 97});
+    // The forces take four digits at this height, wider than the design's 196 pixels: the
+    // labels fit their text.
+    Label2.setBounds({101, 192, 0, 0});
     Label2.setFont({heiti, 96, true, false, charsets::gb2312});
-    Label3.setBounds({712, 192, 196, 97});
+    Label3.setBounds({712, 192, 0, 0});
     Label3.setFont({heiti, 96, true, false, charsets::gb2312});
     CGauge1.setBounds({328, 192, 89, 425});
     CGauge1.setVertical(true);
