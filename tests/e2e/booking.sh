@@ -6,37 +6,8 @@
 # query. Usage: booking.sh INSPLINE_EXE UIDRIVER_EXE LINESIM, inside a Wine session.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/env.sh"
-
-usage="usage: booking.sh INSPLINE_EXE UIDRIVER_EXE LINESIM"
-INSPLINE_EXE=${1:?$usage}
-UIDRIVER_EXE=${2:?$usage}
-LINESIM=${3:?$usage}
-base=$(mktemp -d)
-
-fail() {
-    echo "booking: $*" >&2
-    [[ -f ${rig_dir:-}/transcript.txt ]] && sed 's/^/transcript: /' "$rig_dir/transcript.txt" >&2
-    [[ -f ${rig_dir:-}/inspline.log ]] && sed 's/^/inspline.log: /' "$rig_dir/inspline.log" >&2
-    exit 1
-}
-
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/line-rig.sh"
-
-cleanup() {
-    local status=$?
-    rig_cleanup || status=1
-    if ((status == 0)); then
-        rm -rf "$base"
-    else
-        echo "booking: transcript, frames, pictures, database and logs kept in $base" >&2
-    fi
-    exit "$status"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" booking "$@"
 
 sql() {
     sqlite3 -separator '|' "$database" "$1" || fail "cannot query $database: $1"

@@ -6,37 +6,8 @@
 # Usage: calibration.sh INSPLINE_EXE UIDRIVER_EXE LINESIM, inside a Wine session.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/env.sh"
-
-usage="usage: calibration.sh INSPLINE_EXE UIDRIVER_EXE LINESIM"
-INSPLINE_EXE=${1:?$usage}
-UIDRIVER_EXE=${2:?$usage}
-LINESIM=${3:?$usage}
-base=$(mktemp -d)
-
-fail() {
-    echo "calibration: $*" >&2
-    [[ -f ${rig_dir:-}/inspline.log ]] && sed 's/^/inspline.log: /' "$rig_dir/inspline.log" >&2
-    [[ -f ${rig_dir:-}/linesim.err ]] && sed 's/^/linesim: /' "$rig_dir/linesim.err" >&2
-    exit 1
-}
-
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/line-rig.sh"
-
-cleanup() {
-    local status=$?
-    rig_cleanup || status=1
-    if ((status == 0)); then
-        rm -rf "$base"
-    else
-        echo "calibration: transcript, frames, pictures and logs kept in $base" >&2
-    fi
-    exit "$status"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" calibration "$@"
 
 # Waits for a control's text; says what it was instead when it does not come.
 expect_text() {

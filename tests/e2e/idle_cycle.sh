@@ -4,37 +4,8 @@
 # Usage: idle_cycle.sh INSPLINE_EXE UIDRIVER_EXE LINESIM, inside a Wine session.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/env.sh"
-
-usage="usage: idle_cycle.sh INSPLINE_EXE UIDRIVER_EXE LINESIM"
-INSPLINE_EXE=${1:?$usage}
-UIDRIVER_EXE=${2:?$usage}
-LINESIM=${3:?$usage}
-base=$(mktemp -d)
-
-fail() {
-    echo "idle_cycle: $*" >&2
-    [[ -f ${rig_dir:-}/transcript.txt ]] && sed 's/^/transcript: /' "$rig_dir/transcript.txt" >&2
-    [[ -f ${rig_dir:-}/inspline.log ]] && sed 's/^/inspline.log: /' "$rig_dir/inspline.log" >&2
-    exit 1
-}
-
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/line-rig.sh"
-
-cleanup() {
-    local status=$?
-    rig_cleanup || status=1
-    if ((status == 0)); then
-        rm -rf "$base"
-    else
-        echo "idle_cycle: transcript, frames and logs kept in $base" >&2
-    fi
-    exit "$status"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" idle_cycle "$@"
 
 rig_start "$root/tools/linesim/scenarios/car_passes.ini" "$base/rig"
 rig_wait_for_command 5 40 2 || fail "no idle cycle within 40 s"

@@ -6,44 +6,18 @@
 # wastebook row must be what scripts/inspection_results.py works out from the scenario and
 # from linesim's transcript of the lines it sent; a brake run that a scenario makes fail
 # once is measured twice, one that the tester stops three times is given up.
-# Usage: inspection.sh SCENARIO INSPLINE_EXE UIDRIVER_EXE LINESIM, inside a Wine session;
+# Usage: inspection.sh INSPLINE_EXE UIDRIVER_EXE LINESIM SCENARIO, inside a Wine session;
 # SCENARIO is a file of tools/linesim/scenarios.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/env.sh"
-
-usage="usage: inspection.sh SCENARIO INSPLINE_EXE UIDRIVER_EXE LINESIM"
-scenario=$root/tools/linesim/scenarios/${1:?$usage}
-INSPLINE_EXE=${2:?$usage}
-UIDRIVER_EXE=${3:?$usage}
-LINESIM=${4:?$usage}
+rig_test_usage="SCENARIO"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" inspection "$@"
+scenario=$root/tools/linesim/scenarios/${rig_test_args[0]:?$usage}
 name=$(basename "$scenario" .ini)
-base=$(mktemp -d)
-
-fail() {
-    echo "inspection $name: $*" >&2
-    [[ -f ${rig_dir:-}/inspline.log ]] && sed 's/^/inspline.log: /' "$rig_dir/inspline.log" >&2
-    exit 1
-}
-
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/line-rig.sh"
+test_name="inspection $name"
 # shellcheck source-path=SCRIPTDIR/../../scripts
 source "$root/scripts/line-inspection.sh"
-
-cleanup() {
-    local status=$?
-    rig_cleanup || status=1
-    if ((status == 0)); then
-        rm -rf "$base"
-    else
-        echo "inspection $name: transcript, frames, pictures, database and logs kept in $base" >&2
-    fi
-    exit "$status"
-}
-trap cleanup EXIT
 
 database=$base/results.db
 export RIG_SETTINGS=$base/control.ini

@@ -6,39 +6,11 @@
 # Usage: line_rig.sh INSPLINE_EXE UIDRIVER_EXE LINESIM [RUNS], inside a Wine session.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/env.sh"
-
-usage="usage: line_rig.sh INSPLINE_EXE UIDRIVER_EXE LINESIM [RUNS]"
-INSPLINE_EXE=${1:?$usage}
-UIDRIVER_EXE=${2:?$usage}
-LINESIM=${3:?$usage}
-runs=${4:-10}
-base=$(mktemp -d)
+rig_test_usage="[RUNS]"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" line_rig "$@"
+runs=${rig_test_args[0]:-10}
 scenario=$root/tools/linesim/scenarios/car_passes.ini
-
-fail() {
-    echo "line_rig: ${run:+run $run: }$*" >&2
-    [[ -f ${rig_dir:-}/inspline.log ]] && sed 's/^/inspline.log: /' "$rig_dir/inspline.log" >&2
-    [[ -f ${rig_dir:-}/linesim.err ]] && sed 's/^/linesim: /' "$rig_dir/linesim.err" >&2
-    exit 1
-}
-
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/line-rig.sh"
-
-cleanup() {
-    local status=$?
-    rig_cleanup || status=1
-    if ((status == 0)); then
-        rm -rf "$base"
-    else
-        echo "line_rig: transcripts, frames, pictures and logs kept in $base" >&2
-    fi
-    exit "$status"
-}
-trap cleanup EXIT
 
 # The board's and the screen's links go with linesim, the registry key with the rig.
 expect_nothing_left() {
