@@ -7,6 +7,7 @@
 #include "stations/brake_curve.h"
 #include "stations/brake_test.h"
 #include "stations/decimal_text.h"
+#include "stations/result_statements.h"
 #include "stations/weighing.h"
 
 #include <algorithm>
@@ -17,14 +18,6 @@ namespace {
 // In percent of the axle's weight force.
 std::string weightRatio(std::int64_t force, std::int32_t weight) {
     return oneDecimalText(static_cast<double>(force) * 100 / (weight * 9.8));
-}
-
-std::string plateClause(const std::string& plate) {
-    return " where \"RegisterNumber\"=" + sqlText(plate) + ";";
-}
-
-std::string timeClause(const platform::DateTime& time) {
-    return " where \"TestDateTime\" = " + sqlText(sqlDateTime(time)) + ";";
 }
 
 // Below 10 kg no axle stands on the rollers, and ratios to its weight would mean nothing; the
@@ -74,22 +67,22 @@ std::string parkText(const std::string& table, std::int32_t axle, std::int32_t l
 } // namespace
 
 std::string serviceBrakeStatement(const ServiceBrakeResult& r, const std::string& plate) {
-    return serviceBrakeText(r, "workdata", 0, plateClause(plate));
+    return serviceBrakeText(r, "workdata", 0, whereVehicleRowTight(plate));
 }
 
 // A force of a few newtons is noise on an empty roller, not a difference worth a ratio.
 std::string serviceBrakeStatement(const ServiceBrakeResult& r, const platform::DateTime& time) {
-    return serviceBrakeText(r, "wastebook", 10, timeClause(time));
+    return serviceBrakeText(r, "wastebook", 10, whereHistoryRow(time));
 }
 
 std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
                                 const std::string& curveRight, const std::string& plate) {
-    return curveText("workdata", axle, curveLeft, curveRight, plateClause(plate));
+    return curveText("workdata", axle, curveLeft, curveRight, whereVehicleRowTight(plate));
 }
 
 std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
                                 const std::string& curveRight, const platform::DateTime& time) {
-    return curveText("wastebook", axle, curveLeft, curveRight, timeClause(time));
+    return curveText("wastebook", axle, curveLeft, curveRight, whereHistoryRow(time));
 }
 
 std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,
@@ -100,7 +93,7 @@ std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_
 
 std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,
                                const platform::DateTime& time) {
-    return parkText("wastebook", axle, left, right, timeClause(time));
+    return parkText("wastebook", axle, left, right, whereHistoryRow(time));
 }
 
 void storeServiceBrake(std::int32_t pos) {

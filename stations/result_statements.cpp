@@ -1,17 +1,15 @@
 #include "stations/result_statements.h"
 
-#include "booking/vehicle_lookup.h"
-#include "core/session_state.h"
 #include "db/results_database.h"
 
-std::string whereVehicleRow() {
-    return " where \"RegisterNumber\" = " + sqlText(plateNumber) + ";";
+std::string whereVehicleRow(const std::string& plate) {
+    return " where \"RegisterNumber\" = " + sqlText(plate) + ";";
 }
 
-std::string whereVehicleRowTight() {
-    return " where \"RegisterNumber\"=" + sqlText(plateNumber) + ";";
+std::string whereVehicleRowTight(const std::string& plate) {
+    return " where \"RegisterNumber\"=" + sqlText(plate) + ";";
 }
 
-std::string whereHistoryRow() {
-    return " where \"TestDateTime\" = '" + sqlDateTime(testDateTime) + "';";
+std::string whereHistoryRow(const platform::DateTime& testTime) {
+    return " where \"TestDateTime\" = '" + sqlDateTime(testTime) + "';";
 }

@@ -1,5 +1,6 @@
 #include "stations/side_slip_test.h"
 
+#include "booking/vehicle_lookup.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
@@ -34,9 +35,9 @@ std::string maxText() {
 void storeSideSlip() {
     const std::string assignment =
         " set \"SideSlip" + std::to_string(axleOfStep[sideSlipPos]) + "\"=" + maxText();
-    runStatement("update workdata" + assignment + whereVehicleRow());
+    runStatement("update workdata" + assignment + whereVehicleRow(plateNumber));
     if (recordwasterbook) {
-        runStatement("update wastebook" + assignment + whereHistoryRow());
+        runStatement("update wastebook" + assignment + whereHistoryRow(testDateTime));
     }
 }
 

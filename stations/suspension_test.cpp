@@ -1,5 +1,6 @@
 #include "stations/suspension_test.h"
 
+#include "booking/vehicle_lookup.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
@@ -199,23 +200,24 @@ void evaluateSuspension(std::int32_t position) {
     const std::string series = seriesText();
     if (rated) {
         absorbRatio[wheel] = static_cast<float>(suspMin * 100.0 / w);
-        const std::string whereFirst =
-            position == suspensionPos[0] ? whereVehicleRow() : whereVehicleRowTight();
+        const std::string whereFirst = position == suspensionPos[0]
+                                           ? whereVehicleRow(plateNumber)
+                                           : whereVehicleRowTight(plateNumber);
         runStatement(ratioStatements("workdata", wheel, absorbRatio[wheel], series, whereFirst,
-                                     whereVehicleRowTight()));
+                                     whereVehicleRowTight(plateNumber)));
     }
     const bool lastWheel = position == suspensionPos[3];
     if (lastWheel) {
-        runStatement(imbalanceStatement("workdata", whereVehicleRowTight()));
+        runStatement(imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
     }
     if (!recordwasterbook) {
         return;
     }
     if (rated) {
         runStatement(ratioStatements("wastebook", wheel, absorbRatio[wheel], series,
-                                     whereHistoryRow(), whereHistoryRow()));
+                                     whereHistoryRow(testDateTime), whereHistoryRow(testDateTime)));
     }
     if (lastWheel) {
-        runStatement(imbalanceStatement("wastebook", whereHistoryRow()));
+        runStatement(imbalanceStatement("wastebook", whereHistoryRow(testDateTime)));
     }
 }

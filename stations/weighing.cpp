@@ -86,7 +86,7 @@ void storeWeighing() {
         text += ",\"WWeightL" + n + "\" = " + std::to_string(weighAvgLeft) + ",\"WWeightR" + n +
                 "\" = " + std::to_string(weighAvgRight);
     }
-    runStatement(text + whereVehicleRow());
+    runStatement(text + whereVehicleRow(plateNumber));
 }
 
 void startStreaming() {
