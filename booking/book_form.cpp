@@ -10,12 +10,10 @@
 #include "core/plan_advance.h"
 #include "db/results_database.h"
 #include "platform/application.h"
-#include "platform/forms/bitmap.h"
 #include "platform/services.h"
 #include "platform/text_list.h"
 
 #include <algorithm>
-#include <filesystem>
 
 TbookForm* bookForm = nullptr;
 
@@ -200,10 +198,7 @@ void TbookForm::FormActivate() {
 
 // Without its picture the window keeps its plain colour: the picture is decoration only.
 void TbookForm::FormPaint(platform::Canvas& canvas) {
-    if (std::filesystem::exists(background)) {
-        canvas.fillTiled(platform::Bitmap::loadFromFile(background),
-                         {0, 0, clientWidth(), clientHeight()});
-    }
+    tileBackground(canvas, background);
     applyCaptions();
 }
 

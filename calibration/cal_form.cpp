@@ -6,9 +6,6 @@
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "core/session_state.h"
-#include "platform/forms/bitmap.h"
-
-#include <filesystem>
 
 Tcalform* calform = nullptr;
 
@@ -224,10 +221,7 @@ void Tcalform::Button9Click() {
 
 // Without its picture the window keeps its plain colour: the picture is decoration only.
 void Tcalform::FormPaint(platform::Canvas& canvas) {
-    if (std::filesystem::exists(background)) {
-        canvas.fillTiled(platform::Bitmap::loadFromFile(background),
-                         {0, 0, clientWidth(), clientHeight()});
-    }
+    tileBackground(canvas, background);
     applyCaptions();
 }
 

@@ -3,7 +3,6 @@
 #include "config/control_settings.h"
 #include "core/plan_advance.h"
 #include "platform/exception.h"
-#include "platform/forms/bitmap.h"
 
 Tsustest* sustest = nullptr;
 
@@ -67,13 +66,11 @@ Tsustest::Tsustest() : Form("sustest", "Tsustest") {
 // cover the curves while a wheel is being measured.
 void Tsustest::FormPaint(platform::Canvas& canvas) {
     Label1.setFontCharset(textCharset);
-    platform::Bitmap background;
     try {
-        background = platform::Bitmap::loadFromFile("background22.bmp");
+        tileBackground(canvas, "background22.bmp");
     } catch (const platform::Exception&) {
-        return;
+        // A picture that does not load leaves the plain colour too.
     }
-    canvas.fillTiled(background, {0, 0, clientWidth(), clientHeight()});
 }
 
 void Tsustest::FormClose() {

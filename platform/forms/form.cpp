@@ -1,7 +1,10 @@
 #include "platform/forms/form.h"
 
 #include "platform/application.h"
+#include "platform/forms/bitmap.h"
 #include "platform/forms/timer.h"
+
+#include <filesystem>
 
 namespace platform {
 
@@ -23,6 +26,12 @@ void Form::setWindowState(WindowState state) {
     }
     windowState_ = state;
     notify(Property::Bounds);
+}
+
+void Form::tileBackground(Canvas& canvas, const std::string& pictureFile) const {
+    if (std::filesystem::exists(pictureFile)) {
+        canvas.fillTiled(Bitmap::loadFromFile(pictureFile), {0, 0, clientWidth_, clientHeight_});
+    }
 }
 
 void Form::setClientSize(int width, int height) {

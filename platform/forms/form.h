@@ -36,6 +36,10 @@ public:
     void setClientSize(int width, int height);
     void clientSizeFromPeer(int width, int height);
 
+    // Fills the client area with the picture file as a pattern; a file that is not there
+    // leaves the window's plain colour.
+    void tileBackground(Canvas& canvas, const std::string& pictureFile) const;
+
     void bringToFront();
     // Runs the close handler and hides the form; closing the main form ends the program.
     void close();
