@@ -7,9 +7,6 @@
 
 // Columns of a looked-up row as the booking reads them.
 
-bool isNull(const DbRow& row, const std::string& column);
-// The text of the column; empty for null.
-const std::string& valueOf(const DbRow& row, const std::string& column);
 // An integer column as the framework reads it: null is 0, a real is truncated. Throws
 // platform::Exception for a text that is no number.
 std::int32_t integerOf(const DbRow& row, const std::string& column);

@@ -49,11 +49,10 @@ std::optional<std::int32_t> bookedAxleCount() {
 
 // A column of the row as an integer; nullopt when it is null, missing or no number.
 std::optional<std::int32_t> field(const DbRow& row, const std::string& name) {
-    const auto it = row.find(name);
-    if (it == row.end() || !it->second) {
+    if (isNull(row, name)) {
         return std::nullopt;
     }
-    return wholeNumber(*it->second);
+    return wholeNumber(valueOf(row, name));
 }
 
 // Reads the column into value; false when it holds none.
