@@ -85,7 +85,10 @@ void readRegistrySettings() {
     keptdays = integerValue("keptdays", 7);
     dir4inifile = readRegistryValue("dir4inifile");
     ReTestTimes = integerValue("ReTestTimes", 2);
-    resCount = integerValue("resCount", 20);
+    // The length of a buffer allocated at every brake restart: a huge value would take
+    // gigabytes, one below 1 leaves nothing to average.
+    const std::int32_t averagedPairs = integerValue("resCount", defaultResCount);
+    resCount = averagedPairs >= 1 && averagedPairs <= maxResCount ? averagedPairs : defaultResCount;
     Polarity = polarityValue();
 }
 

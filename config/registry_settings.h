@@ -23,7 +23,10 @@ extern std::int32_t keptdays;
 // Directory of the settings files; empty means the current directory.
 extern std::string dir4inifile;
 extern std::int32_t ReTestTimes;
+// Pairs in the rolling-resistance moving average, 1..maxResCount.
 extern std::int32_t resCount;
+inline constexpr std::int32_t defaultResCount = 20;
+inline constexpr std::int32_t maxResCount = 1000;
 // Sign of the side-slip reading: -1 or +1.
 extern std::int32_t Polarity;
 

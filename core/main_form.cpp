@@ -15,6 +15,7 @@
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
 #include "stations/controller_events.h"
+#include "stations/late_park_check.h"
 
 #include <cmath>
 
@@ -40,6 +41,7 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm") {
     devicePort.fill(unboundPort);
     portClosed.fill(1);
     resetSessionState();
+    lateParkCheck = LateParkCheck::none;
     readSettingsFile();
     ctrlRxData.reserve(ctrlRxReserve);
     bindDevices();

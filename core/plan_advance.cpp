@@ -1,13 +1,12 @@
 #include "core/plan_advance.h"
 
 #include "comm/line_controller.h"
-#include "config/control_settings.h"
+#include "core/end_of_test.h"
 #include "core/main_form.h"
 #include "core/session_state.h"
-#include "guidance/guidance_screen.h"
 #include "platform/services.h"
-#include "stations/brake_form.h"
 #include "stations/brake_test.h"
+#include "stations/late_park_check.h"
 #include "stations/side_slip_test.h"
 #include "stations/suspension_test.h"
 #include "stations/weighing.h"
@@ -24,18 +23,11 @@ bool oneOf(std::int32_t pos, const auto& positions) {
 }
 
 void enterTestStart() {
+    lateParkCheck = LateParkCheck::none;
     sendToController("6");
     platform::services().sleep(startSettleMs);
     zeroQueryState = 0;
     sendToController("S");
-}
-
-void enterEndOfTest() {
-    bform->Label1.setCaption(promptText[8]);
-    phaseStartTick = tickCount;
-    guideLine1 = plateNumber;
-    guideLine2 = promptText[8];
-    showGuidance();
 }
 
 void enterPosition(std::int32_t pos) {

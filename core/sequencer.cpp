@@ -1,10 +1,10 @@
 #include "core/sequencer.h"
 
 #include "comm/line_controller.h"
+#include "core/end_of_test.h"
 #include "core/plan_advance.h"
 #include "core/session_state.h"
 #include "guidance/guidance_screen.h"
-#include "stations/brake_form.h"
 #include "stations/brake_test.h"
 #include "stations/side_slip_test.h"
 #include "stations/weighing.h"
@@ -20,14 +20,6 @@ bool oneOf(std::int32_t pos, const auto& positions) {
 
 std::uint32_t elapsed() {
     return tickCount - phaseStartTick;
-}
-
-void endOfTestTick() {
-    if (elapsed() > heartbeat) {
-        advanceStep();
-        phaseStartTick = tickCount;
-        bform->Label1.setCaption(guideLine2);
-    }
 }
 
 // Blanks the LED screen some time after a test, telling the board to stop and reset in

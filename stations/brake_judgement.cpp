@@ -136,10 +136,15 @@ std::uint32_t judgeServiceBrake(std::int32_t pos) {
     return verdict;
 }
 
+bool laterParkBrakePlanned(std::int32_t pos) {
+    return laterPlanned(parkBrakePosOfAxle, pos);
+}
+
 std::uint32_t judgeParkBrake(std::int32_t pos) {
-    if (laterPlanned(parkBrakePosOfAxle, pos)) {
-        return parkCheckPending;
-    }
+    return laterParkBrakePlanned(pos) ? parkCheckPending : judgeVehicleParkBrake();
+}
+
+std::uint32_t judgeVehicleParkBrake() {
     const std::optional<std::int32_t> n = bookedAxleCount();
     // Without the vehicle's row its forces would count as 0 and fail it.
     const std::optional<DbRow> row = findRow("workdata", "RegisterNumber", plateNumber);

@@ -23,3 +23,15 @@ float brakeImbalance(std::int32_t left, std::int32_t right);
 std::uint32_t judgeServiceBrake(std::int32_t pos);
 // After the last planned park brake, the vehicle's park-brake force against its weight.
 std::uint32_t judgeParkBrake(std::int32_t pos);
+// Whether the vehicle check at park-brake position pos waits for a later park-brake axle.
+bool laterParkBrakePlanned(std::int32_t pos);
+// The vehicle's park-brake force against its weight, read back from its row: 0, or
+// parkBrakeTooWeak, or parkCheckPending when a force or weight is missing.
+std::uint32_t judgeVehicleParkBrake();
+
+// Bits 16 and 128 only say that a vehicle check is pending or could not be made here; they are
+// no failure of the axle just measured and call for no retest.
+inline constexpr std::uint32_t notJudgedHere = serviceCheckImpossible | parkCheckPending;
+inline constexpr bool brakeFailed(std::uint32_t verdict) {
+    return (verdict & ~notJudgedHere) != 0;
+}

@@ -14,6 +14,7 @@
 #include "stations/brake_statements.h"
 #include "stations/controller_events.h"
 #include "stations/float_rounding.h"
+#include "stations/late_park_check.h"
 #include "stations/rolling_resistance.h"
 #include "stations/sus_test_form.h"
 #include "stations/weighing.h"
@@ -102,12 +103,19 @@ void showWheelLoads() {
     }
 }
 
+// The forces of an earlier axle or measurement must not stand in for a braking phase that
+// brings no force: such an axle stores 0 and is judged on that.
 void startBraking() {
     stepPhase = brakingPhase;
     phaseStartTick = tickCount;
     brakeDone = false;
     lastRiseTick = tickCount;
     maxForceSum = 0;
+    maxForceLeft = 0;
+    maxForceRight = 0;
+    maxDiff = 0;
+    leftAtMaxDiff = 0;
+    rightAtMaxDiff = 0;
 }
 
 void testerStopped() {
@@ -249,7 +257,6 @@ void resistanceTick(std::uint32_t e) {
     }
     if (e >= asDouble(heartbeat * 4.2)) {
         startBraking();
-        maxDiff = 0;
         resistanceLeft = resMaxLeft;
         resistanceRight = resMaxRight;
         prompt(promptText[28]);
@@ -275,7 +282,7 @@ void brakingTick(std::uint32_t e) {
 }
 
 void showVerdict(std::uint32_t verdict) {
-    if (verdict == 0) {
+    if (!brakeFailed(verdict)) {
         guideLine2 = promptText[19];
     } else {
         guideLine2 = promptText[20];
@@ -433,7 +440,11 @@ std::uint32_t judgeAndStoreBrake(std::int32_t pos) {
     }
     if (stationKind == parkBrakeKind) {
         storeParkBrake(pos);
-        return judgeParkBrake(pos);
+        const std::uint32_t verdict = judgeParkBrake(pos);
+        if (verdict == parkCheckPending) {
+            deferParkCheck(pos);
+        }
+        return verdict;
     }
     return notABrakeStation;
 }

@@ -22,7 +22,7 @@ extern std::int32_t brakeSampleCount;
 extern std::int32_t resistanceLeft;
 extern std::int32_t resistanceRight;
 // The largest left + right of the braking phase and the pair at it: the axle's brake forces.
-// A restart clears the sum only; the pair takes new values with the first larger sum.
+// All are cleared when a braking phase begins.
 extern std::int32_t maxForceSum;
 extern std::int32_t maxForceLeft;
 extern std::int32_t maxForceRight;

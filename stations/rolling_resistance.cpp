@@ -3,7 +3,6 @@
 #include "config/registry_settings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 float resSumLeft = 0;
@@ -15,8 +14,6 @@ namespace {
 
 std::vector<ForcePair> history{ForcePair{}};
 std::size_t historyIndex = 0;
-
-constexpr std::int32_t resistanceFloor = 20;
 
 std::int32_t average(float sum) {
     return truncate32(sum / static_cast<float>(history.size()));
@@ -39,13 +36,5 @@ ForcePair averagedResistance(ForcePair forces) {
     resSumRight = resSumRight - static_cast<float>(slot.right);
     slot = forces;
     historyIndex = (historyIndex + 1) % history.size();
-
-    ForcePair averaged{average(resSumLeft), average(resSumRight)};
-    if (averaged.left < resistanceFloor) {
-        averaged.left = resistanceFloor + std::rand() % 13;
-    }
-    if (averaged.right < resistanceFloor) {
-        averaged.right = resistanceFloor + std::rand() % 12;
-    }
-    return averaged;
+    return {average(resSumLeft), average(resSumRight)};
 }

@@ -16,7 +16,6 @@ extern std::int32_t resMaxRight;
 // 1 keeps one pair, so the average is the latest pair rather than a division by zero.
 void clearResistanceHistory();
 
-// Takes the pair into the history and returns the average over it. An average below 20 N is
-// replaced by a random value from 20 to 32 N on the left, 20 to 31 N on the right: the tester
-// always shows a little resistance.
+// Takes the pair into the history and returns the average over it, however small: a free
+// axle's few newtons are what was measured.
 ForcePair averagedResistance(ForcePair forces);

@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "stations/brake_form.h"
 #include "stations/controller_events.h"
+#include "stations/late_park_check.h"
 #include "stations/result_statements.h"
 #include "stations/sus_test_form.h"
 
@@ -110,6 +111,7 @@ void finishWeighing() {
     platform::services().sleep(stopPauseMs);
     stepPhase = storedPhase;
     storeWeighing();
+    parkCheckAfterWeighing(stepPos);
     advanceStep();
 }
 

@@ -77,27 +77,16 @@ TEST(RollingResistance, AveragesOverResCountPairs) {
     resCount = 20;
 }
 
-TEST(RollingResistance, AnAverageBelow20IsARandomValueOfItsSidesRange) {
+TEST(RollingResistance, ASmallAverageIsStoredAsMeasured) {
     resCount = 20;
     clearResistanceHistory();
-    std::int32_t lowLeft = 100, highLeft = 0, lowRight = 100, highRight = 0;
-    for (int i = 0; i < 3000; ++i) {
-        const ForcePair averaged = averagedResistance({19, 0});
-        lowLeft = std::min(lowLeft, averaged.left);
-        highLeft = std::max(highLeft, averaged.left);
-        lowRight = std::min(lowRight, averaged.right);
-        highRight = std::max(highRight, averaged.right);
-    }
-    EXPECT_EQ(lowLeft, 20);
-    EXPECT_EQ(highLeft, 32);
-    EXPECT_EQ(lowRight, 20);
-    EXPECT_EQ(highRight, 31);
-
-    clearResistanceHistory();
+    ForcePair averaged;
     for (int i = 0; i < 20; ++i) {
-        averagedResistance({20, 25});
+        averaged = averagedResistance({4, 5});
     }
-    EXPECT_EQ(averagedResistance({20, 25}), (ForcePair{20, 25})) << "20 N itself is no floor";
+    EXPECT_EQ(averaged, (ForcePair{4, 5}));
+    clearResistanceHistory();
+    EXPECT_EQ(averagedResistance({0, 0}), (ForcePair{0, 0})) << "a free axle";
 }
 
 std::vector<std::string> words(const std::string& text) {

@@ -3,6 +3,7 @@
 #include "stations/brake_curve.h"
 #include "stations/brake_form.h"
 #include "stations/brake_judgement.h"
+#include "stations/late_park_check.h"
 #include "stations/sus_test_form.h"
 #include "stations/weighing.h"
 
@@ -465,6 +466,139 @@ TEST_P(BrakeRun, GaugesShowTheForceAgainstAWheelsShareOfTheWeightForce) {
         EXPECT_EQ(bform->CGauge1.progress(), c.left) << c.weight << " " << c.tick;
         EXPECT_EQ(bform->CGauge2.progress(), c.right) << c.weight << " " << c.tick;
         EXPECT_EQ(sent(2), "B5");
+    }
+}
+
+// An axle whose braking brings no force stores 0 and is judged on that, whatever an earlier
+// axle or measurement left in the maxima; a free axle stores the few newtons it rolls at.
+TEST_P(BrakeRun, WhatIsStoredWasMeasuredOnThisAxle) {
+    const struct {
+        const char* label;
+        std::int32_t pos;
+        bool stopsAtOnce; // the tester stops before the first braking reading
+    } cases[] = {
+        {"service, readings at the zeros", 9, false},
+        {"service, stopped at once", 9, true},
+        {"park, readings at the zeros", 10, false},
+        {"park, stopped at once", 10, true},
+    };
+    parkBrakeAxles = 1;
+    for (const auto& c : cases) {
+        runStatement("update workdata set \"BFLAx1\"=null,\"PFLAx1\"=null");
+        // What the axle before left.
+        maxForceLeft = 3000;
+        maxForceRight = 2900;
+        leftAtMaxDiff = 3000;
+        rightAtMaxDiff = 2800;
+        plan({c.pos});
+        enter(c.pos);
+        toBraking({4, 5});
+        if (c.stopsAtOnce) {
+            line("BS");
+            tick();
+        } else {
+            brake({{0, 0}});
+        }
+        ASSERT_EQ(stepPhase, brakeResultPhase) << c.label;
+        tick(20);
+        EXPECT_EQ(guideLine2, "0  0") << c.label;
+        tick(20);
+        const DbRow row = raw().query("select * from workdata", {}, 1).at(0);
+        if (c.pos == 9) {
+            for (const char* name :
+                 {"BFLAx1", "BFRAx1", "MaxDiffAx1", "BFLAtMaxDiffAx1", "BFRAtMaxDiffAx1"}) {
+                EXPECT_EQ(column(row, name), "0") << c.label << " " << name;
+            }
+            EXPECT_EQ(column(row, "ResLAx1"), "4") << c.label;
+            EXPECT_EQ(column(row, "ResRAx1"), "5") << c.label;
+        } else {
+            EXPECT_EQ(column(row, "PFLAx1"), "0") << c.label;
+            EXPECT_EQ(column(row, "PFRAx1"), "0") << c.label;
+        }
+        // Judged on 0 N: no imbalance at a service brake, too weak a park brake.
+        EXPECT_EQ(bform->Label1.caption(), c.pos == 9 ? "t19" : "t20  t21") << c.label;
+    }
+}
+
+// A verdict of only a vehicle check that waits or cannot be made here passes the axle: the
+// pass text, no retest, and the line moves on.
+TEST_P(BrakeRun, APendingVehicleCheckIsNoFailure) {
+    const struct {
+        const char* label;
+        std::int32_t pos;
+        std::vector<std::int32_t> planned;
+        std::uint8_t parkAxles;
+        const char* axleCount;
+        bool judgeall;
+        std::uint32_t verdict;
+    } cases[] = {
+        {"park brake of axle 1, axle 2 still to come", 10, {10, 15}, 0b11, "2", false, 128},
+        {"park brake of axle 2, axle 3 not weighed yet", 15, {15, 16}, 0b10, "3", false, 128},
+        {"last service axle, axle 1 given up", 14, {9, 14}, 0b00, "2", true, 16},
+    };
+    for (const auto& c : cases) {
+        plan(c.planned);
+        parkBrakeAxles = c.parkAxles;
+        setAxleCount(c.axleCount);
+        judgeall = c.judgeall;
+        enter(c.pos);
+        toBraking();
+        brake({{4000, 4000}});
+        tick(40);
+        EXPECT_EQ(judgeAndStoreBrake(c.pos), c.verdict) << c.label;
+        EXPECT_EQ(bform->Label1.caption(), "t19") << c.label;
+        EXPECT_EQ(stepPhase, brakeResultPhase) << c.label << ": no retest";
+        EXPECT_EQ(brakeRetestCount, 0) << c.label;
+        tick(130);
+        EXPECT_EQ(stepPhase, brakeLeavingPhase) << c.label;
+    }
+    judgeall = false;
+}
+
+// Park brake on axle 2 of three axles: its vehicle check needs axle 3's weight, so it is made
+// after that weighing, and its failure is shown before the end text.
+TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
+    const struct {
+        const char* label;
+        std::int32_t thirdAxle; // kg, weighed at position 16
+        bool failed;
+    } cases[] = {
+        {"fails", 1400, true},  // 5700 N on 3200 kg: 18.2 %
+        {"passes", 100, false}, // 5700 N on 1900 kg: 30.6 %
+    };
+    for (const auto& c : cases) {
+        runStatement("update workdata set \"AxleWeight3\"=null,\"PFLAx2\"=null");
+        plan({15, 16});
+        parkBrakeAxles = 0b10;
+        setAxleCount("3");
+        enter(15);
+        toBraking();
+        brake({{2900, 2800}});
+        tick(40);
+        EXPECT_EQ(bform->Label1.caption(), "t19") << c.label << ": not judged yet";
+        EXPECT_EQ(lateParkCheck, LateParkCheck::awaitingWeights) << c.label;
+
+        runStatement("update workdata set \"AxleWeight3\"=" + std::to_string(c.thirdAxle));
+        parkCheckAfterWeighing(11);
+        EXPECT_EQ(lateParkCheck, LateParkCheck::awaitingWeights) << "a weighing still planned";
+        parkCheckAfterWeighing(16);
+        EXPECT_EQ(lateParkCheck, c.failed ? LateParkCheck::failed : LateParkCheck::none) << c.label;
+
+        stepPos = 16;
+        advanceStep();
+        ASSERT_EQ(stepPos, endPos);
+        EXPECT_EQ(guideLine2, c.failed ? "t20" : "t8") << c.label;
+        if (c.failed) {
+            EXPECT_EQ(guideLine1, "t18");
+            EXPECT_EQ(bform->Label1.caption(), "t20");
+            tick(199);
+            EXPECT_EQ(guideLine2, "t20");
+            tick();
+            EXPECT_EQ(guideLine2, "t8") << c.label << ": then the end text";
+            EXPECT_EQ(guideLine1, "O'NEIL");
+        }
+        tick(101);
+        EXPECT_EQ(stepPos, noTestPos) << c.label;
     }
 }
 

@@ -1,0 +1,32 @@
+#include "stations/late_park_check.h"
+
+#include "core/session_state.h"
+#include "stations/brake_judgement.h"
+
+#include <algorithm>
+
+LateParkCheck lateParkCheck = LateParkCheck::none;
+
+namespace {
+
+bool weighingPlannedAfter(std::int32_t pos) {
+    return std::any_of(weighPosOfAxle.begin(), weighPosOfAxle.end(), [pos](std::int32_t weighPos) {
+        return weighPos > pos && testPlan[weighPos] != 0;
+    });
+}
+
+} // namespace
+
+void deferParkCheck(std::int32_t pos) {
+    if (!laterParkBrakePlanned(pos) && weighingPlannedAfter(pos)) {
+        lateParkCheck = LateParkCheck::awaitingWeights;
+    }
+}
+
+void parkCheckAfterWeighing(std::int32_t pos) {
+    if (lateParkCheck != LateParkCheck::awaitingWeights || weighingPlannedAfter(pos)) {
+        return;
+    }
+    lateParkCheck =
+        judgeVehicleParkBrake() == parkBrakeTooWeak ? LateParkCheck::failed : LateParkCheck::none;
+}
