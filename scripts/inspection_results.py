@@ -315,8 +315,7 @@ def brakes(scenario, registry, settings, transcript, stored, expected, wastebook
 
 def resistance_candidates(curve, sent, spin_up):
     """The rolling resistance for each end of its 4.2 s that the line's clock allows: the
-    largest moving average over RES_COUNT lines. Averages below 20 N, which the line replaces
-    by a floor drawn from 20 to 32 N, are left out: the rolling wheels reach more."""
+    largest moving average over RES_COUNT lines, however small."""
     times = [seconds for seconds, *_ in value_lines(sent, "B")][spin_up:]
     candidates = set()
     history = [(0, 0)] * RES_COUNT
@@ -325,8 +324,7 @@ def resistance_candidates(curve, sent, spin_up):
         history[index % RES_COUNT] = pair
         for channel in (0, 1):
             average = trunc(float32(sum(p[channel] for p in history)) / RES_COUNT)
-            if average >= 20:
-                most[channel] = max(most[channel], average)
+            most[channel] = max(most[channel], average)
         if 3.9 <= times[index] - times[0] <= 4.6:
             candidates.add(tuple(most))
     return candidates

@@ -25,9 +25,23 @@ inspection_settings "$root/samples/control.ini" "$database" "$RIG_SETTINGS"
 "$LINESIM" --registry --scenario "$scenario" >"$base/registry.txt" ||
     fail "cannot read the registry values of $scenario"
 
+# The truck's park brake is judged with its whole weight once axle 3 is weighed; too weak, it
+# is shown failed after the last brake run, before the end text.
+declare -A late_park_failure=([truck_retest]=4)
+
 started=$SECONDS
 rig_start "$scenario" "$base/rig"
 book_scenario "$scenario"
+if [[ -v late_park_failure[$name] ]]; then
+    last_run=${late_park_failure[$name]}
+    deadline=$((SECONDS + 300))
+    until grep -Eq "recv B brake $last_run " "$rig_dir/transcript.txt"; do
+        ((SECONDS < deadline)) || fail "brake run $last_run did not start: $(rig_commands)"
+        sleep 2
+    done
+    ui_asks wait --timeout 60000 bform.Label1 caption "$(prompt_text 20 "$RIG_SETTINGS" latin1)" ||
+        fail "no failed park-brake check after brake run $last_run: $(rig_commands)"
+fi
 wait_for_end_of_test 300 "$(prompt_text 8 "$RIG_SETTINGS" latin1)"
 echo "inspection $name: booked and tested in $((SECONDS - started)) s: $(rig_commands)"
 rig_stop
@@ -36,15 +50,15 @@ inspection_results check "$scenario" "$rig_dir/transcript.txt" "$database" "$bas
     "$RIG_SETTINGS" || fail "the stored results are not those of the scenario"
 
 # How the brake runs went, from the tester's side: the attempts of each run. The truck's
-# imbalanced front axle is measured again once; its park brake too, since the park-brake
-# check of axle 2 reads the load of axle 3, which is weighed after it. The front axle that
-# the tester stops three times is given up, and the vehicle check after the rear axle, which
-# misses the front axle's forces, fails it: measured again once.
+# imbalanced front axle is measured again once; a check that waits for a later axle or cannot
+# be made measures nothing again: the car's front park brake waits for the rear one, the
+# truck's park brake for the weight of axle 3, and the vehicle check after the car's rear
+# axle lacks the forces of the front axle that the tester stopped three times.
 declare -A attempts_wanted=(
     [car_dedicated]="1:1 2:2 3:1"
-    [car_passes]="1:1 2:1 3:1"
-    [truck_retest]="1:2 2:1 3:2 4:1"
-    [car_gives_up]="1:3 2:2"
+    [car_passes]="1:1 2:1 3:1 4:1"
+    [truck_retest]="1:2 2:1 3:1 4:1"
+    [car_gives_up]="1:3 2:1"
 )
 attempts=$(awk '$2 == "recv" && $3 == "B" && $4 == "brake" { last[$5] = $NF }
     END { for (run in last) print run ":" last[run] }' "$rig_dir/transcript.txt" |
