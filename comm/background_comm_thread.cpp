@@ -59,7 +59,7 @@ bool TBackgroundCommThread::openAndStart() {
         }
     } catch (const ECommError& error) {
         const std::string text =
-            error.error == commError::open
+            error.kind == CommErrorKind::open
                 ? "Error opening COM" + std::to_string(portNumber_) + ",already in use?"
                 : "Error opening COM port.";
         platform::services().messageBox(text, applicationTitle(), platform::mb::ok);

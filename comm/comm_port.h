@@ -4,13 +4,40 @@
 #include <memory>
 #include <string>
 
-// What a serial port operation raised: our code and the system's error number at that moment.
-// A plain value, outside the framework's error family, so that only code that asks for it
-// catches it.
-struct ECommError {
-    std::uint8_t error;
-    std::uint32_t systemError;
+// What went wrong in a serial port operation. The values are the codes the serial layer has
+// always reported, which callers and logs may rely on.
+enum class CommErrorKind : std::uint8_t {
+    setParity = 4,
+    portOpen = 6,    // the operation needs a closed port
+    portNotOpen = 7, // the operation needs an open port
+    open = 8,
+    write = 9,
+    read = 10,
+    close = 11,
+    purge = 12,
+    getState = 14,
+    setState = 15,
+    setupBuffers = 16,
+    setTimeouts = 17,
+    status = 18,
+    settingsText = 19,
 };
+
+// What a serial port operation raised: the kind, the system call that failed and the system's
+// error number at that moment. A plain value, outside the framework's error family, so that
+// only code that asks for it catches it.
+struct ECommError {
+    CommErrorKind kind;
+    std::uint32_t systemError;
+    // Empty when the port refused the operation itself, in its own state.
+    const char* call = "";
+
+    // "cannot open the port (CreateFile: Access is denied.)", in the system's words.
+    std::string message() const;
+};
+
+// The system's text for one of its error numbers.
+std::string systemErrorText(std::uint32_t systemError);
 
 // The read and write timeouts of an open port, in milliseconds.
 struct CommTimeouts {
@@ -86,24 +113,6 @@ private:
 
 // The platform's last-error number, as an ECommError carries it.
 std::uint32_t lastSystemError();
-
-// Error codes of ECommError.
-namespace commError {
-inline constexpr std::uint8_t setParity = 4;
-inline constexpr std::uint8_t portOpen = 6;
-inline constexpr std::uint8_t portNotOpen = 7;
-inline constexpr std::uint8_t open = 8;
-inline constexpr std::uint8_t write = 9;
-inline constexpr std::uint8_t read = 10;
-inline constexpr std::uint8_t close = 11;
-inline constexpr std::uint8_t purge = 12;
-inline constexpr std::uint8_t getState = 14;
-inline constexpr std::uint8_t setState = 15;
-inline constexpr std::uint8_t setupBuffers = 16;
-inline constexpr std::uint8_t setTimeouts = 17;
-inline constexpr std::uint8_t status = 18;
-inline constexpr std::uint8_t settingsText = 19;
-} // namespace commError
 
 // Driver buffer sizes and timeouts every port is opened with.
 inline constexpr std::uint32_t receiveBufferSize = 0x8000;

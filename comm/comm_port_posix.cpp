@@ -28,12 +28,16 @@ std::uint32_t lastSystemError() {
     return static_cast<std::uint32_t>(errno);
 }
 
+std::string systemErrorText(std::uint32_t systemError) {
+    return std::strerror(static_cast<int>(systemError));
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void fail(std::uint8_t code) {
-    throw ECommError{code, lastSystemError()};
+[[noreturn]] void fail(CommErrorKind kind, const char* call) {
+    throw ECommError{kind, lastSystemError(), call};
 }
 
 struct Speed {
@@ -194,7 +198,7 @@ int remainingMs(Clock::time_point deadline) {
 }
 
 // Waits for the descriptor to become ready; false when the time ran out.
-bool await(int fd, short events, int milliseconds, std::uint8_t code) {
+bool await(int fd, short events, int milliseconds, CommErrorKind kind) {
     pollfd p{fd, events, 0};
     while (true) {
         const int ready = ::poll(&p, 1, milliseconds);
@@ -205,7 +209,7 @@ bool await(int fd, short events, int milliseconds, std::uint8_t code) {
             return false;
         }
         if (errno != EINTR) {
-            fail(code);
+            fail(kind, "poll");
         }
     }
 }
@@ -225,12 +229,12 @@ TCommPort::~TCommPort() {
 
 void TCommPort::setLineSettings(const std::string& text) {
     if (open_) {
-        fail(commError::portOpen);
+        fail(CommErrorKind::portOpen, "");
     }
     // The number the Windows parser leaves for a text it refuses.
     errno = EINVAL;
     if (!parseSettings(text, *lineSettings_)) {
-        fail(commError::settingsText);
+        fail(CommErrorKind::settingsText, "");
     }
 }
 
@@ -246,7 +250,8 @@ void TCommPort::setParity(std::uint8_t code) {
         ::tcsetattr(fd, TCSANOW, &attributes) != 0) {
         const int systemError = errno;
         lineSettings_->parity = previous;
-        throw ECommError{commError::setParity, static_cast<std::uint32_t>(systemError)};
+        throw ECommError{CommErrorKind::setParity, static_cast<std::uint32_t>(systemError),
+                         "tcsetattr"};
     }
 }
 
@@ -257,29 +262,29 @@ void TCommPort::openPort() {
     const std::string path = devicePath(portName_);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        fail(commError::open);
+        fail(CommErrorKind::open, "open");
     }
-    auto closeAndFail = [fd](std::uint8_t code) {
+    auto closeAndFail = [fd](CommErrorKind kind, const char* call) {
         const int systemError = errno;
         ::close(fd);
-        throw ECommError{code, static_cast<std::uint32_t>(systemError)};
+        throw ECommError{kind, static_cast<std::uint32_t>(systemError), call};
     };
     // Not shared, as a Windows port: the lock keeps out every opening that asks for it, ours
     // included; TIOCEXCL the other programs (root excepted). A file that is no terminal fails
     // between the two, reading its line settings.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        closeAndFail(commError::open);
+        closeAndFail(CommErrorKind::open, "flock");
     }
     termios attributes{};
     if (::tcgetattr(fd, &attributes) != 0) {
-        closeAndFail(commError::getState);
+        closeAndFail(CommErrorKind::getState, "tcgetattr");
     }
     if (::ioctl(fd, TIOCEXCL) != 0) {
-        closeAndFail(commError::open);
+        closeAndFail(CommErrorKind::open, "ioctl(TIOCEXCL)");
     }
     if (!applyLineSettings(attributes, *lineSettings_) ||
         ::tcsetattr(fd, TCSANOW, &attributes) != 0) {
-        closeAndFail(commError::setState);
+        closeAndFail(CommErrorKind::setState, "tcsetattr");
     }
     // The driver's buffers have no size to set here; the timeouts are kept by the reads and
     // writes below.
@@ -297,7 +302,7 @@ void TCommPort::closePort() {
     open_ = false;
     handle_ = -1;
     if (::close(fd) != 0) {
-        fail(commError::close);
+        fail(CommErrorKind::close, "close");
     }
 }
 
@@ -316,8 +321,8 @@ int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
             next += written;
             left -= static_cast<std::uint32_t>(written);
         } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
-            fail(commError::write);
-        } else if (!await(fd, POLLOUT, remainingMs(deadline), commError::write)) {
+            fail(CommErrorKind::write, "write");
+        } else if (!await(fd, POLLOUT, remainingMs(deadline), CommErrorKind::write)) {
             break;
         }
     }
@@ -344,12 +349,12 @@ std::uint32_t TCommPort::readBytes(void* buffer, std::uint32_t count) {
             break;
         }
         if (errno != EAGAIN && errno != EINTR) {
-            fail(commError::read);
+            fail(CommErrorKind::read, "read");
         }
         const int wait = got == 0 ? remainingMs(deadline)
                                   : std::min<int>(remainingMs(deadline),
                                                   static_cast<int>(timeouts_.readInterval));
-        if (!await(fd, POLLIN, wait, commError::read)) {
+        if (!await(fd, POLLIN, wait, CommErrorKind::read)) {
             break;
         }
     }
@@ -363,7 +368,7 @@ std::uint32_t TCommPort::bytesWaiting() {
     checkPort();
     int waiting = 0;
     if (::ioctl(static_cast<int>(handle_), FIONREAD, &waiting) != 0) {
-        fail(commError::status);
+        fail(CommErrorKind::status, "ioctl(FIONREAD)");
     }
     return static_cast<std::uint32_t>(waiting);
 }
@@ -371,7 +376,7 @@ std::uint32_t TCommPort::bytesWaiting() {
 void TCommPort::purgeReceive() {
     checkPort();
     if (::tcflush(static_cast<int>(handle_), TCIFLUSH) != 0) {
-        fail(commError::purge);
+        fail(CommErrorKind::purge, "tcflush");
     }
 }
 

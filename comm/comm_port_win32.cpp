@@ -10,10 +10,27 @@ std::uint32_t lastSystemError() {
     return GetLastError();
 }
 
+std::string systemErrorText(std::uint32_t systemError) {
+    char* buffer = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, systemError, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    if (length == 0) {
+        return "system error " + std::to_string(systemError);
+    }
+    std::string text(buffer, length);
+    LocalFree(buffer);
+    // The system's texts end with a line break.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
 namespace {
 
-[[noreturn]] void fail(std::uint8_t code) {
-    throw ECommError{code, lastSystemError()};
+[[noreturn]] void fail(CommErrorKind kind, const char* call) {
+    throw ECommError{kind, lastSystemError(), call};
 }
 
 HANDLE handleOf(std::intptr_t handle) {
@@ -42,10 +59,10 @@ TCommPort::~TCommPort() {
 
 void TCommPort::setLineSettings(const std::string& text) {
     if (open_) {
-        fail(commError::portOpen);
+        fail(CommErrorKind::portOpen, "");
     }
     if (!BuildCommDCBA(text.c_str(), &lineSettings_->dcb)) {
-        fail(commError::settingsText);
+        fail(CommErrorKind::settingsText, "BuildCommDCB");
     }
 }
 
@@ -56,7 +73,7 @@ void TCommPort::setParity(std::uint8_t code) {
     if (open_ && !SetCommState(handleOf(handle_), &dcb)) {
         const DWORD systemError = GetLastError();
         dcb.Parity = previous;
-        throw ECommError{commError::setParity, systemError};
+        throw ECommError{CommErrorKind::setParity, systemError, "SetCommState"};
     }
 }
 
@@ -76,15 +93,15 @@ void TCommPort::openPort() {
     HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        fail(commError::open);
+        fail(CommErrorKind::open, "CreateFile");
     }
-    auto closeAndFail = [handle](std::uint8_t code) {
+    auto closeAndFail = [handle](CommErrorKind kind, const char* call) {
         const DWORD systemError = GetLastError();
         CloseHandle(handle);
-        throw ECommError{code, systemError};
+        throw ECommError{kind, systemError, call};
     };
     if (!GetCommState(handle, &dcb)) {
-        closeAndFail(commError::getState);
+        closeAndFail(CommErrorKind::getState, "GetCommState");
     }
     // Only these come from the settings text; flow control and the special characters stay
     // as the port had them.
@@ -93,17 +110,17 @@ void TCommPort::openPort() {
     dcb.Parity = parityCode;
     dcb.StopBits = stopBitsCode;
     if (!SetCommState(handle, &dcb)) {
-        closeAndFail(commError::setState);
+        closeAndFail(CommErrorKind::setState, "SetCommState");
     }
     if (!SetupComm(handle, receiveBufferSize, transmitBufferSize)) {
-        closeAndFail(commError::setupBuffers);
+        closeAndFail(CommErrorKind::setupBuffers, "SetupComm");
     }
     timeouts_ = openTimeouts;
     COMMTIMEOUTS timeouts{timeouts_.readInterval, timeouts_.readTotalMultiplier,
                           timeouts_.readTotalConstant, timeouts_.writeTotalMultiplier,
                           timeouts_.writeTotalConstant};
     if (!SetCommTimeouts(handle, &timeouts)) {
-        closeAndFail(commError::setTimeouts);
+        closeAndFail(CommErrorKind::setTimeouts, "SetCommTimeouts");
     }
     handle_ = reinterpret_cast<std::intptr_t>(handle);
     open_ = true;
@@ -114,7 +131,7 @@ void TCommPort::closePort() {
         return;
     }
     if (!CloseHandle(handleOf(handle_))) {
-        fail(commError::close);
+        fail(CommErrorKind::close, "CloseHandle");
     }
     open_ = false;
     handle_ = -1;
@@ -124,7 +141,7 @@ int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
     checkPort();
     DWORD written = 0;
     if (!WriteFile(handleOf(handle_), bytes, count, &written, nullptr)) {
-        fail(commError::write);
+        fail(CommErrorKind::write, "WriteFile");
     }
     return 1;
 }
@@ -133,7 +150,7 @@ std::uint32_t TCommPort::readBytes(void* buffer, std::uint32_t count) {
     checkPort();
     DWORD read = 0;
     if (!ReadFile(handleOf(handle_), buffer, count, &read, nullptr)) {
-        fail(commError::read);
+        fail(CommErrorKind::read, "ReadFile");
     }
     if (read < count) {
         static_cast<std::uint8_t*>(buffer)[read] = 0;
@@ -146,7 +163,7 @@ std::uint32_t TCommPort::bytesWaiting() {
     DWORD errors = 0;
     COMSTAT status{};
     if (!ClearCommError(handleOf(handle_), &errors, &status)) {
-        fail(commError::status);
+        fail(CommErrorKind::status, "ClearCommError");
     }
     return status.cbInQue;
 }
@@ -154,7 +171,7 @@ std::uint32_t TCommPort::bytesWaiting() {
 void TCommPort::purgeReceive() {
     checkPort();
     if (!PurgeComm(handleOf(handle_), PURGE_RXCLEAR)) {
-        fail(commError::purge);
+        fail(CommErrorKind::purge, "PurgeComm");
     }
 }
 

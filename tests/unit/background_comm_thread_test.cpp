@@ -125,7 +125,7 @@ TEST_F(ReaderOnTerminal, AHangUpEndsTheReaderWithoutTellingTheWindow) {
     try {
         std::rethrow_exception(reader->fatalException());
     } catch (const ECommError& error) {
-        EXPECT_EQ(error.error, 18);
+        EXPECT_EQ(error.kind, CommErrorKind::status);
         EXPECT_EQ(error.systemError, static_cast<std::uint32_t>(EIO));
     }
     EXPECT_TRUE(arrivals.empty());
@@ -190,7 +190,7 @@ TEST_F(ReaderOnTerminal, ConfigureTakesThePortNumberFromPositionsFourAndFive) {
         reader->configure("COM3", "57600,N,8");
         ADD_FAILURE() << "an unreadable settings text is raised";
     } catch (const ECommError& error) {
-        EXPECT_EQ(error.error, 19);
+        EXPECT_EQ(error.kind, CommErrorKind::settingsText);
     }
 }
 

@@ -31,7 +31,7 @@ ECommError raised(const std::function<void()>& operation) {
         return error;
     }
     ADD_FAILURE() << "no ECommError";
-    return {0, 0};
+    return {CommErrorKind{}, 0};
 }
 
 // A pseudo-terminal always has 8 data bits and no parity; of the settings text it shows the
@@ -82,7 +82,7 @@ TEST_F(CommPortOnTerminal, ParityChangesReachTheOpenPortAndABadOneIsUndone) {
     port.setParity(parity::odd);
     EXPECT_EQ(line.attributes().c_cflag & PARODD, static_cast<tcflag_t>(PARODD));
     const ECommError error = raised([&] { port.setParity(9); });
-    EXPECT_EQ(error.error, 4);
+    EXPECT_EQ(error.kind, CommErrorKind::setParity);
     EXPECT_EQ(error.systemError, static_cast<std::uint32_t>(EINVAL));
     EXPECT_EQ(port.parityCode(), parity::odd);
 }
@@ -130,15 +130,15 @@ TEST_F(CommPortOnTerminal, AnOpenPortKeepsItsNameAndSettingsAndIsNotShared) {
     port.setPortName("COM7");
     port.setLineSettings("57600,N,8,1");
     port.openPort();
-    EXPECT_EQ(raised([&] { port.setPortName("COM8"); }).error, 6);
-    EXPECT_EQ(raised([&] { port.setLineSettings("9600,N,8,1"); }).error, 6);
+    EXPECT_EQ(raised([&] { port.setPortName("COM8"); }).kind, CommErrorKind::portOpen);
+    EXPECT_EQ(raised([&] { port.setLineSettings("9600,N,8,1"); }).kind, CommErrorKind::portOpen);
     EXPECT_EQ(port.portName(), "COM7");
     EXPECT_EQ(port.baudRate(), 57600u);
 
     TCommPort other;
     other.setPortName("com7");
     const ECommError busy = raised([&] { other.openPort(); });
-    EXPECT_EQ(busy.error, 8);
+    EXPECT_EQ(busy.kind, CommErrorKind::open);
     EXPECT_EQ(busy.systemError, static_cast<std::uint32_t>(EWOULDBLOCK));
     EXPECT_FALSE(other.isOpen());
 
@@ -155,7 +155,7 @@ TEST(CommPort, ClosedPortRefusesEveryTransfer) {
         [&] { port.readBytes(buffer, 4); }, [&] { port.bytesWaiting(); },
         [&] { port.purgeReceive(); },       [&] { port.checkPort(); }};
     for (const auto& operation : operations) {
-        EXPECT_EQ(raised(operation).error, 7);
+        EXPECT_EQ(raised(operation).kind, CommErrorKind::portNotOpen);
     }
     port.closePort(); // closing a closed port does nothing
 }
@@ -165,9 +165,11 @@ TEST(CommPort, AMissingPortDoesNotOpenAndCanBeOpenedOnceItExists) {
     TCommPort port;
     EXPECT_EQ(port.portName(), "COM88");
     const ECommError missing = raised([&] { port.openPort(); });
-    EXPECT_EQ(missing.error, 8);
+    EXPECT_EQ(missing.kind, CommErrorKind::open);
     EXPECT_EQ(missing.systemError, static_cast<std::uint32_t>(ENOENT));
+    EXPECT_EQ(missing.message(), "cannot open the port (open: No such file or directory)");
     EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(raised([&] { port.checkPort(); }).message(), "the port is not open");
 
     PseudoTerminal line(folder, "com88");
     port.openPort();
@@ -179,7 +181,7 @@ TEST(CommPort, AFileThatIsNoTerminalFailsReadingItsLineSettings) {
     folder.link("com9", "/dev/null");
     TCommPort port;
     port.setPortName("COM9");
-    EXPECT_EQ(raised([&] { port.openPort(); }).error, 14);
+    EXPECT_EQ(raised([&] { port.openPort(); }).kind, CommErrorKind::getState);
     EXPECT_FALSE(port.isOpen());
 }
 
@@ -189,7 +191,7 @@ TEST(CommPort, UnreadableSettingsTextsChangeNothing) {
     for (const char* text : {"", "57600", "57600,N,8", "57600,X,8,1", "57600,N,9,1", "57600,N,4,1",
                              "57600,N,8,3", "12345,N,8,1", "fast,N,8,1", "57600,N,8,1,1"}) {
         const ECommError error = raised([&] { port.setLineSettings(text); });
-        EXPECT_EQ(error.error, 19) << '"' << text << '"';
+        EXPECT_EQ(error.kind, CommErrorKind::settingsText) << '"' << text << '"';
         EXPECT_EQ(port.baudRate(), 57600u) << text;
         EXPECT_EQ(port.dataBits(), 8u) << text;
         EXPECT_EQ(port.stopBitsCode(), stopBits::one) << text;

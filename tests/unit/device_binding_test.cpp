@@ -154,7 +154,7 @@ TEST_F(Binding, AnUnreadableSettingsTextIsRaised) {
         bindDevice(controllerDevice, "MEGA128_1", "57600,N", window);
         ADD_FAILURE() << "no error";
     } catch (const ECommError& error) {
-        EXPECT_EQ(error.error, 19);
+        EXPECT_EQ(error.kind, CommErrorKind::settingsText);
     }
     EXPECT_EQ(devicePort[controllerDevice], unboundPort);
 }

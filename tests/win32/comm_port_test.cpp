@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -14,7 +15,7 @@ ECommError raised(const std::function<void()>& operation) {
         return error;
     }
     ADD_FAILURE() << "no ECommError";
-    return {0, 0};
+    return {CommErrorKind{}, 0};
 }
 
 // Ports that do not exist, below COM10 and above it, both through the device namespace.
@@ -23,10 +24,16 @@ TEST(Win32CommPort, AMissingPortRaisesTheOpenErrorWithTheSystemsNumber) {
         TCommPort port;
         port.setPortName(name);
         const ECommError error = raised([&] { port.openPort(); });
-        EXPECT_EQ(error.error, 8) << name;
+        EXPECT_EQ(error.kind, CommErrorKind::open) << name;
         EXPECT_NE(error.systemError, static_cast<std::uint32_t>(ERROR_SUCCESS)) << name;
+        // The system's own words, without its line break.
+        const std::string text = error.message();
+        EXPECT_EQ(text.rfind("cannot open the port (CreateFile: ", 0), 0u) << text;
+        EXPECT_GT(text.size(), std::string("cannot open the port (CreateFile: )").size()) << text;
+        EXPECT_EQ(text.back(), ')') << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << text;
         EXPECT_FALSE(port.isOpen());
-        EXPECT_EQ(raised([&] { port.checkPort(); }).error, 7);
+        EXPECT_EQ(raised([&] { port.checkPort(); }).kind, CommErrorKind::portNotOpen);
     }
 }
 
@@ -51,7 +58,8 @@ TEST(Win32CommPort, SettingsTextsThroughThePlatformsParser) {
     TCommPort port;
     port.setLineSettings("57600,N,8,1");
     for (const char* text : {"57600,X,8,1", "fast"}) {
-        EXPECT_EQ(raised([&] { port.setLineSettings(text); }).error, 19) << text;
+        EXPECT_EQ(raised([&] { port.setLineSettings(text); }).kind, CommErrorKind::settingsText)
+            << text;
         EXPECT_EQ(port.baudRate(), 57600u) << text;
     }
 }
@@ -64,7 +72,7 @@ TEST(Win32CommPort, ClosedPortRefusesEveryTransfer) {
         [&] { port.readBytes(buffer, 4); }, [&] { port.bytesWaiting(); },
         [&] { port.purgeReceive(); },       [&] { port.checkPort(); }};
     for (const auto& operation : operations) {
-        EXPECT_EQ(raised(operation).error, 7);
+        EXPECT_EQ(raised(operation).kind, CommErrorKind::portNotOpen);
     }
 }
 

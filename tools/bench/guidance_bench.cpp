@@ -72,9 +72,7 @@ int sendToPort(const std::string& portName, int frames) {
         port.setLineSettings("115200,N,8,1");
         port.openPort();
     } catch (const ECommError& error) {
-        std::fprintf(stderr, "guidance_bench: cannot open %s (error %u, system error %lu)\n",
-                     portName.c_str(), unsigned{error.error},
-                     static_cast<unsigned long>(error.systemError));
+        std::fprintf(stderr, "guidance_bench: %s: %s\n", portName.c_str(), error.message().c_str());
         return 1;
     }
     const GuidanceWrite write = [&](const std::uint8_t* data, std::size_t size) {
@@ -90,9 +88,7 @@ int sendToPort(const std::string& portName, int frames) {
             Sleep(framePauseMilliseconds);
         }
     } catch (const ECommError& error) {
-        std::fprintf(stderr, "guidance_bench: writing to %s failed (error %u, system error %lu)\n",
-                     portName.c_str(), unsigned{error.error},
-                     static_cast<unsigned long>(error.systemError));
+        std::fprintf(stderr, "guidance_bench: %s: %s\n", portName.c_str(), error.message().c_str());
         return 1;
     }
     std::printf("frames %d  render, build and send  %.1f us CPU per frame\n", frames,
