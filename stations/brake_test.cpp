@@ -338,8 +338,6 @@ void leavingTick(std::uint32_t e) {
     }
 }
 
-} // namespace
-
 void enterBrakeStep() {
     const std::int32_t a = axle();
     Tbform& form = *bform;
@@ -376,6 +374,8 @@ void enterBrakeStep() {
     brakeRetestCount = 0;
 }
 
+} // namespace
+
 void restartBrakeTest() {
     stepPhase = brakeWaitPhase;
     sendToController("B");
@@ -402,6 +402,8 @@ void onBrakeLine(const ControllerLine& line) {
         valueLine(line);
     }
 }
+
+namespace {
 
 void brakeLines() {
     forEachControllerLine([](const ControllerLine& line) {
@@ -433,6 +435,8 @@ void brakeTick() {
     }
 }
 
+} // namespace
+
 std::uint32_t judgeAndStoreBrake(std::int32_t pos) {
     if (stationKind == serviceBrakeKind) {
         storeServiceBrake(pos);
@@ -448,3 +452,5 @@ std::uint32_t judgeAndStoreBrake(std::int32_t pos) {
     }
     return notABrakeStation;
 }
+
+const Station brakeStation{enterBrakeStep, brakeLines, brakeTick};

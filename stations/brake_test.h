@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/line_controller.h"
+#include "stations/station.h"
 
 #include <cstdint>
 
@@ -40,16 +41,13 @@ extern std::int8_t brakeRetestCount;
 // The tester reported, after braking, that the vehicle has left.
 extern bool vehicleLeft;
 
-// Entry actions of a brake position.
-void enterBrakeStep();
+// Entry (enterBrakeStep), the station loop over every complete line (brakeLines) and the
+// brake timing on every sequencer tick (brakeTick).
+extern const Station brakeStation;
 // Starts, or starts again, a measurement of the current axle.
 void restartBrakeTest();
 // One complete line from the line controller.
 void onBrakeLine(const ControllerLine& line);
-// The station loop over every complete line that has arrived.
-void brakeLines();
-// The brake timing, on every sequencer tick.
-void brakeTick();
 // Stores the measurement of position pos and returns its verdict (0 = passed); 64 when the
 // station is neither kind of brake.
 std::uint32_t judgeAndStoreBrake(std::int32_t pos);

@@ -68,6 +68,8 @@ std::int32_t roundToStep(std::int32_t v, std::int32_t step) {
 // the last line's values: setting them once after the loop shows the same and keeps a backlog
 // of many lines from rendering the screen for each.
 
+namespace {
+
 void sideSlipViewLines() {
     bool seen = false;
     forEachControllerLine([&](const ControllerLine& line) {
@@ -134,3 +136,9 @@ void brakeViewLines() {
     guideLine1 = twoColumns(left, right);
     showGuidance();
 }
+
+} // namespace
+
+const Station sideSlipViewStation{nullptr, sideSlipViewLines};
+const Station weigherViewStation{nullptr, weigherViewLines};
+const Station brakeViewStation{nullptr, brakeViewLines};

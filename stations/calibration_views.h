@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stations/station.h"
+
 #include <cstdint>
 
 // The live views of the calibration window: each line of the raw stream shown raw and scaled
@@ -9,6 +11,7 @@
 // identity anyway, and 0 or a negative step has no multiples to round to.
 std::int32_t roundToStep(std::int32_t v, std::int32_t step);
 
-void sideSlipViewLines();
-void weigherViewLines();
-void brakeViewLines();
+// Positions 33, 34 and 35: lines only.
+extern const Station sideSlipViewStation;
+extern const Station weigherViewStation;
+extern const Station brakeViewStation;

@@ -67,6 +67,8 @@ std::int32_t sideSlipReading(std::int32_t raw) {
     return saturate32(std::int64_t{scaleSideSlip(raw)} * Polarity);
 }
 
+namespace {
+
 void enterSideSlip() {
     stationKind = sideSlipKind;
     stepPhase = measuringPhase;
@@ -81,8 +83,12 @@ void enterSideSlip() {
     showGuidance();
 }
 
+} // namespace
+
 // Lines after the one that takes the result stay unparsed; a later arrival still has one line
 // taken before the loop stops again.
+namespace {
+
 void sideSlipLines() {
     forEachControllerLine([](const ControllerLine& line) {
         takeLine(line);
@@ -104,3 +110,7 @@ void sideSlipTick() {
         advanceStep();
     }
 }
+
+} // namespace
+
+const Station sideSlipStation{enterSideSlip, sideSlipLines, sideSlipTick};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stations/station.h"
+
 #include <cstdint>
 
 // The side-slip station at plan position 1: the largest deflection of the plate until the
@@ -14,6 +16,4 @@ extern bool sideSlipDone;
 // setting gives it.
 std::int32_t sideSlipReading(std::int32_t raw);
 
-void enterSideSlip();
-void sideSlipLines();
-void sideSlipTick();
+extern const Station sideSlipStation;

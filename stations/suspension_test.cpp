@@ -122,6 +122,8 @@ double absorbImbalance(float left, float right) {
     return 100;
 }
 
+namespace {
+
 void enterSuspension() {
     const std::size_t wheel = wheelOf(stepPos);
     const bool left = isLeft(wheel);
@@ -193,6 +195,8 @@ void suspensionLines() {
     }
 }
 
+} // namespace
+
 void evaluateSuspension(std::int32_t position) {
     const std::size_t wheel = wheelOf(position);
     const std::int32_t w = staticLoad(wheel);
@@ -221,3 +225,5 @@ void evaluateSuspension(std::int32_t position) {
         runStatement(imbalanceStatement("wastebook", whereHistoryRow(testDateTime)));
     }
 }
+
+const Station suspensionStation{enterSuspension, suspensionLines};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stations/station.h"
+
 #include <array>
 #include <cstdint>
 
@@ -25,8 +27,8 @@ extern std::int32_t suspMin;
 // The ratio of each wheel, %: L1, R1, L2, R2.
 extern std::array<float, 4> absorbRatio;
 
-void enterSuspension();
-void suspensionLines();
+// Its end comes with the plate's own line; it has no timer step.
+extern const Station suspensionStation;
 // Stores the ratio and curve of the wheel just measured, and at the last wheel the imbalance
 // of both axles.
 void evaluateSuspension(std::int32_t position);

@@ -155,8 +155,6 @@ void takeLine(const ControllerLine& line) {
     }
 }
 
-} // namespace
-
 void enterWeighing() {
     stationKind = axleWeighKind;
     sendToController("I");
@@ -216,3 +214,7 @@ void weighingTick() {
         finishWeighing();
     }
 }
+
+} // namespace
+
+const Station weighingStation{enterWeighing, weighingLines, weighingTick};

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "stations/station.h"
+
 #include <array>
 #include <cstdint>
 
 // Axle weighing at plan positions 6, 11, 16, 19, 22 and 25: a load smoothed over the last 16
 // readings that has stayed above AxleWeightLimit without a step of WStableLimit for 5 s.
-void enterWeighing();
-void weighingLines();
-void weighingTick();
+extern const Station weighingStation;
 
 // Stored loads per axle, index 1..6 (entry 0 unused), kg; they keep their values until the next
 // weighing or re-inspection check sets them. The wheel loads come only from the suspension

@@ -8,10 +8,10 @@
 
 namespace {
 
-class SideSlipStation : public Station {
+class SideSlipStation : public StationFixture {
 protected:
     void SetUp() override {
-        Station::SetUp();
+        StationFixture::SetUp();
         promptText[3] = "Drive on";
         promptText[38] = "Side slip";
         line->startTest({sideSlipPos});

@@ -18,7 +18,7 @@
 // A headless line over a fresh SQLite results database whose driver writes every statement it
 // is given to a trace file, so a test sees the exact texts and what they stored. The vehicle
 // "AB123" has its workdata row and a wastebook row for its test time.
-class Station : public ResultsDatabaseTest {
+class StationFixture : public ResultsDatabaseTest {
 protected:
     void SetUp() override {
         ResultsDatabaseTest::SetUp();

@@ -13,10 +13,10 @@ namespace {
 
 const std::string byTime = " where \"TestDateTime\" = '2026-12-12 15:30:45';";
 
-class SuspensionStation : public Station {
+class SuspensionStation : public StationFixture {
 protected:
     void SetUp() override {
-        Station::SetUp();
+        StationFixture::SetUp();
         promptText[42] = "Shaking";
         dedicWeigher = 0;
         setStaticLoads(300, 250, 400, 350);

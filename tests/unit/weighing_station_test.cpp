@@ -12,10 +12,10 @@ namespace {
 
 constexpr std::int32_t firstAxle = 6; // weighing position of axle 1
 
-class WeighingStation : public Station {
+class WeighingStation : public StationFixture {
 protected:
     void SetUp() override {
-        Station::SetUp();
+        StationFixture::SetUp();
         promptText[5] = "Plates";
         promptText[6] = "Weigher";
         promptText[37] = "Stand still";

@@ -1,11 +1,14 @@
-#include "core/end_of_test.h"
+#include "stations/end_of_test.h"
 
+#include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "core/plan_advance.h"
 #include "core/session_state.h"
 #include "guidance/guidance_screen.h"
 #include "stations/brake_form.h"
 #include "stations/late_park_check.h"
+
+#include <string>
 
 namespace {
 
@@ -36,8 +39,6 @@ void showLateParkFailure() {
     bform->Label1.setCaption(guideLine2);
 }
 
-} // namespace
-
 void enterEndOfTest() {
     if (lateParkCheck == LateParkCheck::failed) {
         lateParkCheck = LateParkCheck::none;
@@ -58,3 +59,33 @@ void endOfTestTick() {
         bform->Label1.setCaption(guideLine2);
     }
 }
+
+// Tells the board to stop and reset in between. A heartbeat so large that 17 seconds exceed
+// the tick counter never gets there.
+void idleTick() {
+    const std::uint64_t e = elapsed();
+    const std::uint64_t hb = heartbeat;
+    const std::string blank = "  ";
+    if (e == 17 * hb) {
+        sendToController("I");
+        guideLine1 = blank;
+        showGuidance();
+    } else if (e == 18 * hb) {
+        sendToController("5");
+        guideLine2 = blank;
+        showGuidance();
+    } else if (e == 19 * hb) {
+        sendToController("I");
+        guideLine1 = blank;
+        showGuidance();
+    } else if (e == 20 * hb) {
+        sendToController("5");
+        guideLine2 = blank;
+        showGuidance();
+    }
+}
+
+} // namespace
+
+const Station endOfTestStation{enterEndOfTest, nullptr, endOfTestTick};
+const Station idleStation{nullptr, nullptr, idleTick};

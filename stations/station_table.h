@@ -1,0 +1,9 @@
+#pragma once
+
+#include "stations/station.h"
+
+#include <cstdint>
+
+// The station of a plan position: the one place that says which logic runs where. A position
+// outside 0..36 (a test booked but not advanced yet) has none.
+const Station& stationAt(std::int32_t pos);

@@ -1,0 +1,45 @@
+#include "stations/test_start.h"
+
+#include "comm/line_controller.h"
+#include "core/main_form.h"
+#include "core/plan_advance.h"
+#include "platform/services.h"
+#include "stations/controller_events.h"
+#include "stations/late_park_check.h"
+
+#include <optional>
+
+namespace {
+
+// The board needs this long after "6" before it takes the first zero request.
+constexpr unsigned startSettleMs = 100;
+
+void enterTestStart() {
+    lateParkCheck = LateParkCheck::none;
+    sendToController("6");
+    platform::services().sleep(startSettleMs);
+    zeroQueryState = 0;
+    sendToController("S");
+}
+
+// Every complete line is read, the last one answers the zero query.
+void zeroQueryLines() {
+    std::optional<ZeroQueryLine> last;
+    forEachControllerLine([&](const ControllerLine& line) {
+        if (const std::optional<char> letter = line.letter()) {
+            const bool digits = line.hasEightDigits();
+            last = ZeroQueryLine{*letter, digits, digits ? line.firstNumber() : 0,
+                                 digits ? line.secondNumber() : 0};
+        }
+        return true;
+    });
+    if (zeroQueryStep(last)) {
+        MainForm->ctrlRxData.clear();
+        MainForm->ctrlParsePos = 0;
+        advanceStep();
+    }
+}
+
+} // namespace
+
+const Station testStartStation{enterTestStart, zeroQueryLines};
