@@ -1,6 +1,7 @@
 #include "calibration/cal_form.h"
 
 #include "calibration/calibration_points.h"
+#include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/captions.h"
 #include "config/control_settings.h"

@@ -1,8 +1,7 @@
 #include "comm/line_controller.h"
 
-#include "comm/device_table.h"
+#include "comm/controller_connection.h"
 #include "config/registry_settings.h"
-#include "core/main_form.h"
 #include "platform/services.h"
 
 #include <algorithm>
@@ -26,13 +25,6 @@ bool isDigit(std::uint8_t c) {
 constexpr unsigned zeroQuerySettleMs = 100;
 
 } // namespace
-
-void sendToController(const std::string& text) {
-    if (!deviceOpen(controllerDevice)) {
-        return;
-    }
-    MainForm->controllerReader->sendText(text);
-}
 
 bool appendControllerArrival(std::vector<std::uint8_t>& pending, std::vector<std::uint8_t>& rxData,
                              std::size_t& parsePos) {

@@ -24,10 +24,6 @@ extern std::int32_t zeroWeighRight;
 // Sub-state of the zero query, 0..6.
 extern std::int32_t zeroQueryState;
 
-// Writes the command to the line controller; nothing while its port is closed. A write error
-// reaches the caller.
-void sendToController(const std::string& text);
-
 // Moves the reader's pending bytes to the end of the receive data. False when that took the
 // data past ctrlRxClearAbove: they have been emptied, this arrival with them, and nothing is to
 // be parsed.

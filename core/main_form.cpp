@@ -2,6 +2,7 @@
 
 #include "booking/book_form.h"
 #include "calibration/cal_form.h"
+#include "comm/controller_connection.h"
 #include "comm/device_table.h"
 #include "comm/line_controller.h"
 #include "config/captions.h"
@@ -33,20 +34,18 @@ int pixelsOfPoints(int points) {
 
 } // namespace
 
-TMainForm::TMainForm() : Form("MainForm", "TMainForm") {
+TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(lineControllerEvents()) {
     design();
     // The create event runs while the window is built from its design, before the rest.
     FormCreate();
-    // ctrlRxData starts empty. Start values of the device table and the line session:
+    // The receive data start empty. Start values of the device table and the line session:
     devicePort.fill(unboundPort);
     portClosed.fill(1);
     resetSessionState();
     lateParkCheck = LateParkCheck::none;
     readSettingsFile();
-    ctrlRxData.reserve(ctrlRxReserve);
     bindDevices();
     readBookingRegistryValues();
-    ctrlBusy = false;
     fillAxleOfStep();
     readInspectionList();
     for (int k = 1; k <= 6; ++k) {
@@ -60,9 +59,7 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm") {
 // A reader still hands over what it reads until it has ended, so the readers end while the
 // window and its receive data are whole.
 TMainForm::~TMainForm() {
-    if (deviceOpen(controllerDevice)) {
-        controllerReader.reset();
-    }
+    controller.endReader();
     if (deviceOpen(ledScreenDevice)) {
         ledReader.reset();
     }
@@ -140,7 +137,7 @@ void TMainForm::readSettingsFile() {
 }
 
 void TMainForm::bindDevices() {
-    controllerReader = bindDevice(controllerDevice, "MEGA128_1", controllerPortSettings, *this);
+    controller.attach(bindDevice(controllerDevice, "MEGA128_1", controllerPortSettings, *this));
     ledReader = bindDevice(ledScreenDevice, "LEDscr1", ledPortSettings, *this);
 }
 
@@ -186,11 +183,6 @@ void TMainForm::sizeLineImages() {
     }
 }
 
-void TMainForm::emptyCtrlRxData() {
-    ctrlRxData.clear();
-    ctrlParsePos = 0;
-}
-
 void TMainForm::FormActivate() {
     applyTitle();
 }
@@ -207,7 +199,7 @@ void TMainForm::FormPaint(platform::Canvas& canvas) {
 
 void TMainForm::Button1Click() {
     sendToController("I");
-    emptyCtrlRxData();
+    controller.empty();
     TbookForm& book = *bookForm;
     book.show();
     book.firstcheck.setChecked(false);
@@ -243,7 +235,7 @@ void TMainForm::Button2Click() {
             c->show();
         }
     }
-    emptyCtrlRxData();
+    controller.empty();
     guideLine1 = promptText[39];
     guideLine2 = std::string(16, ' ');
 }
@@ -272,13 +264,5 @@ void TMainForm::onDeviceArrival(std::intptr_t port) {
         portDevice[static_cast<std::size_t>(port)] != controllerDevice) {
         return;
     }
-    if (!deviceOpen(controllerDevice)) {
-        return;
-    }
-    if (!appendControllerArrival(controllerReader->rxPending, ctrlRxData, ctrlParsePos)) {
-        return;
-    }
-    if (!ctrlBusy) {
-        onControllerData();
-    }
+    controller.arrival();
 }

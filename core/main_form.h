@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/background_comm_thread.h"
+#include "comm/controller_connection.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
@@ -11,12 +12,9 @@
 #include <string>
 #include <vector>
 
-// Reserved once for what the line controller sends, so that appending never moves the data.
-inline constexpr std::size_t ctrlRxReserve = 0xBD000; // 774144 bytes
-
 // The main window: the title screen with its test, calibrate and exit buttons. It owns the
-// line controller's receive data and the two hidden images the LED guidance lines are drawn
-// into; closing it ends the program.
+// line controller's connection, the LED screen's reader and the two hidden images the LED
+// guidance lines are drawn into; closing it ends the program.
 class TMainForm : public platform::Form {
 public:
     TMainForm();
@@ -36,17 +34,10 @@ public:
     // Hidden status line: what the booking is copying into the test's history row.
     platform::Label Label5{this, "Label5"};
 
-    // Everything received from the line controller since it was last emptied.
-    std::vector<std::uint8_t> ctrlRxData;
-    // Offset where the next search for a line feed starts; offsets survive growth.
-    std::size_t ctrlParsePos = 0;
-    // Set while the line controller's event handler runs, against re-entry.
-    bool ctrlBusy = false;
-
-    // The readers of the line controller (device 8) and the LED screen (device 12); each is
-    // set only while its device's port is open (deviceOpen), and is also the device's write
-    // path.
-    std::unique_ptr<TBackgroundCommThread> controllerReader;
+    // The line controller (device 8): its reader and receive data.
+    ControllerConnection controller;
+    // The reader of the LED screen (device 12), set only while its port is open; it is the
+    // screen's write path.
     std::unique_ptr<TBackgroundCommThread> ledReader;
 
     void FormCreate();
@@ -57,8 +48,8 @@ public:
     void Button3Click();
     void Timer1Timer();
     void Timer2Timer();
-    // Message deviceArrival: a reader has bytes from port. The line controller's are moved to
-    // ctrlRxData and handled, unless no test runs (they then wait in the reader).
+    // Message deviceArrival: a reader has bytes from port. The line controller's are handed to
+    // its connection, unless no test runs (they then wait in the reader).
     void onDeviceArrival(std::intptr_t port);
 
 private:
@@ -72,7 +63,6 @@ private:
     void applyButtonsAndCaptions();
     void applyTitle();
     void sizeLineImages();
-    void emptyCtrlRxData();
 };
 
 extern TMainForm* MainForm;

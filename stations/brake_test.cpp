@@ -1,5 +1,6 @@
 #include "stations/brake_test.h"
 
+#include "comm/controller_connection.h"
 #include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
@@ -12,7 +13,6 @@
 #include "stations/brake_form.h"
 #include "stations/brake_judgement.h"
 #include "stations/brake_statements.h"
-#include "stations/controller_events.h"
 #include "stations/float_rounding.h"
 #include "stations/late_park_check.h"
 #include "stations/rolling_resistance.h"

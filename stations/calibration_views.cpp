@@ -1,11 +1,11 @@
 #include "stations/calibration_views.h"
 
 #include "calibration/cal_form.h"
+#include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/registry_settings.h"
 #include "core/session_state.h"
 #include "guidance/guidance_screen.h"
-#include "stations/controller_events.h"
 #include "stations/decimal_text.h"
 #include "stations/side_slip_test.h"
 

@@ -1,5 +1,6 @@
 #include "stations/end_of_test.h"
 
+#include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "core/plan_advance.h"

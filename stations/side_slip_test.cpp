@@ -1,6 +1,7 @@
 #include "stations/side_slip_test.h"
 
 #include "booking/vehicle_lookup.h"
+#include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
@@ -8,7 +9,6 @@
 #include "core/session_state.h"
 #include "db/results_database.h"
 #include "guidance/guidance_screen.h"
-#include "stations/controller_events.h"
 #include "stations/decimal_text.h"
 #include "stations/result_statements.h"
 #include "stations/side_slip_form.h"

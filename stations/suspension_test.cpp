@@ -1,6 +1,7 @@
 #include "stations/suspension_test.h"
 
 #include "booking/vehicle_lookup.h"
+#include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
@@ -10,7 +11,6 @@
 #include "db/results_database.h"
 #include "guidance/guidance_screen.h"
 #include "platform/services.h"
-#include "stations/controller_events.h"
 #include "stations/decimal_text.h"
 #include "stations/result_statements.h"
 #include "stations/sus_test_form.h"
@@ -142,7 +142,7 @@ void enterSuspension() {
     // another vehicle's ratio into this vehicle's imbalance.
     absorbRatio[wheel] = 0;
     if (stepPos == suspensionPos[0]) {
-        MainForm->ctrlParsePos = MainForm->ctrlRxData.size();
+        lineController().skipReceived();
     }
     sendToController(left ? "a" : "b");
 

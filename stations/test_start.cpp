@@ -1,10 +1,10 @@
 #include "stations/test_start.h"
 
+#include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "core/main_form.h"
 #include "core/plan_advance.h"
 #include "platform/services.h"
-#include "stations/controller_events.h"
 #include "stations/late_park_check.h"
 
 #include <optional>
@@ -34,8 +34,7 @@ void zeroQueryLines() {
         return true;
     });
     if (zeroQueryStep(last)) {
-        MainForm->ctrlRxData.clear();
-        MainForm->ctrlParsePos = 0;
+        lineController().empty();
         advanceStep();
     }
 }

@@ -1,5 +1,6 @@
 #include "stations/weighing.h"
 
+#include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
@@ -10,7 +11,6 @@
 #include "guidance/guidance_screen.h"
 #include "platform/services.h"
 #include "stations/brake_form.h"
-#include "stations/controller_events.h"
 #include "stations/late_park_check.h"
 #include "stations/result_statements.h"
 #include "stations/sus_test_form.h"
@@ -158,8 +158,7 @@ void takeLine(const ControllerLine& line) {
 void enterWeighing() {
     stationKind = axleWeighKind;
     sendToController("I");
-    MainForm->ctrlRxData.clear();
-    MainForm->ctrlParsePos = 0;
+    lineController().empty();
 
     historyLeft.fill(0);
     historyRight.fill(0);

@@ -109,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMainForm& main = *MainForm;
     FuzzedDataProvider in(data, size);
     applySettings(in);
-    main.ctrlRxData.clear();
-    main.ctrlParsePos = 0;
-    main.ctrlBusy = false;
-    main.controllerReader->rxPending.clear();
+    main.controller.ctrlRxData.clear();
+    main.controller.ctrlParsePos = 0;
+    main.controller.ctrlBusy = false;
+    main.controller.reader->rxPending.clear();
 
     while (in.remaining_bytes() > 0) {
         switch (in.ConsumeIntegralInRange<int>(0, 7)) {
@@ -127,16 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 3: {
             // A backlog around the limit at which the receive data are emptied.
-            const std::size_t room = ctrlRxClearAbove - main.ctrlRxData.size();
+            const std::size_t room = ctrlRxClearAbove - main.controller.ctrlRxData.size();
             const std::size_t fill =
                 in.ConsumeIntegralInRange<std::size_t>(room < 16 ? 0 : room - 16, room + 16);
-            main.controllerReader->rxPending.assign(fill, in.ConsumeBool() ? '\n' : '7');
+            main.controller.reader->rxPending.assign(fill, in.ConsumeBool() ? '\n' : '7');
             l.services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
             break;
         }
         default: {
             const std::string bytes = in.ConsumeRandomLengthString(64);
-            std::vector<std::uint8_t>& pending = main.controllerReader->rxPending;
+            std::vector<std::uint8_t>& pending = main.controller.reader->rxPending;
             pending.insert(pending.end(), bytes.begin(), bytes.end());
             l.services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
             break;

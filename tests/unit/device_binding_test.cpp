@@ -166,7 +166,7 @@ TEST_F(Binding, MainWindowBindsWritesAndEndsBothReaders) {
     auto app = std::make_unique<Application>("inspline");
     createLineForms(*app);
     TMainForm& form = *MainForm;
-    ASSERT_NE(form.controllerReader, nullptr);
+    ASSERT_NE(form.controller.reader, nullptr);
     ASSERT_NE(form.ledReader, nullptr);
     EXPECT_TRUE(deviceOpen(controllerDevice));
     EXPECT_TRUE(deviceOpen(ledScreenDevice));

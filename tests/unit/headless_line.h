@@ -36,7 +36,7 @@ public:
     HeadlessLine& operator=(const HeadlessLine&) = delete;
 
     void arrive(const std::string& bytes, std::intptr_t port = boardPort) {
-        std::vector<std::uint8_t>& pending = main->controllerReader->rxPending;
+        std::vector<std::uint8_t>& pending = main->controller.reader->rxPending;
         pending.insert(pending.end(), bytes.begin(), bytes.end());
         services_.sendMessage(*main, deviceArrival, 0, port);
     }
@@ -50,7 +50,9 @@ public:
         written_.erase(0, next.size());
         return next;
     }
-    std::string rxText() const { return {main->ctrlRxData.begin(), main->ctrlRxData.end()}; }
+    std::string rxText() const {
+        return {main->controller.ctrlRxData.begin(), main->controller.ctrlRxData.end()};
+    }
 
     // What the booking does before its first advance.
     void book(std::initializer_list<std::int32_t> stations) {

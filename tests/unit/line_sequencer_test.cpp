@@ -83,8 +83,8 @@ TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
     arrive("S09990999\n");
     EXPECT_EQ(commands(1), "I");
     EXPECT_EQ(services.virtualMilliseconds(), 200u);
-    EXPECT_TRUE(main->ctrlRxData.empty());
-    EXPECT_EQ(main->ctrlParsePos, 0u);
+    EXPECT_TRUE(main->controller.ctrlRxData.empty());
+    EXPECT_EQ(main->controller.ctrlParsePos, 0u);
     EXPECT_EQ(stepPos, endPos) << "nothing else planned";
     EXPECT_EQ(zeroSideSlip, 123) << "the query is over";
     EXPECT_EQ(commands(1), "") << "nothing more was sent";
@@ -108,33 +108,33 @@ TEST_F(Line, ArrivalsAreTakenOnlyWhileATestOrViewRuns) {
     };
     portDevice[5] = ledScreenDevice;
     for (const auto& c : cases) {
-        main->ctrlRxData.clear();
-        main->ctrlParsePos = 0;
-        main->controllerReader->rxPending.clear();
+        main->controller.ctrlRxData.clear();
+        main->controller.ctrlParsePos = 0;
+        main->controller.reader->rxPending.clear();
         stepPos = c.pos;
-        main->ctrlBusy = c.busy;
+        main->controller.ctrlBusy = c.busy;
         arrive("Z00100020\n", c.port);
         EXPECT_EQ(rxText(), c.taken ? "Z00100020\n" : "") << c.label;
-        EXPECT_EQ(main->controllerReader->rxPending.empty(), c.taken) << c.label;
-        EXPECT_EQ(main->ctrlParsePos, c.parsed ? 10u : 0u) << c.label;
-        EXPECT_EQ(main->ctrlBusy, c.busy) << c.label;
+        EXPECT_EQ(main->controller.reader->rxPending.empty(), c.taken) << c.label;
+        EXPECT_EQ(main->controller.ctrlParsePos, c.parsed ? 10u : 0u) << c.label;
+        EXPECT_EQ(main->controller.ctrlBusy, c.busy) << c.label;
     }
 }
 
 TEST_F(Line, AnArrivalAboveTheLimitEmptiesTheDataUnparsed) {
     stepPos = brakeViewPos;
-    main->ctrlRxData.assign(ctrlRxClearAbove - 72, 'a');
-    main->ctrlParsePos = ctrlRxClearAbove - 72;
+    main->controller.ctrlRxData.assign(ctrlRxClearAbove - 72, 'a');
+    main->controller.ctrlParsePos = ctrlRxClearAbove - 72;
     calform->Edit1.setText("before");
     arrive(std::string(90, 'b') + "Z00100020\n");
-    EXPECT_TRUE(main->ctrlRxData.empty());
-    EXPECT_EQ(main->ctrlParsePos, 0u);
+    EXPECT_TRUE(main->controller.ctrlRxData.empty());
+    EXPECT_EQ(main->controller.ctrlParsePos, 0u);
     EXPECT_EQ(calform->Edit1.text(), "before");
 
-    main->ctrlRxData.assign(ctrlRxClearAbove - 10, 'a');
-    main->ctrlParsePos = ctrlRxClearAbove - 10;
+    main->controller.ctrlRxData.assign(ctrlRxClearAbove - 10, 'a');
+    main->controller.ctrlParsePos = ctrlRxClearAbove - 10;
     arrive("Z00100020\n");
-    EXPECT_EQ(main->ctrlRxData.size(), ctrlRxClearAbove) << "exactly at the limit: kept";
+    EXPECT_EQ(main->controller.ctrlRxData.size(), ctrlRxClearAbove) << "exactly at the limit: kept";
     EXPECT_EQ(calform->Edit1.text(), "10") << "and parsed";
 }
 
@@ -144,15 +144,15 @@ TEST_F(Line, AFailedCommandLeavesTheHandlerOpenForLaterArrivals) {
     EXPECT_EQ(commands(2), "6S");
     board.hangUp();
     EXPECT_THROW(arrive("S00000000\n"), ECommError);
-    EXPECT_FALSE(main->ctrlBusy);
+    EXPECT_FALSE(main->controller.ctrlBusy);
 }
 
 TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
     book({sideSlipPos});
     stepPos = startPos;
-    main->ctrlRxData.clear();
+    main->controller.ctrlRxData.clear();
     const std::string two = "S00010002\nS00030004\n";
-    main->ctrlRxData.assign(two.begin(), two.end());
+    main->controller.ctrlRxData.assign(two.begin(), two.end());
     std::vector<std::int32_t> seenAt;
     forEachControllerLine([&](const ControllerLine& line) {
         seenAt.push_back(stepPos);
@@ -163,7 +163,7 @@ TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
     });
     EXPECT_EQ(seenAt, (std::vector<std::int32_t>{startPos, sideSlipPos}))
         << "both lines reach the handler the loop started with";
-    EXPECT_EQ(main->ctrlParsePos, two.size());
+    EXPECT_EQ(main->controller.ctrlParsePos, two.size());
 }
 
 TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
@@ -232,7 +232,7 @@ TEST_F(Line, APlanFromBookingThroughSideSlipToTheIdleCycle) {
     EXPECT_EQ(tickCount, 0u);
     EXPECT_EQ(stepPos, sideSlipPos);
     EXPECT_EQ(stationKind, sideSlipKind);
-    EXPECT_TRUE(main->ctrlRxData.empty());
+    EXPECT_TRUE(main->controller.ctrlRxData.empty());
     EXPECT_EQ(zeroBrakeRight, 30);
     guideLine1 = "during the test";
     tick(3000);
@@ -340,8 +340,8 @@ TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
     arrive("X09990999\n");
     EXPECT_EQ(calform->Edit14.text(), "0") << "a scale factor of 0 reads nothing";
 
-    main->ctrlRxData.clear();
-    main->ctrlParsePos = 0;
+    main->controller.ctrlRxData.clear();
+    main->controller.ctrlParsePos = 0;
     arrive("0999\n");
     EXPECT_EQ(calform->Edit5.text(), "999") << "fewer than eight bytes in the data: skipped";
 }

@@ -179,7 +179,7 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     leadstring = "Z";
     promptText[31] = "old";
     k_start = "old";
-    mainForm->ctrlBusy = true;
+    mainForm->controller.ctrlBusy = true;
 
     start();
 
@@ -198,11 +198,11 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     EXPECT_EQ(leadstring, "");
     EXPECT_EQ(guideLine1, "  ");
     EXPECT_EQ(mainForm->Button1.caption(), "start");
-    EXPECT_TRUE(mainForm->ctrlRxData.empty());
-    EXPECT_GE(mainForm->ctrlRxData.capacity(), ctrlRxReserve);
+    EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
+    EXPECT_GE(mainForm->controller.ctrlRxData.capacity(), ctrlRxReserve);
     EXPECT_EQ(ctrlRxReserve, 774144u);
-    EXPECT_EQ(mainForm->ctrlParsePos, 0u);
-    EXPECT_FALSE(mainForm->ctrlBusy);
+    EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
+    EXPECT_FALSE(mainForm->controller.ctrlBusy);
     EXPECT_EQ(axleOfStep[weighPosOfAxle[2]], 3);
 }
 
@@ -278,8 +278,8 @@ TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
         c->show();
     }
     book.RadioButton8.setChecked(true);
-    mainForm->ctrlRxData.assign(100, 'x');
-    mainForm->ctrlParsePos = 60;
+    mainForm->controller.ctrlRxData.assign(100, 'x');
+    mainForm->controller.ctrlParsePos = 60;
     // A two-byte character first; four bytes, which look nothing up.
     leadstring = "\xBE\xA9"
                  "A1";
@@ -294,9 +294,9 @@ TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
     }
     EXPECT_EQ(book.Edit1.text(), leadstring);
     EXPECT_EQ(book.Edit1.selStart(), 3) << "after the third byte";
-    EXPECT_TRUE(mainForm->ctrlRxData.empty());
-    EXPECT_EQ(mainForm->ctrlParsePos, 0u);
-    EXPECT_GE(mainForm->ctrlRxData.capacity(), ctrlRxReserve);
+    EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
+    EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
+    EXPECT_GE(mainForm->controller.ctrlRxData.capacity(), ctrlRxReserve);
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
@@ -365,8 +365,8 @@ TEST_F(LineForms, CalibrateButtonShowsThePolarityAndTheCalibrationGuidance) {
         calform->CheckBox1.setChecked(polarity != -1);
         stepPos = weigherViewPos;
         promptText[39] = "CALIBRATION";
-        mainForm->ctrlRxData.assign(10, 'x');
-        mainForm->ctrlParsePos = 4;
+        mainForm->controller.ctrlRxData.assign(10, 'x');
+        mainForm->controller.ctrlParsePos = 4;
 
         mainForm->Button2.click();
 
@@ -375,8 +375,8 @@ TEST_F(LineForms, CalibrateButtonShowsThePolarityAndTheCalibrationGuidance) {
         EXPECT_EQ(stepPos, weigherViewPos) << "only the calibration window's buttons move it";
         EXPECT_EQ(guideLine1, "CALIBRATION");
         EXPECT_EQ(guideLine2, sixteenBlanks);
-        EXPECT_TRUE(mainForm->ctrlRxData.empty());
-        EXPECT_EQ(mainForm->ctrlParsePos, 0u);
+        EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
+        EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
     }
 }
 

@@ -71,7 +71,7 @@ TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
     EXPECT_EQ(sideSlipMax, -30) << "the line that ends the test still counts";
     EXPECT_EQ(stepPhase, 2u);
     EXPECT_EQ(phaseStartTick, 40u);
-    EXPECT_EQ(line->rxText().substr(line->main->ctrlParsePos), rest) << "left unparsed";
+    EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), rest) << "left unparsed";
     EXPECT_EQ(SideSlip->Label1.caption(), "SideSlip -3.0m/km");
     EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
     EXPECT_EQ(line->commands(1), "I");
@@ -87,7 +87,7 @@ TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
     // stays what the window and the screen show.
     const std::string later = sLine(-60, 0);
     line->arrive(later);
-    EXPECT_EQ(line->rxText().substr(line->main->ctrlParsePos), later);
+    EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), later);
     EXPECT_EQ(sideSlipMax, -30);
     EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
     EXPECT_EQ(line->commands(1), "I");

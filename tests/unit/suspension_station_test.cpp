@@ -51,12 +51,12 @@ TEST_P(SuspensionStation, EntriesShowTheWheelUnderTest) {
     line->book({7, 8});
     stepPos = 6;
     const std::string earlier = "0150\n";
-    line->main->ctrlRxData.assign(earlier.begin(), earlier.end());
+    line->main->controller.ctrlRxData.assign(earlier.begin(), earlier.end());
     const std::uint64_t slept = services.virtualMilliseconds();
     advanceStep();
     EXPECT_EQ(line->commands(2), "Ia");
     EXPECT_EQ(services.virtualMilliseconds() - slept, 100u);
-    EXPECT_EQ(line->main->ctrlParsePos, earlier.size()) << "what came before is skipped";
+    EXPECT_EQ(line->main->controller.ctrlParsePos, earlier.size()) << "what came before is skipped";
     EXPECT_EQ(stationKind, suspensionKind);
     EXPECT_EQ(suspMin, 300);
     EXPECT_EQ(weighSampleLeft, 300);
@@ -179,7 +179,7 @@ TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
     start();
     line->arrive(samples(std::vector<int>(5903, 150)));
     EXPECT_EQ(sustest->Series1.points().size(), 5901u);
-    EXPECT_EQ(line->rxText().substr(line->main->ctrlParsePos), samples({150}))
+    EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), samples({150}))
         << "the line that finds the run too long is taken but not handled";
     EXPECT_EQ(stepPos, 8);
     EXPECT_TRUE(statements().empty());

@@ -1,6 +1,6 @@
 // Lines per second that the line controller's arrival path handles on one core: a stream of
 // value lines as the board sends it at full rate, appended per arrival and handled by
-// onControllerData at the brake calibration view, the side-slip view and the zero query.
+// the line controller events at the brake calibration view, the side-slip view and the zero query.
 // Usage: controller_bench [Google Benchmark options]
 #include "comm/line_controller.h"
 #include "core/line_forms.h"
@@ -53,14 +53,15 @@ void handleArrivals(benchmark::State& state, std::int32_t pos, char letter) {
     const int lines = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = arrival(letter, lines);
     std::vector<std::uint8_t> pending;
-    main.ctrlRxData.clear();
-    main.ctrlParsePos = 0;
+    main.controller.ctrlRxData.clear();
+    main.controller.ctrlParsePos = 0;
     for (auto _ : state) {
         stepPos = pos;
         zeroQueryState = 5; // waiting for an 'X' reply that never comes
         pending = bytes;
-        if (appendControllerArrival(pending, main.ctrlRxData, main.ctrlParsePos)) {
-            onControllerData();
+        if (appendControllerArrival(pending, main.controller.ctrlRxData,
+                                    main.controller.ctrlParsePos)) {
+            lineControllerEvents().onControllerData();
         }
         l.services.drawnTexts.clear();
     }

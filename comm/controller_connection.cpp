@@ -1,0 +1,93 @@
+#include "comm/controller_connection.h"
+
+#include "comm/device_table.h"
+
+namespace {
+
+ControllerConnection* current = nullptr;
+
+// An error that escapes the events (a failed command write) must not leave the handler shut
+// out of every later arrival.
+class BusyWhileHandling {
+public:
+    explicit BusyWhileHandling(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyWhileHandling() { busy_ = false; }
+    BusyWhileHandling(const BusyWhileHandling&) = delete;
+    BusyWhileHandling& operator=(const BusyWhileHandling&) = delete;
+
+private:
+    bool& busy_;
+};
+
+} // namespace
+
+ControllerConnection::ControllerConnection(ControllerEvents& events) : events_(events) {
+    ctrlRxData.reserve(ctrlRxReserve);
+    current = this;
+}
+
+ControllerConnection::~ControllerConnection() {
+    endReader();
+    if (current == this) {
+        current = nullptr;
+    }
+}
+
+void ControllerConnection::attach(std::unique_ptr<TBackgroundCommThread> bound) {
+    reader = std::move(bound);
+}
+
+void ControllerConnection::endReader() {
+    reader.reset();
+}
+
+void ControllerConnection::send(const std::string& text) {
+    if (reader == nullptr || !deviceOpen(controllerDevice)) {
+        return;
+    }
+    reader->sendText(text);
+}
+
+void ControllerConnection::arrival() {
+    if (reader == nullptr || !deviceOpen(controllerDevice)) {
+        return;
+    }
+    if (!appendControllerArrival(reader->rxPending, ctrlRxData, ctrlParsePos)) {
+        return;
+    }
+    if (!ctrlBusy) {
+        const BusyWhileHandling busy(ctrlBusy);
+        events_.onControllerData();
+    }
+}
+
+void ControllerConnection::forEachLine(const std::function<bool(const ControllerLine&)>& handle) {
+    while (const std::optional<ControllerLine> line = ctrlParse(ctrlRxData, ctrlParsePos)) {
+        if (!handle(*line)) {
+            return;
+        }
+    }
+}
+
+void ControllerConnection::empty() {
+    ctrlRxData.clear();
+    ctrlParsePos = 0;
+}
+
+void ControllerConnection::skipReceived() {
+    ctrlParsePos = ctrlRxData.size();
+}
+
+ControllerConnection& lineController() {
+    return *current;
+}
+
+void sendToController(const std::string& text) {
+    if (current != nullptr) {
+        current->send(text);
+    }
+}
+
+void forEachControllerLine(const std::function<bool(const ControllerLine&)>& handle) {
+    lineController().forEachLine(handle);
+}

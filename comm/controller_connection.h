@@ -1,0 +1,75 @@
+#pragma once
+
+#include "comm/background_comm_thread.h"
+#include "comm/line_controller.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Reserved once for what the line controller sends, so that appending never moves the data.
+inline constexpr std::size_t ctrlRxReserve = 0xBD000; // 774144 bytes
+
+// What the connection calls up: the line logic that handles the complete lines that have
+// arrived. Its owner gives it one.
+class ControllerEvents {
+public:
+    virtual void onControllerData() = 0;
+
+protected:
+    ~ControllerEvents() = default;
+};
+
+// The connection to the line controller board: the reader of its port, which is also its
+// write path, and everything received since it was last emptied. It owns its buffers and calls
+// up only through the events it is given. One lives while the main window does; everything
+// here runs on the user-interface thread.
+class ControllerConnection {
+public:
+    explicit ControllerConnection(ControllerEvents& events);
+    // Ends the reader while the receive data are whole.
+    ~ControllerConnection();
+    ControllerConnection(const ControllerConnection&) = delete;
+    ControllerConnection& operator=(const ControllerConnection&) = delete;
+
+    // The reader of the bound port, or none when the port did not open.
+    void attach(std::unique_ptr<TBackgroundCommThread> reader);
+    void endReader();
+
+    // Writes the command; nothing while the port is closed. A write error reaches the caller.
+    void send(const std::string& text);
+    // The reader has handed bytes over: they move to the receive data and the events handle
+    // them, unless the handler is running already (it finds them when it goes on).
+    void arrival();
+    // The station loop: hands each complete line from ctrlParsePos on to handle until there is
+    // no further line feed or handle returns false.
+    void forEachLine(const std::function<bool(const ControllerLine&)>& handle);
+    // Empties the receive data.
+    void empty();
+    // What has been received is not for the current station: the next search starts after it.
+    void skipReceived();
+
+    // Everything received from the line controller since it was last emptied.
+    std::vector<std::uint8_t> ctrlRxData;
+    // Offset where the next search for a line feed starts; offsets survive growth.
+    std::size_t ctrlParsePos = 0;
+    // Set while the events handle lines, against re-entry.
+    bool ctrlBusy = false;
+    // Set only while the controller's port is open.
+    std::unique_ptr<TBackgroundCommThread> reader;
+
+private:
+    ControllerEvents& events_;
+};
+
+// The line's connection while its owner lives: the stations reach the board through it.
+ControllerConnection& lineController();
+
+// Writes the command to the line controller; nothing while there is no connection or its port
+// is closed. A write error reaches the caller.
+void sendToController(const std::string& text);
+// The station loop of the line's connection.
+void forEachControllerLine(const std::function<bool(const ControllerLine&)>& handle);
