@@ -3,13 +3,13 @@
 #include "config/captions.h"
 #include "config/number_text.h"
 #include "config/registry_settings.h"
-#include "db/results_database.h"
 #include "platform/forms/geometry.h"
 
 #include <filesystem>
 #include <optional>
 
 std::int32_t startResAfter;
+std::string databaseConnection = defaultDatabaseConnection;
 std::uint32_t assertGoneAfter;
 std::uint32_t time4braketest;
 float time4tipsrollerrun;

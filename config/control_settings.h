@@ -39,6 +39,10 @@ extern std::array<std::string, 100> promptText;
 // booking window's input boxes.
 extern std::int32_t textCharset;
 extern std::int32_t inputCharset;
+// database/connection: the results database's connection text, the data source "testdata"
+// with the user "postgres" unless the file names another one.
+inline constexpr const char* defaultDatabaseConnection = "DSN=testdata;UID=postgres;PWD=48310936";
+extern std::string databaseConnection;
 
 // Every setting above to its built-in default: what the line runs with when the file, a
 // section or a key is missing.

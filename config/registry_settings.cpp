@@ -2,7 +2,6 @@
 
 #include "config/number_text.h"
 
-#include "core/session_state.h"
 #include "platform/exception.h"
 #include "platform/registry.h"
 #include "platform/services.h"
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+std::uint32_t heartbeat = defaultHeartbeat;
 std::int32_t XScaleL;
 std::int32_t XScaleR;
 std::int32_t BScaleL;

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <string>
 
-// Values of the registry key Dorvex under the current user, named after the values
-// (heartbeat lives with the line session state). Read once at start; only the calibration
-// window writes back. Every value is a string, numbers in decimal.
+// Values of the registry key Dorvex under the current user, named after the values. Read once
+// at start; only the calibration window writes back. Every value is a string, numbers in
+// decimal.
 
 // Read by the main window's create event.
+// Sequencer ticks per second: n seconds of the line are n x heartbeat ticks.
+extern std::uint32_t heartbeat;
+inline constexpr std::uint32_t defaultHeartbeat = 100;
 extern std::int32_t XScaleL;
 extern std::int32_t XScaleR;
 extern std::int32_t BScaleL;
@@ -40,7 +43,7 @@ extern std::int32_t roundw; // kg, weigher calibration view
 // the value is not a string. Opens and releases the key on every call, never creates it.
 std::string readRegistryValue(const std::string& name);
 
-// The main window's create event: the values above it, and heartbeat, each from its value
+// The main window's create event: the values above it, each from its value
 // or, when that is empty or no number, its default.
 void readRegistrySettings();
 // leadstring, roundn and roundw, read once control.ini has been read.

@@ -1,7 +1,6 @@
 #include "core/session_state.h"
 
 std::uint32_t tickCount;
-std::uint32_t heartbeat = defaultHeartbeat;
 std::uint32_t phaseStartTick;
 std::int32_t stepPos = noTestPos;
 std::uint32_t stepPhase;

@@ -33,13 +33,9 @@ inline constexpr std::int32_t parkBrakeKind = 2;
 inline constexpr std::int32_t axleWeighKind = 5;
 inline constexpr std::int32_t suspensionKind = 6;
 
-inline constexpr std::uint32_t defaultHeartbeat = 100;
-
 // Sequencer ticks since start or since the last test start; elapsed times are unsigned
 // differences, so the wrap after 2^32 ticks is harmless.
 extern std::uint32_t tickCount;
-// Ticks per second.
-extern std::uint32_t heartbeat;
 extern std::uint32_t phaseStartTick;
 
 // Current plan position. Range tests on it compare unsigned, so bookedPos lies above them all.

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-std::string databaseConnection = defaultDatabaseConnection;
-
 namespace {
 
 std::unique_ptr<OdbcConnection> connection;

@@ -13,11 +13,7 @@
 // operator's entries arrive in) and are stored as UTF-8. Every failure of the connection or
 // of a statement throws platform::Exception with the driver's message.
 
-// The connection text: the data source "testdata" with the user "postgres", unless
-// control.ini names another one.
-inline constexpr const char* defaultDatabaseConnection = "DSN=testdata;UID=postgres;PWD=48310936";
-extern std::string databaseConnection;
-// Closes the connection; the next use opens it again with databaseConnection.
+// Closes the connection; the next use opens it again with databaseConnection (control.ini).
 void closeResultsDatabase();
 
 // Runs one statement text; it may hold two statements separated by ';'.

@@ -3,6 +3,7 @@
 #include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
+#include "config/registry_settings.h"
 #include "core/plan_advance.h"
 #include "core/session_state.h"
 #include "guidance/guidance_screen.h"

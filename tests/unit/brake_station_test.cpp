@@ -1,5 +1,6 @@
 #include "brake_station_fixture.h"
 #include "config/captions.h"
+#include "config/registry_settings.h"
 #include "stations/brake_curve.h"
 #include "stations/brake_form.h"
 #include "stations/brake_judgement.h"

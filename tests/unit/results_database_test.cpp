@@ -1,5 +1,6 @@
 #include "results_database_fixture.h"
 
+#include "config/control_settings.h"
 #include "platform/exception.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+#include "config/registry_settings.h"
 #include "station_fixture.h"
 
 #include "stations/side_slip_form.h"
