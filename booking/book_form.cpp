@@ -6,9 +6,9 @@
 #include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/number_text.h"
-#include "core/main_form.h"
-#include "core/plan_advance.h"
 #include "db/results_database.h"
+#include "line/line_window.h"
+#include "line/plan_advance.h"
 #include "platform/application.h"
 #include "platform/services.h"
 #include "platform/text_list.h"
@@ -254,7 +254,7 @@ void TbookForm::applyTextCharset(platform::Container& container) {
 }
 
 void TbookForm::FormClose() {
-    MainForm->show();
+    lineWindow().showMainWindow();
 }
 
 void TbookForm::Edit1Change() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session_state.h"
+#include "line/session_state.h"
 
 #include <array>
 #include <cstdint>

@@ -9,10 +9,10 @@
 #include "config/inspection_items.h"
 #include "config/number_text.h"
 #include "config/registry_settings.h"
-#include "core/main_form.h"
-#include "core/session_state.h"
 #include "db/results_database.h"
 #include "db/test_row_statements.h"
+#include "line/line_window.h"
+#include "line/session_state.h"
 #include "platform/exception.h"
 #include "platform/services.h"
 #include "stations/brake_form.h"
@@ -120,7 +120,7 @@ void bookTest() {
     stepPos = bookedPos;
     zeroQueryState = 0;
     tickCount = 0;
-    MainForm->Timer1.setEnabled(true);
+    lineWindow().startSequencer();
 }
 
 void setUpTestRow() {
@@ -136,16 +136,14 @@ void createHistoryRow() {
     if (!work) {
         return;
     }
-    platform::Label& status = MainForm->Label5;
-    status.show();
-    status.setCaption("yes");
+    lineWindow().showBookingStatus("yes");
     std::vector<DbAssignment> values{{"RegisterNumber", sqlText(plateNumber)},
                                      {"TestDateTime", sqlText(sqlDateTime(testDateTime))}};
     for (const std::string& item : inspectionItems) {
         if (item.empty()) {
             continue;
         }
-        status.setCaption(item);
+        lineWindow().showBookingStatus(item);
         if (!work->contains(item)) {
             throw platform::Exception("workdata: Field '" + item + "' not found");
         }

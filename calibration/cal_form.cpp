@@ -6,7 +6,7 @@
 #include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 
 Tcalform* calform = nullptr;
 

@@ -10,13 +10,15 @@
 #include "config/inspection_items.h"
 #include "config/registry_settings.h"
 #include "core/sequencer.h"
-#include "core/session_state.h"
 #include "db/results_database.h"
 #include "guidance/guidance_screen.h"
+#include "line/plan_advance.h"
+#include "line/session_state.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
 #include "stations/controller_events.h"
 #include "stations/late_park_check.h"
+#include "stations/station_table.h"
 
 #include <cmath>
 
@@ -36,6 +38,8 @@ int pixelsOfPoints(int points) {
 
 TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(lineControllerEvents()) {
     design();
+    setLineWindow(this);
+    setStationTable(stationAt);
     // The create event runs while the window is built from its design, before the rest.
     FormCreate();
     // The receive data start empty. Start values of the device table and the line session:
@@ -64,6 +68,7 @@ TMainForm::~TMainForm() {
         ledReader.reset();
     }
     closeResultsDatabase();
+    setLineWindow(nullptr);
 }
 
 void TMainForm::design() {
@@ -265,4 +270,22 @@ void TMainForm::onDeviceArrival(std::intptr_t port) {
         return;
     }
     controller.arrival();
+}
+
+void TMainForm::showMainWindow() {
+    show();
+}
+
+void TMainForm::bringMainWindowBack() {
+    show();
+    bringToFront();
+}
+
+void TMainForm::startSequencer() {
+    Timer1.setEnabled(true);
+}
+
+void TMainForm::showBookingStatus(const std::string& text) {
+    Label5.show();
+    Label5.setCaption(text);
 }

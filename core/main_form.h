@@ -2,6 +2,7 @@
 
 #include "comm/background_comm_thread.h"
 #include "comm/controller_connection.h"
+#include "line/line_window.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
@@ -15,7 +16,7 @@
 // The main window: the title screen with its test, calibrate and exit buttons. It owns the
 // line controller's connection, the LED screen's reader and the two hidden images the LED
 // guidance lines are drawn into; closing it ends the program.
-class TMainForm : public platform::Form {
+class TMainForm : public platform::Form, public LineWindow {
 public:
     TMainForm();
     // Ends the readers of open ports, the line controller's first.
@@ -51,6 +52,11 @@ public:
     // Message deviceArrival: a reader has bytes from port. The line controller's are handed to
     // its connection, unless no test runs (they then wait in the reader).
     void onDeviceArrival(std::intptr_t port);
+
+    void showMainWindow() override;
+    void bringMainWindowBack() override;
+    void startSequencer() override;
+    void showBookingStatus(const std::string& text) override;
 
 private:
     void design();

@@ -1,6 +1,6 @@
 #include "core/sequencer.h"
 
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "stations/station_table.h"
 
 void sequencerTick() {

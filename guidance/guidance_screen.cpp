@@ -2,7 +2,7 @@
 
 #include "comm/device_table.h"
 #include "config/control_settings.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/forms/image.h"

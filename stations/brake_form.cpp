@@ -1,7 +1,7 @@
 #include "stations/brake_form.h"
 
 #include "config/control_settings.h"
-#include "core/main_form.h"
+#include "line/line_window.h"
 
 Tbform* bform = nullptr;
 
@@ -61,5 +61,5 @@ void Tbform::FormPaint() {
 }
 
 void Tbform::FormClose() {
-    MainForm->show();
+    lineWindow().showMainWindow();
 }

@@ -2,8 +2,8 @@
 
 #include "booking/vehicle_lookup.h"
 #include "config/control_settings.h"
-#include "core/session_state.h"
 #include "db/results_database.h"
+#include "line/session_state.h"
 #include "stations/brake_curve.h"
 #include "stations/brake_test.h"
 #include "stations/decimal_text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/line_controller.h"
-#include "stations/station.h"
+#include "line/station.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/registry_settings.h"
-#include "core/session_state.h"
 #include "guidance/guidance_screen.h"
+#include "line/session_state.h"
 #include "stations/decimal_text.h"
 #include "stations/side_slip_test.h"
 

@@ -1,6 +1,6 @@
 #include "stations/controller_events.h"
 
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "stations/station_table.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "core/plan_advance.h"
-#include "core/session_state.h"
 #include "guidance/guidance_screen.h"
+#include "line/plan_advance.h"
+#include "line/session_state.h"
 #include "stations/brake_form.h"
 #include "stations/late_park_check.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stations/station.h"
+#include "line/station.h"
 
 // Position 32: the end text, and a second later the main window. A park-brake vehicle check
 // that failed after the last weighing is shown first.

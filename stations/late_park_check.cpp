@@ -1,6 +1,6 @@
 #include "stations/late_park_check.h"
 
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "stations/brake_judgement.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "stations/side_slip_form.h"
 
 #include "config/control_settings.h"
-#include "core/main_form.h"
+#include "line/line_window.h"
 
 TSideSlip* SideSlip = nullptr;
 
@@ -28,5 +28,5 @@ void TSideSlip::FormPaint() {
 }
 
 void TSideSlip::FormClose() {
-    MainForm->show();
+    lineWindow().showMainWindow();
 }

@@ -1,6 +1,6 @@
 #include "stations/station_table.h"
 
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "stations/brake_test.h"
 #include "stations/calibration_views.h"
 #include "stations/end_of_test.h"

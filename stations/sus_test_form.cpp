@@ -1,7 +1,7 @@
 #include "stations/sus_test_form.h"
 
 #include "config/control_settings.h"
-#include "core/plan_advance.h"
+#include "line/plan_advance.h"
 #include "platform/exception.h"
 
 Tsustest* sustest = nullptr;

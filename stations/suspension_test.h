@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stations/station.h"
+#include "line/station.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,7 @@
 
 #include "comm/controller_connection.h"
 #include "comm/line_controller.h"
-#include "core/main_form.h"
-#include "core/plan_advance.h"
+#include "line/plan_advance.h"
 #include "platform/services.h"
 #include "stations/late_park_check.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stations/station.h"
+#include "line/station.h"
 
 // Position 0: the line controller is reset and asked for the zero readings of all channels;
 // the test goes on when the last of them has come.

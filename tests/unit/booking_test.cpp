@@ -6,7 +6,7 @@
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "platform/application.h"
 #include "results_database_fixture.h"
 #include "stations/brake_form.h"

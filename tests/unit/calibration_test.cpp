@@ -5,7 +5,7 @@
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/headless/headless_services.h"

@@ -2,7 +2,7 @@
 #include "config/control_settings.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "guidance/guidance_screen.h"
 #include "platform/application.h"
 #include "platform/forms/form.h"

@@ -8,7 +8,7 @@
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_canvas.h"
 #include "platform/headless/headless_services.h"

@@ -1,4 +1,4 @@
-#include "core/session_state.h"
+#include "line/session_state.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "booking/vehicle_lookup.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "db/results_database.h"
 #include "headless_line.h"
 #include "results_database_fixture.h"

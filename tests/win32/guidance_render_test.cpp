@@ -1,6 +1,6 @@
 #include "comm/device_table.h"
 #include "config/control_settings.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "guidance/guidance_screen.h"
 #include "platform/forms/bitmap.h"
 #include "platform/forms/form.h"

@@ -5,7 +5,7 @@
 #include "comm/line_controller.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_services.h"
 #include "stations/controller_events.h"

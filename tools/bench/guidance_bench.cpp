@@ -5,7 +5,7 @@
 // times: guidance_bench --port COMn [--frames N]
 #include "comm/comm_port.h"
 #include "config/control_settings.h"
-#include "core/session_state.h"
+#include "line/session_state.h"
 #include "guidance/guidance_screen.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"

@@ -1,8 +1,17 @@
-#include "core/plan_advance.h"
+#include "line/plan_advance.h"
 
-#include "core/main_form.h"
-#include "core/session_state.h"
-#include "stations/station_table.h"
+#include "line/line_window.h"
+#include "line/session_state.h"
+
+namespace {
+
+StationTable stations = nullptr;
+
+} // namespace
+
+void setStationTable(StationTable table) {
+    stations = table;
+}
 
 void advanceStep() {
     // Only a running test (-1..32) has a next position. A call at 36 or from a calibration
@@ -14,11 +23,13 @@ void advanceStep() {
     }
     stepPos = next;
     if (stepPos > endPos) {
-        MainForm->show();
-        MainForm->bringToFront();
+        lineWindow().bringMainWindowBack();
         return;
     }
-    if (const auto enter = stationAt(stepPos).enter) {
+    if (stations == nullptr) {
+        return;
+    }
+    if (const auto enter = stations(stepPos).enter) {
         enter();
     }
 }

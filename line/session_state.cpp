@@ -1,4 +1,4 @@
-#include "core/session_state.h"
+#include "line/session_state.h"
 
 std::uint32_t tickCount;
 std::uint32_t phaseStartTick;

@@ -1,0 +1,24 @@
+#include "line/line_window.h"
+
+namespace {
+
+class NoWindow final : public LineWindow {
+public:
+    void showMainWindow() override {}
+    void bringMainWindowBack() override {}
+    void startSequencer() override {}
+    void showBookingStatus(const std::string&) override {}
+};
+
+NoWindow noWindow;
+LineWindow* current = &noWindow;
+
+} // namespace
+
+LineWindow& lineWindow() {
+    return *current;
+}
+
+void setLineWindow(LineWindow* window) {
+    current = window != nullptr ? window : &noWindow;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// What the line and the other windows ask of the main window. The main window gives itself
+// when it is built; nothing below it includes its header. Without one, nothing is shown.
+class LineWindow {
+public:
+    // The title screen shows again: a station or booking window was closed.
+    virtual void showMainWindow() = 0;
+    // The title screen comes back over the station windows: the test is over.
+    virtual void bringMainWindowBack() = 0;
+    // The sequencer's timer runs: a test has been booked.
+    virtual void startSequencer() = 0;
+    // The hidden status line shows what the booking is copying into the test's history row.
+    virtual void showBookingStatus(const std::string& text) = 0;
+
+protected:
+    ~LineWindow() = default;
+};
+
+LineWindow& lineWindow();
+// The main window while it lives; none (nullptr) when it is gone.
+void setLineWindow(LineWindow* window);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "line/station.h"
+
+#include <cstdint>
+
+// Moves the test to the next position marked in testPlan and runs that position's entry.
+// Reaching a position past the end of the test brings the main window back.
+void advanceStep();
+
+// The stations by plan position, which the program gives when it starts; without a table no
+// position has an entry.
+using StationTable = const Station& (*)(std::int32_t pos);
+void setStationTable(StationTable table);
