@@ -224,7 +224,8 @@ void TMainForm::Button1Click() {
 
 void TMainForm::Button2Click() {
     Tcalform& cal = *calform;
-    cal.CheckBox1.setChecked(Polarity == -1);
+    // Its click handler saves what it shows: filling it is no choice of the technician's.
+    cal.CheckBox1.setCheckedQuietly(savedPolarityTicked());
     cal.show();
     platform::Control* const rightWeigher[] = {&cal.Label6, &cal.Label7, &cal.Edit7,
                                                &cal.Edit8,  &cal.Edit15, &cal.Button7};

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/headless/headless_canvas.h"
 #include "platform/headless/headless_services.h"
+#include "platform/registry.h"
 #include "stations/brake_form.h"
 #include "stations/side_slip_form.h"
 #include "stations/sus_test_form.h"
@@ -359,25 +360,62 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
     }
 }
 
-TEST_F(LineForms, CalibrateButtonShowsThePolarityAndTheCalibrationGuidance) {
-    for (std::int32_t polarity : {-1, 1}) {
-        Polarity = polarity;
-        calform->CheckBox1.setChecked(polarity != -1);
-        stepPos = weigherViewPos;
-        promptText[39] = "CALIBRATION";
-        mainForm->ctrlRxData.assign(10, 'x');
-        mainForm->ctrlParsePos = 4;
+TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
+    stepPos = weigherViewPos;
+    promptText[39] = "CALIBRATION";
+    mainForm->ctrlRxData.assign(10, 'x');
+    mainForm->ctrlParsePos = 4;
+
+    mainForm->Button2.click();
+
+    EXPECT_TRUE(calform->visible());
+    EXPECT_EQ(stepPos, weigherViewPos) << "only the calibration window's buttons move it";
+    EXPECT_EQ(guideLine1, "CALIBRATION");
+    EXPECT_EQ(guideLine2, sixteenBlanks);
+    EXPECT_TRUE(mainForm->ctrlRxData.empty());
+    EXPECT_EQ(mainForm->ctrlParsePos, 0u);
+}
+
+// The box shows the saved polarity, not the one in effect since the start; opening the window
+// saves nothing.
+TEST_F(LineForms, CalibrateButtonShowsTheSavedPolarityAndWritesNothing) {
+    const struct {
+        const char* saved; // nullptr: never saved
+        bool ticked;
+    } cases[] = {{nullptr, true}, {"1", true}, {"0", false}};
+    for (const auto& c : cases) {
+        const std::string name = c.saved == nullptr ? "none" : c.saved;
+        services.memoryRegistry.clear();
+        if (c.saved != nullptr) {
+            services.memoryRegistry.writeString("Dorvex", "Polarity", c.saved);
+        }
+        Polarity = c.ticked ? 1 : -1;
+        calform->CheckBox1.setCheckedQuietly(!c.ticked);
 
         mainForm->Button2.click();
 
-        EXPECT_EQ(calform->CheckBox1.checked(), polarity == -1);
-        EXPECT_TRUE(calform->visible());
-        EXPECT_EQ(stepPos, weigherViewPos) << "only the calibration window's buttons move it";
-        EXPECT_EQ(guideLine1, "CALIBRATION");
-        EXPECT_EQ(guideLine2, sixteenBlanks);
-        EXPECT_TRUE(mainForm->ctrlRxData.empty());
-        EXPECT_EQ(mainForm->ctrlParsePos, 0u);
+        EXPECT_EQ(calform->CheckBox1.checked(), c.ticked) << name;
+        const Registry::Value after = services.memoryRegistry.read("Dorvex", "Polarity");
+        if (c.saved == nullptr) {
+            EXPECT_EQ(after.kind, Registry::Kind::Missing);
+        } else {
+            EXPECT_EQ(after.text, c.saved);
+        }
     }
+}
+
+TEST_F(LineForms, APolarityUntickedAndSavedStaysUntickedWhenCalibrationOpensAgain) {
+    mainForm->Button2.click();
+    ASSERT_TRUE(calform->CheckBox1.checked());
+    calform->CheckBox1.click();
+    EXPECT_EQ(readRegistryValue("Polarity"), "0");
+    calform->Button9.click();
+
+    mainForm->Button2.click();
+
+    EXPECT_FALSE(calform->CheckBox1.checked());
+    EXPECT_EQ(readRegistryValue("Polarity"), "0");
+    EXPECT_EQ(Polarity, -1) << "in effect from the next start";
 }
 
 TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
