@@ -81,8 +81,16 @@ void storeFactor(const Channel& channel, const Points& taken, std::int32_t r) {
     }
     const std::int32_t old = *channel.factorValue;
     writeScaleFactor(channel.factor, f);
-    appendCalibrationRecord(
-        {channel.factorName, *channel.zero, taken.loadRaw, r, old, *channel.factorValue});
+    // The factor is in effect by now: the technician must not calibrate again for nothing.
+    try {
+        appendCalibrationRecord(
+            {channel.factorName, *channel.zero, taken.loadRaw, r, old, *channel.factorValue});
+    } catch (const platform::Exception& error) {
+        throw platform::Exception("The new factor " + std::string(channel.factorName) + " = " +
+                                  std::to_string(*channel.factorValue) +
+                                  " is stored and in effect; only its record failed. " +
+                                  error.message());
+    }
 }
 
 } // namespace

@@ -159,19 +159,21 @@ TEST_F(Calibration, AZeroPointAfterTheLoadPointComputesNothingUntilTheNextLoad) 
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
-TEST_F(Calibration, ALogThatCannotBeWrittenIsReportedAfterTheFactorIsStored) {
+// The factor is in effect when the record fails: the box must not send the technician to
+// calibrate again.
+TEST_F(Calibration, ALogThatCannotBeWrittenIsReportedAsTheOnlyFailure) {
     dir4inifile = (dir.path() / "missing" / "folder").string();
     takeCalibrationPoint(Channel::sideSlip, "5000", "0");
-    try {
-        takeCalibrationPoint(Channel::sideSlip, "5600", "6");
-        FAIL() << "no error";
-    } catch (const platform::Exception& error) {
-        EXPECT_TRUE(error.message().starts_with("Cannot write the calibration record to " +
-                                                calibrationLogPath()))
-            << error.message();
-    }
+    app->guard([] { takeCalibrationPoint(Channel::sideSlip, "5600", "6"); });
+
     EXPECT_EQ(SScale, 1000);
     EXPECT_EQ(readRegistryValue("SScale"), "1000");
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text,
+              "The new factor SScale = 1000 is stored and in effect; only its record failed. "
+              "Cannot write the calibration record to " +
+                  calibrationLogPath() + ": No such file or directory.");
+    EXPECT_EQ(services.messageBoxes[0].style, platform::mb::ok | platform::mb::iconStop);
 }
 
 TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {
