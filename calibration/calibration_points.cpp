@@ -2,6 +2,7 @@
 
 #include "calibration/calibration_log.h"
 #include "comm/line_controller.h"
+#include "config/captions.h"
 #include "config/registry_settings.h"
 #include "platform/exception.h"
 #include "platform/services.h"
@@ -46,6 +47,16 @@ const Channel& channelOf(CalibrationChannel channel) {
 
 void tell(const std::string& text) {
     platform::services().messageBox(text, "Hi", platform::mb::ok);
+}
+
+// The first %s of a message from the settings becomes the text typed; a message without one
+// is shown as it stands.
+std::string withTyped(const std::string& message, const std::string& typed) {
+    const std::size_t at = message.find("%s");
+    if (at == std::string::npos) {
+        return message;
+    }
+    return message.substr(0, at) + typed + message.substr(at + 2);
 }
 
 std::optional<std::int32_t> wholeNumber(const std::string& text) {
@@ -103,12 +114,12 @@ void takeCalibrationPoint(CalibrationChannel which, const std::string& rawText,
     }
     const auto r = wholeNumber(referenceText);
     if (!r) {
-        tell("The reference \"" + referenceText + "\" is not a whole number; nothing was taken.");
+        tell(withTyped(msg_reference_not_integer, referenceText));
         return;
     }
     const auto raw = wholeNumber(rawText);
     if (!raw) {
-        tell("The reading \"" + rawText + "\" is not a whole number; nothing was taken.");
+        tell(withTyped(msg_reading_not_integer, rawText));
         return;
     }
     const Channel& channel = channelOf(which);

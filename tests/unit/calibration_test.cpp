@@ -2,6 +2,7 @@
 #include "calibration/calibration_log.h"
 #include "calibration/calibration_points.h"
 #include "comm/line_controller.h"
+#include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
@@ -9,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/headless/headless_services.h"
+#include "platform/ini_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,24 @@ TEST_F(Calibration, BadTextsAndFactorsThatCannotBeStoredChangeNothingAndSaySo) {
     EXPECT_EQ(BScaleL, 10000);
     EXPECT_EQ(readRegistryValue("BScaleL"), "");
     EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(Calibration, TheSettingsWordTheBoxesOfTextsThatAreNoWholeNumber) {
+    const struct {
+        std::string settings, raw, reference, message;
+    } cases[] = {
+        {"msg_reference_not_integer=Reference %s? Type newtons.", "5200", "3 kN",
+         "Reference 3 kN? Type newtons."},
+        {"msg_reading_not_integer=%s: no reading", "52.5", "3000", "52.5: no reading"},
+        {"msg_reading_not_integer=No reading.", "52.5", "3000", "No reading."},
+    };
+    for (const auto& c : cases) {
+        readCaptions(platform::IniFile::parse("[calibration]\r\n" + c.settings + "\r\n"));
+        services.messageBoxes.clear();
+        takeCalibrationPoint(Channel::brakeLeft, c.raw, c.reference);
+        ASSERT_EQ(services.messageBoxes.size(), 1u) << c.settings;
+        EXPECT_EQ(services.messageBoxes[0].text, c.message);
+    }
 }
 
 // The load point stays taken; a new zero waits for the next load click instead of dividing
