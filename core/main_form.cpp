@@ -12,11 +12,13 @@
 #include "core/session_state.h"
 #include "db/results_database.h"
 #include "guidance/guidance_screen.h"
+#include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
 #include "stations/controller_events.h"
 
 #include <cmath>
+#include <exception>
 
 TMainForm* MainForm = nullptr;
 
@@ -193,14 +195,26 @@ void TMainForm::FormActivate() {
     applyTitle();
 }
 
+// A picture that cannot be read is reported once, by the first paint, whose texts and images
+// are still applied; from then on the window keeps its plain colour, so the box does not come
+// back with every repaint and keep the title screen from taking a click.
 void TMainForm::FormPaint(platform::Canvas& canvas) {
-    {
-        const platform::Bitmap background = platform::Bitmap::loadFromFile("background2.bmp");
-        canvas.fillTiled(background, Bounds{0, 0, clientWidth(), clientHeight()});
+    std::exception_ptr backgroundError;
+    if (!backgroundFailed) {
+        try {
+            const platform::Bitmap background = platform::Bitmap::loadFromFile("background2.bmp");
+            canvas.fillTiled(background, Bounds{0, 0, clientWidth(), clientHeight()});
+        } catch (const platform::Exception&) {
+            backgroundFailed = true;
+            backgroundError = std::current_exception();
+        }
     }
     applyButtonsAndCaptions();
     applyTitle();
     sizeLineImages();
+    if (backgroundError) {
+        std::rethrow_exception(backgroundError);
+    }
 }
 
 void TMainForm::Button1Click() {

@@ -73,6 +73,9 @@ private:
     void applyTitle();
     void sizeLineImages();
     void emptyCtrlRxData();
+
+    // Set once "background2.bmp" could not be read and that was reported.
+    bool backgroundFailed = false;
 };
 
 extern TMainForm* MainForm;

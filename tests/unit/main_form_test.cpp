@@ -221,24 +221,29 @@ TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
     EXPECT_EQ(mainForm->Label1.caption(), big_caption);
 }
 
-TEST_F(LineForms, PaintWithoutTheBackgroundFailsBeforeReapplyingAnything) {
+// A box at every repaint would keep the title screen from ever taking a click.
+TEST_F(LineForms, PaintWithoutTheBackgroundSaysSoOnceThenPaintsPlain) {
     InTempDir cwd;
-    mainForm->Button1.setCaption("changed");
-    mainForm->screen1.setWidth(1);
     ledPixelWidth = 200;
     HeadlessCanvas canvas;
 
-    EXPECT_THROW(mainForm->paint(canvas), Exception);
+    for (int paint = 1; paint <= 3; ++paint) {
+        mainForm->Button1.setCaption("changed");
+        mainForm->screen1.setWidth(1);
+        app->guard([&] { mainForm->paint(canvas); });
+        EXPECT_EQ(mainForm->Button1.caption(), "start") << "paint " << paint;
+        EXPECT_EQ(mainForm->screen1.bounds().width, 200) << "paint " << paint;
+    }
     EXPECT_TRUE(canvas.fills.empty());
-    EXPECT_EQ(mainForm->Button1.caption(), "changed");
-    EXPECT_EQ(mainForm->screen1.bounds().width, 1);
-
-    // The application shows it in the standard error box, at every repaint.
-    app->guard([&] { mainForm->paint(canvas); });
-    app->guard([&] { mainForm->paint(canvas); });
-    ASSERT_EQ(services.messageBoxes.size(), 2u);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_NE(services.messageBoxes[0].text.find("background2.bmp"), std::string::npos);
     EXPECT_EQ(services.messageBoxes[0].style, mb::ok | mb::iconStop);
+
+    // Once reported, a picture put there later is not looked for again.
+    bmp_file::write(cwd.path() / "background2.bmp",
+                    bmp_file::build(2, 1, 24, {{0, 0, 255, 255, 0, 0, 0, 0}}));
+    EXPECT_NO_THROW(mainForm->paint(canvas));
+    EXPECT_TRUE(canvas.fills.empty());
 }
 
 TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
