@@ -21,8 +21,6 @@ namespace {
 
 constexpr char background[] = "background22.bmp";
 constexpr char enterKey = '\r';
-// Neither first inspection nor re-inspection chosen: the test's results would find no row.
-constexpr char msgInspectionKind[] = "first time or reinspection?";
 // Text and row lookups while typing start from this many characters.
 constexpr std::size_t lookupFrom = 5;
 
@@ -421,8 +419,9 @@ bool TbookForm::entriesPass() {
     if (*axles < 1 || *axles > 5) {
         return refuse(msg_axlecount_outofrange);
     }
+    // Neither chosen: the test's results would find no row.
     if (!firstcheck.checked() && !RadioButton8.checked()) {
-        return refuse(msgInspectionKind);
+        return refuse(msg_first_or_recheck);
     }
     if (RadioButton8.checked() && !checkReinspection(trimText(Edit1.text()))) {
         RadioButton8.setChecked(false);

@@ -2,6 +2,7 @@
 
 #include "calibration/calibration_log.h"
 #include "comm/line_controller.h"
+#include "config/captions.h"
 #include "config/registry_settings.h"
 #include "platform/exception.h"
 #include "platform/services.h"
@@ -48,6 +49,16 @@ void tell(const std::string& text) {
     platform::services().messageBox(text, "Hi", platform::mb::ok);
 }
 
+// The first %s of a message from the settings becomes the text typed; a message without one
+// is shown as it stands.
+std::string withTyped(const std::string& message, const std::string& typed) {
+    const std::size_t at = message.find("%s");
+    if (at == std::string::npos) {
+        return message;
+    }
+    return message.substr(0, at) + typed + message.substr(at + 2);
+}
+
 std::optional<std::int32_t> wholeNumber(const std::string& text) {
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
@@ -81,8 +92,16 @@ void storeFactor(const Channel& channel, const Points& taken, std::int32_t r) {
     }
     const std::int32_t old = *channel.factorValue;
     writeScaleFactor(channel.factor, f);
-    appendCalibrationRecord(
-        {channel.factorName, *channel.zero, taken.loadRaw, r, old, *channel.factorValue});
+    // The factor is in effect by now: the technician must not calibrate again for nothing.
+    try {
+        appendCalibrationRecord(
+            {channel.factorName, *channel.zero, taken.loadRaw, r, old, *channel.factorValue});
+    } catch (const platform::Exception& error) {
+        throw platform::Exception("The new factor " + std::string(channel.factorName) + " = " +
+                                  std::to_string(*channel.factorValue) +
+                                  " is stored and in effect; only its record failed. " +
+                                  error.message());
+    }
 }
 
 } // namespace
@@ -95,12 +114,12 @@ void takeCalibrationPoint(CalibrationChannel which, const std::string& rawText,
     }
     const auto r = wholeNumber(referenceText);
     if (!r) {
-        tell("The reference \"" + referenceText + "\" is not a whole number; nothing was taken.");
+        tell(withTyped(msg_reference_not_integer, referenceText));
         return;
     }
     const auto raw = wholeNumber(rawText);
     if (!raw) {
-        tell("The reading \"" + rawText + "\" is not a whole number; nothing was taken.");
+        tell(withTyped(msg_reading_not_integer, rawText));
         return;
     }
     const Channel& channel = channelOf(which);

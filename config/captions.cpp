@@ -38,6 +38,7 @@ std::string msg_invalid_axlecount;
 std::string msg_axlecount_outofrange;
 std::string msg_data_not_available;
 std::string msg_check1item_atleast;
+std::string msg_first_or_recheck;
 std::string group1_caption;
 std::string group2_caption;
 std::string group3_caption;
@@ -61,6 +62,8 @@ std::string label13_caption;
 std::string label4_caption;
 std::string label14_caption;
 std::string checkbox1_caption;
+std::string msg_reference_not_integer;
+std::string msg_reading_not_integer;
 std::array<std::string, 7> ordinalWord;
 std::string secondsWord;
 
@@ -113,6 +116,7 @@ const Caption captions[] = {
     {"login", "msg_data_not_available", "no enough data for reinspect this vehicle",
      &msg_data_not_available},
     {"login", "msg_check1item_atleast", "check one item at least", &msg_check1item_atleast},
+    {"login", "msg_first_or_recheck", "first time or reinspection?", &msg_first_or_recheck},
     {"calibration", "group1_caption", "group1", &group1_caption},
     {"calibration", "group2_caption", "group2", &group2_caption},
     {"calibration", "group3_caption", "group3", &group3_caption},
@@ -136,6 +140,10 @@ const Caption captions[] = {
     {"calibration", "label4_caption", "label4", &label4_caption},
     {"calibration", "label14_caption", "label14", &label14_caption},
     {"calibration", "checkbox1_caption", "chkbox1", &checkbox1_caption},
+    {"calibration", "msg_reference_not_integer",
+     "The reference \"%s\" is not a whole number; nothing was taken.", &msg_reference_not_integer},
+    {"calibration", "msg_reading_not_integer",
+     "The reading \"%s\" is not a whole number; nothing was taken.", &msg_reading_not_integer},
     {"prefix", "one_in_your_language", "1st", &ordinalWord[1]},
     {"prefix", "two_in_your_language", "2nd", &ordinalWord[2]},
     {"prefix", "three_in_your_language", "3rd", &ordinalWord[3]},

@@ -49,6 +49,7 @@ extern std::string msg_invalid_axlecount;
 extern std::string msg_axlecount_outofrange;
 extern std::string msg_data_not_available;
 extern std::string msg_check1item_atleast;
+extern std::string msg_first_or_recheck;
 
 // calibration: the calibration window.
 extern std::string group1_caption;
@@ -74,6 +75,9 @@ extern std::string label13_caption;
 extern std::string label4_caption;
 extern std::string label14_caption;
 extern std::string checkbox1_caption;
+// %s stands for the text typed.
+extern std::string msg_reference_not_integer;
+extern std::string msg_reading_not_integer;
 
 // prefix: ordinal words of the axles, index 1..6 (entry 0 unused); postfix: the word after a
 // count of seconds.

@@ -121,3 +121,7 @@ void writeScaleFactor(ScaleFactor which, double factor) {
 void writePolarity(bool ticked) {
     platform::services().registry().writeString(key, "Polarity", ticked ? "1" : "0");
 }
+
+bool savedPolarityTicked() {
+    return polarityValue() == -1;
+}

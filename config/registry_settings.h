@@ -61,3 +61,5 @@ void writeScaleFactor(ScaleFactor which, double factor);
 // Writes "1" when the polarity box is ticked, else "0"; Polarity keeps its value until the
 // next start. Throws platform::Exception when the key cannot be written.
 void writePolarity(bool ticked);
+// The polarity box as last saved, read afresh: Polarity may still be that of the start.
+bool savedPolarityTicked();

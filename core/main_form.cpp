@@ -14,6 +14,7 @@
 #include "guidance/guidance_screen.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
+#include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
 #include "stations/controller_events.h"
@@ -21,6 +22,7 @@
 #include "stations/station_table.h"
 
 #include <cmath>
+#include <exception>
 
 TMainForm* MainForm = nullptr;
 
@@ -192,14 +194,26 @@ void TMainForm::FormActivate() {
     applyTitle();
 }
 
+// A picture that cannot be read is reported once, by the first paint, whose texts and images
+// are still applied; from then on the window keeps its plain colour, so the box does not come
+// back with every repaint and keep the title screen from taking a click.
 void TMainForm::FormPaint(platform::Canvas& canvas) {
-    {
-        const platform::Bitmap background = platform::Bitmap::loadFromFile("background2.bmp");
-        canvas.fillTiled(background, Bounds{0, 0, clientWidth(), clientHeight()});
+    std::exception_ptr backgroundError;
+    if (!backgroundFailed) {
+        try {
+            const platform::Bitmap background = platform::Bitmap::loadFromFile("background2.bmp");
+            canvas.fillTiled(background, Bounds{0, 0, clientWidth(), clientHeight()});
+        } catch (const platform::Exception&) {
+            backgroundFailed = true;
+            backgroundError = std::current_exception();
+        }
     }
     applyButtonsAndCaptions();
     applyTitle();
     sizeLineImages();
+    if (backgroundError) {
+        std::rethrow_exception(backgroundError);
+    }
 }
 
 void TMainForm::Button1Click() {
@@ -223,7 +237,8 @@ void TMainForm::Button1Click() {
 
 void TMainForm::Button2Click() {
     Tcalform& cal = *calform;
-    cal.CheckBox1.setChecked(Polarity == -1);
+    // Its click handler saves what it shows: filling it is no choice of the technician's.
+    cal.CheckBox1.setCheckedQuietly(savedPolarityTicked());
     cal.show();
     platform::Control* const rightWeigher[] = {&cal.Label6, &cal.Label7, &cal.Edit7,
                                                &cal.Edit8,  &cal.Edit15, &cal.Button7};

@@ -69,6 +69,9 @@ private:
     void applyButtonsAndCaptions();
     void applyTitle();
     void sizeLineImages();
+
+    // Set once "background2.bmp" could not be read and that was reported.
+    bool backgroundFailed = false;
 };
 
 extern TMainForm* MainForm;

@@ -15,3 +15,20 @@ stop_wineserver() {
     wineserver -k || true
 }
 
+# The scenario file INSPLINE_SCENARIO names, as an absolute path: the name of a shipped
+# scenario (a name without a slash in tools/linesim/scenarios), else a path to any scenario
+# file, from the current directory or absolute; car_passes.ini when it is unset. Says so and
+# fails when there is no such file.
+scenario_file() {
+    local name=${INSPLINE_SCENARIO:-car_passes.ini}
+    local shipped=$INSPLINE_ROOT/tools/linesim/scenarios/$name
+    if [[ $name != */* && -f $shipped ]]; then
+        echo "$shipped"
+    elif [[ -f $name ]]; then
+        realpath "$name"
+    else
+        echo "INSPLINE_SCENARIO=$name: no such scenario file, neither a name in" \
+            "tools/linesim/scenarios nor a path from $PWD" >&2
+        return 1
+    fi
+}

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The inspection as run.sh plays it, on the current display: a whole first inspection of a
-# linesim scenario's vehicle (INSPLINE_SCENARIO, a file of tools/linesim/scenarios, default
-# car_passes.ini) on the line rig. inspline.exe starts on a sample control.ini whose results
-# go into OUTDIR/results.db; the vehicle is booked through the booking window and linesim
-# plays the line controller board and the LED screen. At the end it prints the vehicle's
-# stored results and closes the program. OUTDIR gets the title screen, a screenshot of each
-# station, the LED frames (led/), the brake force curves (curves/), the board's transcript
-# and the logs.
+# linesim scenario's vehicle (INSPLINE_SCENARIO: the name of a file of tools/linesim/scenarios,
+# default car_passes.ini, or a path to any scenario file) on the line rig. inspline.exe starts
+# on a sample control.ini whose results go into OUTDIR/results.db; the vehicle is booked
+# through the booking window and linesim plays the line controller board and the LED screen.
+# At the end it prints the vehicle's stored results and closes the program. OUTDIR gets the
+# title screen, a screenshot of each station, the LED frames (led/), the brake force curves
+# (curves/), the board's transcript and the logs.
 # Usage: inspection.sh OUTDIR, with INSPLINE_EXE, UIDRIVER_EXE and LINESIM set (run.sh does
 # this); INSPLINE_SAMPLE picks the sample: zh (Chinese, the default) or en (English).
 set -euo pipefail
@@ -16,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 outdir=${1:?usage: inspection.sh OUTDIR}
 : "${INSPLINE_EXE:?}" "${UIDRIVER_EXE:?}" "${LINESIM:?}"
-scenario=$INSPLINE_ROOT/tools/linesim/scenarios/${INSPLINE_SCENARIO:-car_passes.ini}
+scenario=$(scenario_file) || exit 1
 
 fail() {
     echo "inspection: $*" >&2
@@ -33,13 +33,12 @@ zh) sample=control-zh.ini encoding=gb2312 ;;
 en) sample=control.ini encoding=latin1 ;;
 *) fail "INSPLINE_SAMPLE is zh or en, not '$INSPLINE_SAMPLE'" ;;
 esac
-[[ -f $scenario ]] || fail "no scenario $scenario"
 trap rig_cleanup EXIT
 
 mkdir -p "$outdir/screens"
 export RIG_SETTINGS=$outdir/control.ini
 inspection_settings "$INSPLINE_ROOT/samples/$sample" "$outdir/results.db" "$RIG_SETTINGS"
-echo "inspection: settings from samples/$sample, scenario $(basename "$scenario")"
+echo "inspection: settings from samples/$sample, scenario ${scenario#"$INSPLINE_ROOT"/}"
 end_text=$(prompt_text 8 "$RIG_SETTINGS" "$encoding")
 
 # The moments worth a picture, as seconds on linesim's clock and a name: the side-slip plate

@@ -10,6 +10,7 @@ report: prints the vehicle's stored results as a table and draws its brake force
 import argparse
 import decimal
 import re
+import shlex
 import sqlite3
 import struct
 import sys
@@ -502,16 +503,21 @@ def report(args):
 
 
 def booking(args):
-    """What the operator books for the scenario's vehicle, as shell assignments."""
+    """What the operator books for the scenario's vehicle, as shell assignments for eval:
+    every value quoted, since a plate may hold any character (O'NEIL 7)."""
     scenario = Scenario(args.scenario)
     service = sorted({int(b["axle"][0]) for b in scenario.brakes if b["kind"] == ["service"]})
     park = sorted({int(b["axle"][0]) for b in scenario.brakes if b["kind"] == ["park"]})
-    print(f"plate='{scenario.plate}'")
-    print(f"axles={len(scenario.axles)}")
-    print(f"side_slip={int('side_slip' in scenario.axles[0])}")
-    print(f"service_axles='{' '.join(map(str, service))}'")
-    print(f"park_axles='{' '.join(map(str, park))}'")
-    print(f"suspension={int(any('absorption' in a for a in scenario.axles))}")
+    values = {
+        "plate": scenario.plate,
+        "axles": len(scenario.axles),
+        "side_slip": int("side_slip" in scenario.axles[0]),
+        "service_axles": " ".join(map(str, service)),
+        "park_axles": " ".join(map(str, park)),
+        "suspension": int(any("absorption" in a for a in scenario.axles)),
+    }
+    for name, value in values.items():
+        print(f"{name}={shlex.quote(str(value))}")
     return 0
 
 

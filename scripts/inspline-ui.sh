@@ -109,24 +109,26 @@ start_inspline() {
     echo "inspline.exe started in $work"
 }
 
-# Without background2.bmp in its work folder the program reports it in a box captioned
-# "inspline" when the main window first paints, and may do so again at each repaint: such a
-# box must have come and been pressed, and the main window stand alone, before the title
-# screen counts as shown. Boxes of other causes (ports) are pressed on the way.
+# Without background2.bmp in its work folder the program reports it once, in a box captioned
+# "inspline", when the main window first paints: that box must have come and been pressed
+# before the title screen counts as shown, and must not come again. Boxes of other causes
+# (ports) are pressed on the way.
 wait_for_title_screen() {
-    local deadline=$((SECONDS + 30)) presses=0 picture_due=0 shown
+    local deadline=$((SECONDS + 30)) picture_due=0 picture_told=0 shown
     [[ -f $work/background2.bmp ]] || picture_due=1
     while ((SECONDS < deadline)); do
         kill -0 "$inspline_pid" 2>/dev/null || fail "inspline.exe ended before its title screen"
         if ui_asks wait --timeout 1500 box inspline; then
-            ((++presses <= 8)) || fail "the inspline error box keeps coming back"
             shown=$(ui boxes)
             sed 's/^/error box: /' <<<"$shown"
-            [[ $shown == *background2.bmp* ]] && picture_due=0
-            if ! ui_asks press inspline OK; then
-                echo "the box went before it was pressed"
-            elif ! ui_asks wait --timeout 5000 nobox inspline; then
-                echo "the box came back"
+            if [[ $shown == *background2.bmp* ]]; then
+                ((picture_told == 0)) || fail "the box about background2.bmp came again"
+                picture_told=1 picture_due=0
+            fi
+            ui_asks press inspline OK || fail "the inspline box went before it was pressed"
+            # The next box may follow at once; the same one must not.
+            if ! ui_asks wait --timeout 5000 nobox inspline && [[ $(ui boxes) == "$shown" ]]; then
+                fail "the inspline box stays up or comes back: $shown"
             fi
         elif ((picture_due == 0)) && ui_asks wait --timeout 500 MainForm visible 1; then
             return 0
@@ -147,12 +149,8 @@ print_title_captions() {
 }
 
 close_inspline() {
-    local status=0 tries=0 errors
-    # The error box comes back with repaints, and while it is up the main window takes no click.
-    until errors=$(ui click MainForm.Button3 2>&1); do
-        ((++tries < 3)) || fail "cannot click MainForm.Button3: $errors"
-        wait_for_title_screen
-    done
+    local status=0 errors
+    errors=$(ui click MainForm.Button3 2>&1) || fail "cannot click MainForm.Button3: $errors"
     ui wait --timeout 10000 gone || fail "inspline.exe did not close"
     wait "$inspline_pid" || status=$?
     echo "inspline.exe exit code $status"

@@ -4,18 +4,23 @@
 # shows and writes, the LED screen's frames, the station screenshots and the brake force
 # curves included, goes into out/run-YYYYmmdd-HHMMSS/, named at the end. The program reads
 # the Chinese sample settings, or the English ones with INSPLINE_SAMPLE=en; the vehicle is
-# that of tools/linesim/scenarios/car_passes.ini, or of the scenario INSPLINE_SCENARIO names.
+# that of tools/linesim/scenarios/car_passes.ini, or of the scenario INSPLINE_SCENARIO names:
+# a shipped one by its name, or any scenario file by its path.
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-cd "$INSPLINE_ROOT"
-
 fail() {
     echo "run.sh: $*" >&2
     exit 1
 }
+
+# A path is taken from the caller's directory, before the set-up and the builds.
+INSPLINE_SCENARIO=$(scenario_file) || exit 1
+export INSPLINE_SCENARIO
+
+cd "$INSPLINE_ROOT"
 
 # Where CMake put a program: the usual place, else wherever it lies in the build tree.
 built_program() {

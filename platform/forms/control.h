@@ -237,6 +237,9 @@ public:
         : CheckControl(parent, std::move(name), ControlKind::CheckBox) {}
     void setChecked(bool checked) override;
     void click() override { setChecked(!checked()); }
+    // Shows a state kept elsewhere (a saved setting) without running the click handler,
+    // which would take it for the operator's choice; the peer shows it all the same.
+    void setCheckedQuietly(bool checked) { storeChecked(checked); }
 };
 
 // Checking one radio button unchecks its siblings in the same container.

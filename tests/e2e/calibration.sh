@@ -3,6 +3,7 @@
 # window's brake view shows the board's live raw readings and forces in its edits and on the
 # LED screen; a zero point with no load and a load point of 3000 N give BScaleL in
 # HKCU\Dorvex and a record in the calibration log, and the new factor is in effect at once.
+# The polarity box, unticked and saved, is shown unticked when the window opens again.
 # Usage: calibration.sh INSPLINE_EXE UIDRIVER_EXE LINESIM, inside a Wine session.
 set -euo pipefail
 
@@ -14,6 +15,10 @@ expect_text() {
     local control=$1 want=$2 seconds=${3:-10}
     ui_asks wait --timeout $((seconds * 1000)) "$control" caption "$want" ||
         fail "$control: expected '$want', got '$(ui get "$control" caption)'"
+}
+
+saved_polarity() {
+    wine reg query 'HKCU\Dorvex' /v Polarity | tr -d '\r' | awk '$1 == "Polarity" { print $3 }'
 }
 
 frames_now() {
@@ -59,7 +64,19 @@ grep -Eq '^[0-9-]{10} [0-9:]{8} BScaleL zero 120 load 3435 reference 3000 old 10
 ui click calform.Button9 || fail "cannot finish"
 ui_asks wait --timeout 5000 calform visible 0 || fail "the calibration window stays open"
 rig_wait_for_command I 10 || fail "the finish button sent no \"I\""
-polarity=$(wine reg query 'HKCU\Dorvex' /v Polarity | tr -d '\r' | awk '$1 == "Polarity" { print $3 }')
-expect "Polarity written by the finish button" 1 "$polarity"
+expect "Polarity written by the finish button" 1 "$(saved_polarity)"
+
+# Unticked and saved, the polarity box stays so when the window opens again.
+ui click MainForm.Button2 || fail "cannot click the calibrate button again"
+ui_asks wait --timeout 5000 calform visible 1 || fail "no calibration window the second time"
+ui click calform.CheckBox1 || fail "cannot untick the polarity box"
+ui_asks wait --timeout 5000 calform.CheckBox1 checked 0 || fail "the polarity box stays ticked"
+expect "Polarity written by the click" 0 "$(saved_polarity)"
+ui click calform.Button9 || fail "cannot finish the second time"
+ui_asks wait --timeout 5000 calform visible 0 || fail "the calibration window stays open"
+ui click MainForm.Button2 || fail "cannot click the calibrate button a third time"
+ui_asks wait --timeout 5000 calform visible 1 || fail "no calibration window the third time"
+expect "the polarity box when the window opens again" 0 "$(ui get calform.CheckBox1 checked)"
+expect "Polarity after the window opened again" 0 "$(saved_polarity)"
 rig_stop
 echo "calibration: passed"

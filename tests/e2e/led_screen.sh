@@ -85,12 +85,11 @@ signal.pause()
     ln -sfn "$slave" "$WINEPREFIX/dosdevices/com$port"
 }
 
-# The boxes the program shows up to its title screen, in order, one per line; a box seen
-# twice in a row counts once, since the background's comes back with repaints.
+# The boxes the program shows up to its title screen, in order, one per line.
 start_and_collect_boxes() {
     start_inspline
     wait_for_title_screen >"$out/title.log"
-    sed -n 's/^error box: inspline\t//p' "$out/title.log" | uniq >"$out/boxes"
+    sed -n 's/^error box: inspline\t//p' "$out/title.log" >"$out/boxes"
     sed 's/^/box: /' "$out/boxes"
 }
 

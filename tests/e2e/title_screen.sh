@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real inspline.exe under Wine with no settings and no pictures: the six windows in their
-# order, the default captions, the error box of the missing background that the program
-# survives, and the exit button ending it with exit code 0.
+# order, the default captions, the error box of the missing background, which comes once and
+# which the program survives, and the exit button ending it with exit code 0.
 # Usage: title_screen.sh INSPLINE_EXE UIDRIVER_EXE, inside a Wine session.
 set -euo pipefail
 
@@ -49,6 +49,15 @@ expect Button1 start "$(ui get MainForm.Button1 caption)"
 expect Button2 calib "$(ui get MainForm.Button2 caption)"
 expect Button3 exit "$(ui get MainForm.Button3 caption)"
 expect Label1 "Vehicle Test Line" "$(ui get MainForm.Label1 caption)"
+
+# Repainted, the main window stays plain without its picture: no box again, and the title
+# screen takes the exit button's click.
+for _ in 1 2; do
+    ui repaint MainForm || fail "cannot repaint MainForm"
+    if ui_asks wait --timeout 3000 box inspline; then
+        fail "the error box came back with a repaint: $(ui boxes)"
+    fi
+done
 
 close_inspline
 echo "title_screen: passed"

@@ -8,6 +8,7 @@
 #include "core/main_form.h"
 #include "line/session_state.h"
 #include "platform/application.h"
+#include "platform/ini_file.h"
 #include "results_database_fixture.h"
 #include "stations/brake_form.h"
 #include "stations/weighing.h"
@@ -158,7 +159,8 @@ TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
         std::function<void(TbookForm&)> change;
         std::string message;
     };
-    // Distinct messages show which check answered.
+    // Distinct messages show which check answered; one comes from the settings file.
+    readCaptions(platform::IniFile::parse("[login]\r\nmsg_first_or_recheck=First or retest?\r\n"));
     msg_invalid_axlecount = "axle count?";
     const std::vector<Case> cases{
         {"two characters", [](TbookForm& b) { b.Edit1.setText("AB"); }, "full plate ID?"},
@@ -173,7 +175,7 @@ TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
         {"axle count 0", [](TbookForm& b) { b.Edit2.setText("0"); }, "invalid axle count"},
         {"axle count 6", [](TbookForm& b) { b.Edit2.setText("6"); }, "invalid axle count"},
         {"neither first inspection nor re-inspection",
-         [](TbookForm& b) { b.firstcheck.setChecked(false); }, "first time or reinspection?"},
+         [](TbookForm& b) { b.firstcheck.setChecked(false); }, "First or retest?"},
         {"re-inspection of an unknown vehicle", [](TbookForm& b) { b.RadioButton8.click(); },
          "no enough data for reinspect this vehicle"},
     };

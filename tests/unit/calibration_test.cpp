@@ -2,6 +2,7 @@
 #include "calibration/calibration_log.h"
 #include "calibration/calibration_points.h"
 #include "comm/line_controller.h"
+#include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
@@ -9,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/headless/headless_services.h"
+#include "platform/ini_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,24 @@ TEST_F(Calibration, BadTextsAndFactorsThatCannotBeStoredChangeNothingAndSaySo) {
     EXPECT_TRUE(logLines().empty());
 }
 
+TEST_F(Calibration, TheSettingsWordTheBoxesOfTextsThatAreNoWholeNumber) {
+    const struct {
+        std::string settings, raw, reference, message;
+    } cases[] = {
+        {"msg_reference_not_integer=Reference %s? Type newtons.", "5200", "3 kN",
+         "Reference 3 kN? Type newtons."},
+        {"msg_reading_not_integer=%s: no reading", "52.5", "3000", "52.5: no reading"},
+        {"msg_reading_not_integer=No reading.", "52.5", "3000", "No reading."},
+    };
+    for (const auto& c : cases) {
+        readCaptions(platform::IniFile::parse("[calibration]\r\n" + c.settings + "\r\n"));
+        services.messageBoxes.clear();
+        takeCalibrationPoint(Channel::brakeLeft, c.raw, c.reference);
+        ASSERT_EQ(services.messageBoxes.size(), 1u) << c.settings;
+        EXPECT_EQ(services.messageBoxes[0].text, c.message);
+    }
+}
+
 // The load point stays taken; a new zero waits for the next load click instead of dividing
 // by its reference of 0.
 TEST_F(Calibration, AZeroPointAfterTheLoadPointComputesNothingUntilTheNextLoad) {
@@ -159,19 +179,21 @@ TEST_F(Calibration, AZeroPointAfterTheLoadPointComputesNothingUntilTheNextLoad) 
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
-TEST_F(Calibration, ALogThatCannotBeWrittenIsReportedAfterTheFactorIsStored) {
+// The factor is in effect when the record fails: the box must not send the technician to
+// calibrate again.
+TEST_F(Calibration, ALogThatCannotBeWrittenIsReportedAsTheOnlyFailure) {
     dir4inifile = (dir.path() / "missing" / "folder").string();
     takeCalibrationPoint(Channel::sideSlip, "5000", "0");
-    try {
-        takeCalibrationPoint(Channel::sideSlip, "5600", "6");
-        FAIL() << "no error";
-    } catch (const platform::Exception& error) {
-        EXPECT_TRUE(error.message().starts_with("Cannot write the calibration record to " +
-                                                calibrationLogPath()))
-            << error.message();
-    }
+    app->guard([] { takeCalibrationPoint(Channel::sideSlip, "5600", "6"); });
+
     EXPECT_EQ(SScale, 1000);
     EXPECT_EQ(readRegistryValue("SScale"), "1000");
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text,
+              "The new factor SScale = 1000 is stored and in effect; only its record failed. "
+              "Cannot write the calibration record to " +
+                  calibrationLogPath() + ": No such file or directory.");
+    EXPECT_EQ(services.messageBoxes[0].style, platform::mb::ok | platform::mb::iconStop);
 }
 
 TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {

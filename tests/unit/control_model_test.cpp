@@ -46,6 +46,16 @@ TEST(CheckBox, SettingTheStateClicksOnlyWhenItChanges) {
     w.box.click();
     EXPECT_FALSE(w.box.checked());
     EXPECT_EQ(clicks, 2);
+
+    std::vector<Property> log;
+    record(w.box, log);
+    w.box.setCheckedQuietly(true);
+    EXPECT_TRUE(w.box.checked());
+    EXPECT_EQ(clicks, 2) << "a quiet change is no click";
+    EXPECT_EQ(log, std::vector<Property>{Property::Checked}) << "the peer shows it";
+    w.box.click();
+    EXPECT_FALSE(w.box.checked());
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST(RadioButton, CheckingOneUnchecksItsSiblingsOnly) {

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/headless/headless_canvas.h"
 #include "platform/headless/headless_services.h"
+#include "platform/registry.h"
 #include "stations/brake_form.h"
 #include "stations/side_slip_form.h"
 #include "stations/sus_test_form.h"
@@ -220,24 +221,29 @@ TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
     EXPECT_EQ(mainForm->Label1.caption(), big_caption);
 }
 
-TEST_F(LineForms, PaintWithoutTheBackgroundFailsBeforeReapplyingAnything) {
+// A box at every repaint would keep the title screen from ever taking a click.
+TEST_F(LineForms, PaintWithoutTheBackgroundSaysSoOnceThenPaintsPlain) {
     InTempDir cwd;
-    mainForm->Button1.setCaption("changed");
-    mainForm->screen1.setWidth(1);
     ledPixelWidth = 200;
     HeadlessCanvas canvas;
 
-    EXPECT_THROW(mainForm->paint(canvas), Exception);
+    for (int paint = 1; paint <= 3; ++paint) {
+        mainForm->Button1.setCaption("changed");
+        mainForm->screen1.setWidth(1);
+        app->guard([&] { mainForm->paint(canvas); });
+        EXPECT_EQ(mainForm->Button1.caption(), "start") << "paint " << paint;
+        EXPECT_EQ(mainForm->screen1.bounds().width, 200) << "paint " << paint;
+    }
     EXPECT_TRUE(canvas.fills.empty());
-    EXPECT_EQ(mainForm->Button1.caption(), "changed");
-    EXPECT_EQ(mainForm->screen1.bounds().width, 1);
-
-    // The application shows it in the standard error box, at every repaint.
-    app->guard([&] { mainForm->paint(canvas); });
-    app->guard([&] { mainForm->paint(canvas); });
-    ASSERT_EQ(services.messageBoxes.size(), 2u);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_NE(services.messageBoxes[0].text.find("background2.bmp"), std::string::npos);
     EXPECT_EQ(services.messageBoxes[0].style, mb::ok | mb::iconStop);
+
+    // Once reported, a picture put there later is not looked for again.
+    bmp_file::write(cwd.path() / "background2.bmp",
+                    bmp_file::build(2, 1, 24, {{0, 0, 255, 255, 0, 0, 0, 0}}));
+    EXPECT_NO_THROW(mainForm->paint(canvas));
+    EXPECT_TRUE(canvas.fills.empty());
 }
 
 TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
@@ -359,25 +365,62 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
     }
 }
 
-TEST_F(LineForms, CalibrateButtonShowsThePolarityAndTheCalibrationGuidance) {
-    for (std::int32_t polarity : {-1, 1}) {
-        Polarity = polarity;
-        calform->CheckBox1.setChecked(polarity != -1);
-        stepPos = weigherViewPos;
-        promptText[39] = "CALIBRATION";
-        mainForm->controller.ctrlRxData.assign(10, 'x');
-        mainForm->controller.ctrlParsePos = 4;
+TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
+    stepPos = weigherViewPos;
+    promptText[39] = "CALIBRATION";
+    mainForm->controller.ctrlRxData.assign(10, 'x');
+    mainForm->controller.ctrlParsePos = 4;
+
+    mainForm->Button2.click();
+
+    EXPECT_TRUE(calform->visible());
+    EXPECT_EQ(stepPos, weigherViewPos) << "only the calibration window's buttons move it";
+    EXPECT_EQ(guideLine1, "CALIBRATION");
+    EXPECT_EQ(guideLine2, sixteenBlanks);
+    EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
+    EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
+}
+
+// The box shows the saved polarity, not the one in effect since the start; opening the window
+// saves nothing.
+TEST_F(LineForms, CalibrateButtonShowsTheSavedPolarityAndWritesNothing) {
+    const struct {
+        const char* saved; // nullptr: never saved
+        bool ticked;
+    } cases[] = {{nullptr, true}, {"1", true}, {"0", false}};
+    for (const auto& c : cases) {
+        const std::string name = c.saved == nullptr ? "none" : c.saved;
+        services.memoryRegistry.clear();
+        if (c.saved != nullptr) {
+            services.memoryRegistry.writeString("Dorvex", "Polarity", c.saved);
+        }
+        Polarity = c.ticked ? 1 : -1;
+        calform->CheckBox1.setCheckedQuietly(!c.ticked);
 
         mainForm->Button2.click();
 
-        EXPECT_EQ(calform->CheckBox1.checked(), polarity == -1);
-        EXPECT_TRUE(calform->visible());
-        EXPECT_EQ(stepPos, weigherViewPos) << "only the calibration window's buttons move it";
-        EXPECT_EQ(guideLine1, "CALIBRATION");
-        EXPECT_EQ(guideLine2, sixteenBlanks);
-        EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
-        EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
+        EXPECT_EQ(calform->CheckBox1.checked(), c.ticked) << name;
+        const Registry::Value after = services.memoryRegistry.read("Dorvex", "Polarity");
+        if (c.saved == nullptr) {
+            EXPECT_EQ(after.kind, Registry::Kind::Missing);
+        } else {
+            EXPECT_EQ(after.text, c.saved);
+        }
     }
+}
+
+TEST_F(LineForms, APolarityUntickedAndSavedStaysUntickedWhenCalibrationOpensAgain) {
+    mainForm->Button2.click();
+    ASSERT_TRUE(calform->CheckBox1.checked());
+    calform->CheckBox1.click();
+    EXPECT_EQ(readRegistryValue("Polarity"), "0");
+    calform->Button9.click();
+
+    mainForm->Button2.click();
+
+    EXPECT_FALSE(calform->CheckBox1.checked());
+    EXPECT_EQ(readRegistryValue("Polarity"), "0");
+    EXPECT_EQ(Polarity, -1) << "in effect from the next start";
 }
 
 TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {

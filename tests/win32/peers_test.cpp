@@ -156,6 +156,20 @@ TEST_F(Peers, ClicksReachTheModel) {
     EXPECT_EQ(SendMessageW(control(L"First"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
 }
 
+TEST_F(Peers, AQuietCheckShowsWithoutAClick) {
+    int clicks = 0;
+    testForm->Check.onClick = [&] { ++clicks; };
+    testForm->Check.setCheckedQuietly(true);
+    pumpMessages();
+    EXPECT_EQ(SendMessageW(control(L"Check"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(clicks, 0);
+
+    SendMessageW(control(L"Check"), BM_CLICK, 0, 0);
+    EXPECT_FALSE(testForm->Check.checked());
+    EXPECT_EQ(SendMessageW(control(L"Check"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(Peers, TypedTextReachesTheModelInItsCodePage) {
     int changes = 0;
     testForm->Input.onChange = [&] { ++changes; };

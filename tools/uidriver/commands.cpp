@@ -288,6 +288,15 @@ int screenshot(const Target& target, const Args& args) {
     return 0;
 }
 
+// As when the form is uncovered; the program paints it at its next turn.
+int repaint(const Target& target, const Args& args) {
+    const Window form = formOnly(target.scan(), args[0], L"repaint");
+    if (!InvalidateRect(form.hwnd, nullptr, TRUE))
+        throw Failure(form.name + L" cannot be repainted (error " +
+                      std::to_wstring(GetLastError()) + L")");
+    return 0;
+}
+
 struct Command {
     const wchar_t* name;
     std::size_t minArgs;
@@ -305,6 +314,7 @@ const Command commands[] = {
     {L"click", 1, 1, click, L"FORM.CONTROL"},
     {L"pick", 2, 2, pick, L"FORM.CONTROL INDEX_OR_TEXT"},
     {L"close", 1, 1, close, L"FORM"},
+    {L"repaint", 1, 1, repaint, L"FORM"},
     {L"boxes", 0, 0, boxes, L""},
     {L"press", 2, 2, press, L"CAPTION BUTTON"},
     {L"wait", 1, 5, wait, L"[--timeout MS] CONDITION"},

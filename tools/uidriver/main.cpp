@@ -36,6 +36,7 @@ window with a "DesignName" property; controls are its descendants with one of th
   pick FORM.CONTROL ITEM            selects a combo box item: a number is an index,
                                     anything else (or =TEXT) the item's text
   close FORM                        asks the form to close
+  repaint FORM                      has the form painted again, as when it is uncovered
   boxes                             <caption> <text> per visible message box
   press CAPTION BUTTON              presses a message box button by its text (OK, Yes)
                                     or its numeric id; in a dialog without design names
@@ -51,7 +52,7 @@ window with a "DesignName" property; controls are its descendants with one of th
                                     start with "." get another "." in front
 
 Fields are separated by tabs; line breaks in texts show as \n, tabs as \t. click, pick,
-press and close return before the program has handled them: wait for the effect.
+press, close and repaint return before the program has handled them: wait for the effect.
 set, click and pick refuse a hidden or disabled control.
 
 Exit status: 0 done, 1 not found / condition false / timed out, 2 wrong command line.)";
