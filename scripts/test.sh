@@ -54,6 +54,8 @@ if ! stage setup setup_main; then
     exit 1
 fi
 
+stage layers bash scripts/check-layers.sh
+
 for preset in native native-sanitize fuzz win32; do
     if ! stage "$preset build" build "$preset"; then
         skip "$preset tests" "its build failed"
