@@ -201,35 +201,35 @@ void TbookForm::FormPaint(platform::Canvas& canvas) {
 }
 
 void TbookForm::applyCaptions() {
-    setCaption(form_caption);
-    btnStart.setCaption(cap_btn_go);
-    const std::pair<platform::Control*, const std::string*> captions[] = {
-        {&Label1, &label_plateID},
-        {&Label2, &label_owner},
-        {&Lab_regdate, &label_registdate},
-        {&Label9, &label_axlecount},
-        {&GroupBox4, &label_parkset},
-        {&Label5, &label_vehiclemodel},
-        {&firstcheck, &firstcheck_caption},
-        {&RadioButton8, &re_check_caption},
-        {&GroupBox1, &cap_items},
-        {&GroupBox6, &cap_strikebrake},
-        {&GroupBox8, &cap_sideslip},
-        {&CheckBox2, &checkbox2_caption},
-        {&CheckBox3, &checkbox3_caption},
-        {&CheckBox7, &checkbox7_caption},
-        {&CheckBox8, &checkbox8_caption},
-        {&CheckBox14, &checkbox14_caption},
-        {&CheckBox9, &checkbox9_caption},
-        {&CheckBox10, &checkbox10_caption},
-        {&CheckBox11, &checkbox11_caption},
-        {&CheckBox12, &checkbox12_caption},
-        {&CheckBox13, &checkbox13_caption},
-        {&CheckBox5, &checkbox5_caption},
-        {&CheckBox1, &checkboxforsideslip_caption},
-        {&CheckBox20, &log_suspension_caption},
+    setCaption(captions.form_caption);
+    btnStart.setCaption(captions.cap_btn_go);
+    const std::pair<platform::Control*, const std::string*> controlCaptions[] = {
+        {&Label1, &captions.label_plateID},
+        {&Label2, &captions.label_owner},
+        {&Lab_regdate, &captions.label_registdate},
+        {&Label9, &captions.label_axlecount},
+        {&GroupBox4, &captions.label_parkset},
+        {&Label5, &captions.label_vehiclemodel},
+        {&firstcheck, &captions.firstcheck_caption},
+        {&RadioButton8, &captions.re_check_caption},
+        {&GroupBox1, &captions.cap_items},
+        {&GroupBox6, &captions.cap_strikebrake},
+        {&GroupBox8, &captions.cap_sideslip},
+        {&CheckBox2, &captions.checkbox2_caption},
+        {&CheckBox3, &captions.checkbox3_caption},
+        {&CheckBox7, &captions.checkbox7_caption},
+        {&CheckBox8, &captions.checkbox8_caption},
+        {&CheckBox14, &captions.checkbox14_caption},
+        {&CheckBox9, &captions.checkbox9_caption},
+        {&CheckBox10, &captions.checkbox10_caption},
+        {&CheckBox11, &captions.checkbox11_caption},
+        {&CheckBox12, &captions.checkbox12_caption},
+        {&CheckBox13, &captions.checkbox13_caption},
+        {&CheckBox5, &captions.checkbox5_caption},
+        {&CheckBox1, &captions.checkboxforsideslip_caption},
+        {&CheckBox20, &captions.log_suspension_caption},
     };
-    for (const auto& [control, caption] : captions) {
+    for (const auto& [control, caption] : controlCaptions) {
         control->setCaption(*caption);
     }
     applyTextCharset(*this);
@@ -403,29 +403,29 @@ bool TbookForm::refuse(const std::string& message) {
 
 bool TbookForm::entriesPass() {
     if (Edit1.text().size() < 3) {
-        return refuse(msg_plateID);
+        return refuse(captions.msg_plateID);
     }
     if (trimText(VehiModel.text()).empty()) {
-        return refuse(msg_model_what);
+        return refuse(captions.msg_model_what);
     }
     if (std::none_of(parkAxleBoxes.begin(), parkAxleBoxes.end(),
                      [](const platform::CheckBox* c) { return c->checked(); })) {
-        return refuse(msg_parksetup_notav);
+        return refuse(captions.msg_parksetup_notav);
     }
     const std::optional<std::int32_t> axles = wholeNumber(Edit2.text());
     if (!axles) {
-        return refuse(msg_invalid_axlecount);
+        return refuse(captions.msg_invalid_axlecount);
     }
     if (*axles < 1 || *axles > 5) {
-        return refuse(msg_axlecount_outofrange);
+        return refuse(captions.msg_axlecount_outofrange);
     }
     // Neither chosen: the test's results would find no row.
     if (!firstcheck.checked() && !RadioButton8.checked()) {
-        return refuse(msg_first_or_recheck);
+        return refuse(captions.msg_first_or_recheck);
     }
     if (RadioButton8.checked() && !checkReinspection(trimText(Edit1.text()))) {
         RadioButton8.setChecked(false);
-        return refuse(msg_data_not_available);
+        return refuse(captions.msg_data_not_available);
     }
     return true;
 }
@@ -442,7 +442,8 @@ void TbookForm::btnStartClick() {
                                      [](const platform::CheckBox* c) { return c->checked(); }) ||
                          CheckBox5.checked() || CheckBox1.checked();
     if (!anyItem) {
-        platform::services().messageBox(msg_check1item_atleast, "attention...", platform::mb::ok);
+        platform::services().messageBox(captions.msg_check1item_atleast, "attention...",
+                                        platform::mb::ok);
         return;
     }
     bookTest();

@@ -227,21 +227,21 @@ void Tcalform::FormPaint(platform::Canvas& canvas) {
 }
 
 void Tcalform::applyCaptions() {
-    const std::pair<platform::Control*, const std::string*> captions[] = {
-        {&GroupBox1, &group1_caption},    {&GroupBox2, &group2_caption},
-        {&GroupBox3, &group3_caption},    {&Button1, &btn1_caption},
-        {&Button2, &btn2_caption},        {&Button3, &btn3_caption},
-        {&Button4, &btn4_caption},        {&Button5, &btn5_caption},
-        {&Button6, &btn6_caption},        {&Button7, &btn7_caption},
-        {&Button8, &btn8_caption},        {&Button9, &btn_finish},
-        {&Label1, &label1_caption},       {&Label3, &label3_caption},
-        {&Label6, &label6_caption},       {&Label7, &label7_caption},
-        {&Label2, &label2_caption},       {&Label10, &label10_caption},
-        {&Label11, &label11_caption},     {&Label13, &label13_caption},
-        {&Label4, &label4_caption},       {&Label14, &label14_caption},
-        {&CheckBox1, &checkbox1_caption},
+    const std::pair<platform::Control*, const std::string*> controlCaptions[] = {
+        {&GroupBox1, &captions.group1_caption},    {&GroupBox2, &captions.group2_caption},
+        {&GroupBox3, &captions.group3_caption},    {&Button1, &captions.btn1_caption},
+        {&Button2, &captions.btn2_caption},        {&Button3, &captions.btn3_caption},
+        {&Button4, &captions.btn4_caption},        {&Button5, &captions.btn5_caption},
+        {&Button6, &captions.btn6_caption},        {&Button7, &captions.btn7_caption},
+        {&Button8, &captions.btn8_caption},        {&Button9, &captions.btn_finish},
+        {&Label1, &captions.label1_caption},       {&Label3, &captions.label3_caption},
+        {&Label6, &captions.label6_caption},       {&Label7, &captions.label7_caption},
+        {&Label2, &captions.label2_caption},       {&Label10, &captions.label10_caption},
+        {&Label11, &captions.label11_caption},     {&Label13, &captions.label13_caption},
+        {&Label4, &captions.label4_caption},       {&Label14, &captions.label14_caption},
+        {&CheckBox1, &captions.checkbox1_caption},
     };
-    for (const auto& [control, caption] : captions) {
+    for (const auto& [control, caption] : controlCaptions) {
         control->setFontCharset(textCharset);
         control->setCaption(*caption);
     }

@@ -114,12 +114,12 @@ void takeCalibrationPoint(CalibrationChannel which, const std::string& rawText,
     }
     const auto r = wholeNumber(referenceText);
     if (!r) {
-        tell(withTyped(msg_reference_not_integer, referenceText));
+        tell(withTyped(captions.msg_reference_not_integer, referenceText));
         return;
     }
     const auto raw = wholeNumber(rawText);
     if (!raw) {
-        tell(withTyped(msg_reading_not_integer, rawText));
+        tell(withTyped(captions.msg_reading_not_integer, rawText));
         return;
     }
     const Channel& channel = channelOf(which);

@@ -154,5 +154,5 @@ void readControlSettings(const platform::SettingsFile& file) {
     read.charset("login", "charset", inputCharset);
     // An installation whose results database is not the data source "testdata" names its own.
     read.text("database", "connection", databaseConnection);
-    readCaptions(file);
+    captions = readCaptions(file);
 }

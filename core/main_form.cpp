@@ -55,7 +55,7 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(lineControlle
     fillAxleOfStep();
     readInspectionList();
     for (int k = 1; k <= 6; ++k) {
-        axleName[k] = ordinalWord[k];
+        axleName[k] = captions.ordinalWord[k];
     }
     prepareGuidanceImages();
     showTitleGuidance();
@@ -172,15 +172,15 @@ void TMainForm::applyButtonsAndCaptions() {
         button->setFontName(buttonFontName);
         button->setFontHeight(pixelsOfPoints(buttonFontSize));
     }
-    Button1.setCaption(k_start);
-    Button2.setCaption(k_calibration);
-    Button3.setCaption(k_exit);
-    Label1.setCaption(big_caption);
+    Button1.setCaption(captions.k_start);
+    Button2.setCaption(captions.k_calibration);
+    Button3.setCaption(captions.k_exit);
+    Label1.setCaption(captions.big_caption);
 }
 
 void TMainForm::applyTitle() {
     Label1.setFontCharset(textCharset);
-    Label1.setCaption(big_caption);
+    Label1.setCaption(captions.big_caption);
 }
 
 void TMainForm::sizeLineImages() {

@@ -251,7 +251,8 @@ void waitTick(std::uint32_t e) {
 
 void resistanceTick(std::uint32_t e) {
     if (e % heartbeat == 0) {
-        guideLine2 = promptText[26] + "  " + std::to_string(e / heartbeat + 1) + " " + secondsWord;
+        guideLine2 =
+            promptText[26] + "  " + std::to_string(e / heartbeat + 1) + " " + captions.secondsWord;
         showGuidance();
         prompt(guideLine2);
     }
@@ -302,7 +303,7 @@ void resultTick(std::uint32_t e) {
     const std::int32_t pos = stepPos;
     const auto stillHere = [pos] { return stepPos == pos && stepPhase == brakeResultPhase; };
     if (reachedNow(e, 0.2)) {
-        guideLine1 = ordinalWord[axle()] + promptText[16] +
+        guideLine1 = captions.ordinalWord[axle()] + promptText[16] +
                      (atServiceBrake() ? promptText[17] : promptText[18]);
         guideLine2 = std::to_string(maxForceLeft) + "  " + std::to_string(maxForceRight);
         showGuidance();
@@ -353,7 +354,8 @@ void enterBrakeStep() {
         guideLine2 = promptText[44];
     } else {
         stationKind = parkBrakeKind;
-        guideLine2 = testPlan[stepPos - 1] == 0 ? ordinalWord[a] + promptText[44] : promptText[7];
+        guideLine2 =
+            testPlan[stepPos - 1] == 0 ? captions.ordinalWord[a] + promptText[44] : promptText[7];
         form.Label4.hide();
         form.Label5.hide();
     }

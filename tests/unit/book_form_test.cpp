@@ -67,8 +67,8 @@ TEST_F(BookForm, PaintTilesItsPictureAndAppliesCaptionsAndCharacterSets) {
     writeFile(ownerListFile, "");
     start();
     HeadlessCanvas canvas;
-    form_caption = "booking";
-    label_axlecount = "";
+    captions.form_caption = "booking";
+    captions.label_axlecount = "";
     textCharset = charsets::gb2312;
     inputCharset = charsets::ansi;
 

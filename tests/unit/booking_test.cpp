@@ -160,8 +160,9 @@ TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
         std::string message;
     };
     // Distinct messages show which check answered; one comes from the settings file.
-    readCaptions(platform::IniFile::parse("[login]\r\nmsg_first_or_recheck=First or retest?\r\n"));
-    msg_invalid_axlecount = "axle count?";
+    captions = readCaptions(
+        platform::IniFile::parse("[login]\r\nmsg_first_or_recheck=First or retest?\r\n"));
+    captions.msg_invalid_axlecount = "axle count?";
     const std::vector<Case> cases{
         {"two characters", [](TbookForm& b) { b.Edit1.setText("AB"); }, "full plate ID?"},
         {"three characters pass, no model",

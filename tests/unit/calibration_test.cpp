@@ -156,7 +156,8 @@ TEST_F(Calibration, TheSettingsWordTheBoxesOfTextsThatAreNoWholeNumber) {
         {"msg_reading_not_integer=No reading.", "52.5", "3000", "No reading."},
     };
     for (const auto& c : cases) {
-        readCaptions(platform::IniFile::parse("[calibration]\r\n" + c.settings + "\r\n"));
+        captions =
+            readCaptions(platform::IniFile::parse("[calibration]\r\n" + c.settings + "\r\n"));
         services.messageBoxes.clear();
         takeCalibrationPoint(Channel::brakeLeft, c.raw, c.reference);
         ASSERT_EQ(services.messageBoxes.size(), 1u) << c.settings;

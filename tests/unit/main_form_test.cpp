@@ -148,7 +148,7 @@ TEST_F(LineForms, WithoutSettingsTheLineRunsWithTheBuiltInDefaults) {
     for (int n = 1; n <= 99; ++n) {
         EXPECT_EQ(promptText[n], "  ") << "guidance text " << n;
     }
-    EXPECT_EQ(secondsWord, "sec");
+    EXPECT_EQ(captions.secondsWord, "sec");
 
     EXPECT_EQ(heartbeat, 100u);
     for (std::int32_t scale : {XScaleL, XScaleR, BScaleL, BScaleR, SScale}) {
@@ -179,7 +179,7 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     dedicWeigher = 0;
     leadstring = "Z";
     promptText[31] = "old";
-    k_start = "old";
+    captions.k_start = "old";
     mainForm->controller.ctrlBusy = true;
 
     start();
@@ -215,10 +215,10 @@ TEST_F(LineForms, EachSequencerTickCountsOnce) {
 
 TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
     textCharset = charsets::gb2312;
-    big_caption = "\xBC\xEC\xB2\xE2\xCF\xDF";
+    captions.big_caption = "\xBC\xEC\xB2\xE2\xCF\xDF";
     mainForm->activated();
     EXPECT_EQ(mainForm->Label1.font().charset, charsets::gb2312);
-    EXPECT_EQ(mainForm->Label1.caption(), big_caption);
+    EXPECT_EQ(mainForm->Label1.caption(), captions.big_caption);
 }
 
 // A box at every repaint would keep the title screen from ever taking a click.
@@ -252,7 +252,7 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
                     bmp_file::build(2, 1, 24, {{0, 0, 255, 255, 0, 0, 0, 0}}));
     mainForm->Button1.setCaption("changed");
     mainForm->Label1.setFontCharset(charsets::ansi);
-    k_exit = "leave";
+    captions.k_exit = "leave";
     ledPixelWidth = 200;
     ledPixelHeight = 24;
     HeadlessCanvas canvas;
