@@ -1,6 +1,6 @@
 #include "core/line_forms.h"
 #include "platform/application.h"
-#include "platform/win32/win32_services.h"
+#include "platform/win32/services.h"
 
 #include <windows.h>
 

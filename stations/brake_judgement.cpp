@@ -70,16 +70,17 @@ struct VehicleForces {
     bool complete = true;
 };
 
-// Reads the weights of axles 1..n into axleWeightOf and sums them, and the forces in the
+// Reads the weights of axles 1..n into weights and sums them, and the forces in the
 // columns leftColumn and rightColumn of the axles in braked (bit a - 1 for axle a).
 VehicleForces readVehicle(const DbRow& row, std::int32_t n, const std::string& leftColumn,
-                          const std::string& rightColumn, std::uint32_t braked) {
+                          const std::string& rightColumn, std::uint32_t braked,
+                          AxleWeights& weights) {
     VehicleForces vehicle;
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::string axle = std::to_string(i);
-        axleWeightOf[i] = 0;
-        vehicle.complete &= read(row, "AxleWeight" + axle, axleWeightOf[i]);
-        vehicle.weight += axleWeightOf[i];
+        weights[i] = 0;
+        vehicle.complete &= read(row, "AxleWeight" + axle, weights[i]);
+        vehicle.weight += weights[i];
         if ((braked >> (i - 1) & 1) != 0) {
             std::int32_t left = 0;
             std::int32_t right = 0;
@@ -108,23 +109,22 @@ float brakeImbalance(std::int32_t left, std::int32_t right) {
     return asFloat(static_cast<float>(std::abs(static_cast<double>(left) - right) * 100 / larger));
 }
 
-std::uint32_t judgeServiceBrake(std::int32_t pos) {
+std::uint32_t serviceBrakeVerdict(const ServiceBrakeCheck& check, AxleWeights& weights) {
     std::uint32_t verdict = 0;
-    if (brakeImbalance(maxForceLeft, maxForceRight) - imbalanceLimit >= 0.06) {
+    if (brakeImbalance(check.left, check.right) - imbalanceLimit >= 0.06) {
         verdict |= imbalanceTooLarge;
     }
-    if (!judgeall || laterPlanned(serviceBrakePosOfAxle, pos)) {
+    if (!check.judgeall || check.laterAxlePlanned) {
         return verdict;
     }
-    const std::optional<std::int32_t> n = bookedAxleCount();
     for (std::size_t i = 1; i <= 5; ++i) {
-        axleWeightOf[i] = 0;
+        weights[i] = 0;
     }
-    const std::optional<DbRow> row = findRow("workdata", "RegisterNumber", plateNumber);
-    if (!n || !row) {
+    if (!check.axleCount || !check.row) {
         return verdict | serviceCheckImpossible;
     }
-    const VehicleForces vehicle = readVehicle(*row, *n, "BFLAx", "BFRAx", ~0u);
+    const VehicleForces vehicle =
+        readVehicle(*check.row, *check.axleCount, "BFLAx", "BFRAx", ~0u, weights);
     if (!vehicle.complete || vehicle.weight <= 0) {
         return verdict | serviceCheckImpossible;
     }
@@ -136,6 +136,32 @@ std::uint32_t judgeServiceBrake(std::int32_t pos) {
     return verdict;
 }
 
+std::uint32_t parkBrakeVerdict(const ParkBrakeCheck& check, AxleWeights& weights) {
+    if (check.laterAxlePlanned) {
+        return parkCheckPending;
+    }
+    // Without the vehicle's row its forces would count as 0 and fail it.
+    if (!check.axleCount || !check.row) {
+        return parkCheckPending;
+    }
+    const VehicleForces vehicle =
+        readVehicle(*check.row, *check.axleCount, "PFLAx", "PFRAx", check.parkBrakeAxles, weights);
+    if (!vehicle.complete || vehicle.weight <= 0) {
+        return parkCheckPending;
+    }
+    return ratioBelow(vehicle, parkBrakeMinimum) ? parkBrakeTooWeak : 0;
+}
+
+std::uint32_t judgeServiceBrake(std::int32_t pos) {
+    ServiceBrakeCheck check{maxForceLeft, maxForceRight, judgeall,
+                            laterPlanned(serviceBrakePosOfAxle, pos)};
+    if (check.judgeall && !check.laterAxlePlanned) {
+        check.axleCount = bookedAxleCount();
+        check.row = findRow("workdata", "RegisterNumber", plateNumber);
+    }
+    return serviceBrakeVerdict(check, axleWeightOf);
+}
+
 bool laterParkBrakePlanned(std::int32_t pos) {
     return laterPlanned(parkBrakePosOfAxle, pos);
 }
@@ -145,15 +171,7 @@ std::uint32_t judgeParkBrake(std::int32_t pos) {
 }
 
 std::uint32_t judgeVehicleParkBrake() {
-    const std::optional<std::int32_t> n = bookedAxleCount();
-    // Without the vehicle's row its forces would count as 0 and fail it.
-    const std::optional<DbRow> row = findRow("workdata", "RegisterNumber", plateNumber);
-    if (!n || !row) {
-        return parkCheckPending;
-    }
-    const VehicleForces vehicle = readVehicle(*row, *n, "PFLAx", "PFRAx", parkBrakeAxles);
-    if (!vehicle.complete || vehicle.weight <= 0) {
-        return parkCheckPending;
-    }
-    return ratioBelow(vehicle, parkBrakeMinimum) ? parkBrakeTooWeak : 0;
+    const ParkBrakeCheck check{false, parkBrakeAxles, bookedAxleCount(),
+                               findRow("workdata", "RegisterNumber", plateNumber)};
+    return parkBrakeVerdict(check, axleWeightOf);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "db/db_row.h"
+
+#include <array>
 #include <cstdint>
+#include <optional>
 
 // The verdict on a brake measurement: a set of the bits below, 0 = passed. It is shown, never
 // stored.
@@ -16,6 +20,31 @@ inline constexpr std::uint32_t parkCheckPending = 128;
 // The left-right difference in percent of the larger force; 0 when neither wheel brakes, as
 // there is no difference between them.
 float brakeImbalance(std::int32_t left, std::int32_t right);
+
+// Loads per axle, index 1..6, kg.
+using AxleWeights = std::array<std::int32_t, 7>;
+
+// What the verdict on a service brake rests on: the axle's forces, and for the vehicle check
+// the booked axle count and the vehicle's stored row (none when it was not found).
+struct ServiceBrakeCheck {
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    bool judgeall = false;
+    // A later service-brake axle is planned: the vehicle check waits for it.
+    bool laterAxlePlanned = false;
+    std::optional<std::int32_t> axleCount;
+    std::optional<DbRow> row;
+};
+struct ParkBrakeCheck {
+    bool laterAxlePlanned = false;
+    std::uint32_t parkBrakeAxles = 0; // bit a - 1 for axle a
+    std::optional<std::int32_t> axleCount;
+    std::optional<DbRow> row;
+};
+// The verdicts as functions of what they rest on. A vehicle check that reads the row leaves
+// the weights read in weights (1..n; a service check clears 1..5 first).
+std::uint32_t serviceBrakeVerdict(const ServiceBrakeCheck& check, AxleWeights& weights);
+std::uint32_t parkBrakeVerdict(const ParkBrakeCheck& check, AxleWeights& weights);
 
 // The axle just measured at service-brake position pos (maxForceLeft, maxForceRight) and, with
 // judgeall after the last planned service brake, the whole vehicle's braking force against

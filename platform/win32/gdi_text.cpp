@@ -2,7 +2,7 @@
 #include "platform/forms/bitmap.h"
 #include "platform/win32/peers.h"
 #include "platform/win32/text_codec.h"
-#include "platform/win32/win32_services.h"
+#include "platform/win32/services.h"
 
 #include <windows.h>
 

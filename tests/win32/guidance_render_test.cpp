@@ -5,7 +5,7 @@
 #include "platform/forms/bitmap.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
-#include "platform/win32/win32_services.h"
+#include "platform/win32/services.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

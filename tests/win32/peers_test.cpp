@@ -2,7 +2,7 @@
 #include "platform/forms/control.h"
 #include "platform/forms/form.h"
 #include "platform/forms/timer.h"
-#include "platform/win32/win32_services.h"
+#include "platform/win32/services.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

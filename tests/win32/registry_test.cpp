@@ -1,6 +1,6 @@
 #include "config/registry_settings.h"
 #include "platform/registry.h"
-#include "platform/win32/win32_services.h"
+#include "platform/win32/services.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,5 +1,5 @@
 #include "platform/ini_file.h"
-#include "platform/win32/win32_settings_file.h"
+#include "platform/win32/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -9,7 +9,7 @@
 #include "guidance/guidance_screen.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
-#include "platform/win32/win32_services.h"
+#include "platform/win32/services.h"
 
 #include <windows.h>
 

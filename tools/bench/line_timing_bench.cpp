@@ -13,7 +13,7 @@
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/exception.h"
-#include "platform/win32/win32_services.h"
+#include "platform/win32/services.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/services.h"
-#include "platform/win32/win32_registry.h"
+#include "platform/win32/registry.h"
 
 #include <condition_variable>
 #include <deque>

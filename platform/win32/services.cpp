@@ -1,10 +1,10 @@
-#include "platform/win32/win32_services.h"
+#include "platform/win32/services.h"
 
 #include "platform/application.h"
 #include "platform/forms/form.h"
 #include "platform/win32/peers.h"
 #include "platform/win32/text_codec.h"
-#include "platform/win32/win32_settings_file.h"
+#include "platform/win32/settings_file.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/win32_settings_file.h"
+#include "platform/win32/settings_file.h"
 
 #include <windows.h>
 
