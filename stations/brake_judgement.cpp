@@ -153,7 +153,7 @@ std::uint32_t parkBrakeVerdict(const ParkBrakeCheck& check, AxleWeights& weights
 }
 
 std::uint32_t judgeServiceBrake(std::int32_t pos) {
-    ServiceBrakeCheck check{maxForceLeft, maxForceRight, judgeall,
+    ServiceBrakeCheck check{brakeMeasurement.maxForceLeft, brakeMeasurement.maxForceRight, judgeall,
                             laterPlanned(serviceBrakePosOfAxle, pos)};
     if (check.judgeall && !check.laterAxlePlanned) {
         check.axleCount = bookedAxleCount();

@@ -46,9 +46,9 @@ struct ParkBrakeCheck {
 std::uint32_t serviceBrakeVerdict(const ServiceBrakeCheck& check, AxleWeights& weights);
 std::uint32_t parkBrakeVerdict(const ParkBrakeCheck& check, AxleWeights& weights);
 
-// The axle just measured at service-brake position pos (maxForceLeft, maxForceRight) and, with
-// judgeall after the last planned service brake, the whole vehicle's braking force against
-// its weight, read back from its workdata row.
+// The axle just measured at service-brake position pos (brakeMeasurement.maxForceLeft,
+// brakeMeasurement.maxForceRight) and, with judgeall after the last planned service brake, the
+// whole vehicle's braking force against its weight, read back from its workdata row.
 std::uint32_t judgeServiceBrake(std::int32_t pos);
 // After the last planned park brake, the vehicle's park-brake force against its weight.
 std::uint32_t judgeParkBrake(std::int32_t pos);

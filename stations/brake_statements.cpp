@@ -97,8 +97,14 @@ std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_
 }
 
 void storeServiceBrake(std::int32_t pos) {
-    const ServiceBrakeResult r{axleOfStep[pos], maxForceLeft, maxForceRight, resistanceLeft,
-                               resistanceRight, axleWeight,   leftAtMaxDiff, rightAtMaxDiff};
+    const ServiceBrakeResult r{axleOfStep[pos],
+                               brakeMeasurement.maxForceLeft,
+                               brakeMeasurement.maxForceRight,
+                               brakeMeasurement.resistanceLeft,
+                               brakeMeasurement.resistanceRight,
+                               axleWeight,
+                               brakeMeasurement.leftAtMaxDiff,
+                               brakeMeasurement.rightAtMaxDiff};
     const std::string curveLeft = brakeCurveLeft();
     const std::string curveRight = brakeCurveRight();
     runStatement(serviceBrakeStatement(r, plateNumber));
@@ -111,8 +117,10 @@ void storeServiceBrake(std::int32_t pos) {
 
 void storeParkBrake(std::int32_t pos) {
     const std::int32_t axle = axleOfStep[pos];
-    runStatement(parkBrakeStatement(axle, maxForceLeft, maxForceRight, plateNumber));
+    runStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
+                                    brakeMeasurement.maxForceRight, plateNumber));
     if (recordwasterbook) {
-        runStatement(parkBrakeStatement(axle, maxForceLeft, maxForceRight, testDateTime));
+        runStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
+                                        brakeMeasurement.maxForceRight, testDateTime));
     }
 }

@@ -23,22 +23,7 @@
 #include <cstdlib>
 #include <string>
 
-std::int32_t stopLimitLow = 0;
-std::int32_t stopLimitHigh = 0;
-std::int32_t brakeSampleCount = 0;
-std::int32_t resistanceLeft = 0;
-std::int32_t resistanceRight = 0;
-std::int32_t maxForceSum = 0;
-std::int32_t maxForceLeft = 0;
-std::int32_t maxForceRight = 0;
-std::uint32_t lastRiseTick = 0;
-bool brakeDone = false;
-std::int32_t maxDiff = 0;
-std::int32_t leftAtMaxDiff = 0;
-std::int32_t rightAtMaxDiff = 0;
-std::int32_t brakeRestartCount = 0;
-std::int8_t brakeRetestCount = 0;
-bool vehicleLeft = false;
+BrakeMeasurement brakeMeasurement;
 
 namespace {
 
@@ -108,32 +93,32 @@ void showWheelLoads() {
 void startBraking() {
     stepPhase = brakingPhase;
     phaseStartTick = tickCount;
-    brakeDone = false;
-    lastRiseTick = tickCount;
-    maxForceSum = 0;
-    maxForceLeft = 0;
-    maxForceRight = 0;
-    maxDiff = 0;
-    leftAtMaxDiff = 0;
-    rightAtMaxDiff = 0;
+    brakeMeasurement.brakeDone = false;
+    brakeMeasurement.lastRiseTick = tickCount;
+    brakeMeasurement.maxForceSum = 0;
+    brakeMeasurement.maxForceLeft = 0;
+    brakeMeasurement.maxForceRight = 0;
+    brakeMeasurement.maxDiff = 0;
+    brakeMeasurement.leftAtMaxDiff = 0;
+    brakeMeasurement.rightAtMaxDiff = 0;
 }
 
 void testerStopped() {
     if (stepPhase == brakingPhase) {
         phaseStartTick = tickCount;
-        brakeDone = true;
+        brakeMeasurement.brakeDone = true;
         guideLine2 = promptText[15];
         showGuidance();
         prompt(guideLine2);
         return;
     }
-    ++brakeRestartCount;
-    if (brakeRestartCount < givenUpAtRestart) {
+    ++brakeMeasurement.brakeRestartCount;
+    if (brakeMeasurement.brakeRestartCount < givenUpAtRestart) {
         guideLine2 = promptText[25];
         prompt(guideLine2);
         restartBrakeTest();
         showGuidance();
-    } else if (brakeRestartCount == givenUpAtRestart) {
+    } else if (brakeMeasurement.brakeRestartCount == givenUpAtRestart) {
         guideLine1 = promptText[45];
         prompt(guideLine1);
         guideLine2.clear();
@@ -146,7 +131,7 @@ void testerStopped() {
 void wheelsOnRollers() {
     stepPhase = brakeSpinUpPhase;
     phaseStartTick = tickCount;
-    brakeSampleCount = 0;
+    brakeMeasurement.brakeSampleCount = 0;
     sendToController("5");
     guideLine1 = promptText[24];
     showGuidance();
@@ -162,15 +147,15 @@ void wheelOffCentre() {
 
 // A startResAfter below 1 ends the spin-up on its first reading instead of never.
 void spinUpReading() {
-    ++brakeSampleCount;
-    if (brakeSampleCount < startResAfter) {
+    ++brakeMeasurement.brakeSampleCount;
+    if (brakeMeasurement.brakeSampleCount < startResAfter) {
         return;
     }
     if (atServiceBrake()) {
         stepPhase = brakeResistancePhase;
         resMaxLeft = 0;
         resMaxRight = 0;
-        brakeSampleCount = 0;
+        brakeMeasurement.brakeSampleCount = 0;
         brakeRingNext = 0;
         guideLine2 = promptText[26];
         phaseStartTick = tickCount;
@@ -197,25 +182,27 @@ void brakingReading(ForcePair forces) {
     pushBrakeRing(forces);
     Tbform& form = *bform;
     const std::int32_t sum = forces.left + forces.right;
-    if (sum > maxForceSum) {
-        maxForceLeft = forces.left;
-        maxForceRight = forces.right;
-        lastRiseTick = tickCount;
-        maxForceSum = sum;
+    if (sum > brakeMeasurement.maxForceSum) {
+        brakeMeasurement.maxForceLeft = forces.left;
+        brakeMeasurement.maxForceRight = forces.right;
+        brakeMeasurement.lastRiseTick = tickCount;
+        brakeMeasurement.maxForceSum = sum;
         form.Label2.setCaption(std::to_string(forces.left));
         form.Label3.setCaption(std::to_string(forces.right));
     }
-    const std::uint32_t unchanged = tickCount - lastRiseTick;
-    if ((unchanged > settleTicksLow && maxForceSum > stopLimitLow) ||
-        (unchanged > settleTicksHigh && maxForceSum > stopLimitHigh)) {
-        brakeDone = true;
+    const std::uint32_t unchanged = tickCount - brakeMeasurement.lastRiseTick;
+    if ((unchanged > settleTicksLow &&
+         brakeMeasurement.maxForceSum > brakeMeasurement.stopLimitLow) ||
+        (unchanged > settleTicksHigh &&
+         brakeMeasurement.maxForceSum > brakeMeasurement.stopLimitHigh)) {
+        brakeMeasurement.brakeDone = true;
         sendToController("E");
     }
     const std::int32_t diff = std::abs(forces.left - forces.right);
-    if (atServiceBrake() && diff > maxDiff) {
-        maxDiff = diff;
-        leftAtMaxDiff = forces.left;
-        rightAtMaxDiff = forces.right;
+    if (atServiceBrake() && diff > brakeMeasurement.maxDiff) {
+        brakeMeasurement.maxDiff = diff;
+        brakeMeasurement.leftAtMaxDiff = forces.left;
+        brakeMeasurement.rightAtMaxDiff = forces.right;
     }
     if (tickCount % gaugeTicks == 0) {
         form.CGauge1.setProgress(gaugeProgress(forces.left));
@@ -241,7 +228,8 @@ void valueLine(const ControllerLine& line) {
 }
 
 void waitTick(std::uint32_t e) {
-    if (std::uint64_t{e} == std::uint64_t{5} * heartbeat && brakeRetestCount != 0) {
+    if (std::uint64_t{e} == std::uint64_t{5} * heartbeat &&
+        brakeMeasurement.brakeRetestCount != 0) {
         guideLine2 = promptText[13];
         guideLine1 = promptText[14];
         showGuidance();
@@ -258,8 +246,8 @@ void resistanceTick(std::uint32_t e) {
     }
     if (e >= asDouble(heartbeat * 4.2)) {
         startBraking();
-        resistanceLeft = resMaxLeft;
-        resistanceRight = resMaxRight;
+        brakeMeasurement.resistanceLeft = resMaxLeft;
+        brakeMeasurement.resistanceRight = resMaxRight;
         prompt(promptText[28]);
         guideLine1 = promptText[28];
         showGuidance();
@@ -272,12 +260,12 @@ void brakingTick(std::uint32_t e) {
         showGuidance();
         prompt(guideLine2);
     }
-    if (brakeDone || e > (std::uint64_t{time4braketest} - 5) * heartbeat) {
+    if (brakeMeasurement.brakeDone || e > (std::uint64_t{time4braketest} - 5) * heartbeat) {
         guideLine2 = promptText[15];
         showGuidance();
         phaseStartTick = tickCount;
         stepPhase = brakeResultPhase;
-        vehicleLeft = false;
+        brakeMeasurement.vehicleLeft = false;
         sendToController("I");
     }
 }
@@ -287,8 +275,8 @@ void showVerdict(std::uint32_t verdict) {
         guideLine2 = promptText[19];
     } else {
         guideLine2 = promptText[20];
-        ++brakeRetestCount;
-        if (brakeRetestCount < ReTestTimes) {
+        ++brakeMeasurement.brakeRetestCount;
+        if (brakeMeasurement.brakeRetestCount < ReTestTimes) {
             guideLine2 += "  " + promptText[21];
             restartBrakeTest();
         }
@@ -305,7 +293,8 @@ void resultTick(std::uint32_t e) {
     if (reachedNow(e, 0.2)) {
         guideLine1 = captions.ordinalWord[axle()] + promptText[16] +
                      (atServiceBrake() ? promptText[17] : promptText[18]);
-        guideLine2 = std::to_string(maxForceLeft) + "  " + std::to_string(maxForceRight);
+        guideLine2 = std::to_string(brakeMeasurement.maxForceLeft) + "  " +
+                     std::to_string(brakeMeasurement.maxForceRight);
         showGuidance();
         prompt(guideLine2);
     }
@@ -334,7 +323,7 @@ void leavingTick(std::uint32_t e) {
         guideLine2 = promptText[35];
         prompt(guideLine2);
         showGuidance();
-    } else if (vehicleLeft || e > std::uint64_t{assertGoneAfter} * heartbeat) {
+    } else if (brakeMeasurement.vehicleLeft || e > std::uint64_t{assertGoneAfter} * heartbeat) {
         advanceStep();
     }
 }
@@ -343,8 +332,8 @@ void enterBrakeStep() {
     const std::int32_t a = axle();
     Tbform& form = *bform;
     axleWeight = axleWeightOf[a];
-    stopLimitLow = truncate32(axleWeight * 1.47);
-    stopLimitHigh = truncate32(axleWeight * 6.37);
+    brakeMeasurement.stopLimitLow = truncate32(axleWeight * 1.47);
+    brakeMeasurement.stopLimitHigh = truncate32(axleWeight * 6.37);
     form.Label4.show();
     form.Label5.show();
     guideLine1 = plateNumber;
@@ -371,9 +360,9 @@ void enterBrakeStep() {
     sustest->hide();
     form.show();
     showWheelLoads();
-    brakeRestartCount = 0;
+    brakeMeasurement.brakeRestartCount = 0;
     restartBrakeTest();
-    brakeRetestCount = 0;
+    brakeMeasurement.brakeRetestCount = 0;
 }
 
 } // namespace
@@ -383,7 +372,7 @@ void restartBrakeTest() {
     sendToController("B");
     clearResistanceHistory();
     clearBrakeRing();
-    maxForceSum = 0;
+    brakeMeasurement.maxForceSum = 0;
     phaseStartTick = tickCount;
 }
 
@@ -396,7 +385,7 @@ void onBrakeLine(const ControllerLine& line) {
         }
     } else if (line.endsWith("BQ")) {
         if (stepPhase == brakeResultPhase || stepPhase == brakeLeavingPhase) {
-            vehicleLeft = true;
+            brakeMeasurement.vehicleLeft = true;
         }
     } else if (line.endsWith("BF")) {
         wheelOffCentre();

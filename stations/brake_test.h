@@ -15,31 +15,36 @@ inline constexpr std::uint32_t brakingPhase = 3;
 inline constexpr std::uint32_t brakeResultPhase = 4;
 inline constexpr std::uint32_t brakeLeavingPhase = 5; // the vehicle leaves the rollers
 
-// Forces in N. stopLimitLow and stopLimitHigh are 15 % and 65 % of the axle's weight force.
-extern std::int32_t stopLimitLow;
-extern std::int32_t stopLimitHigh;
-// Value lines counted in the spin-up.
-extern std::int32_t brakeSampleCount;
-extern std::int32_t resistanceLeft;
-extern std::int32_t resistanceRight;
-// The largest left + right of the braking phase and the pair at it: the axle's brake forces.
-// All are cleared when a braking phase begins.
-extern std::int32_t maxForceSum;
-extern std::int32_t maxForceLeft;
-extern std::int32_t maxForceRight;
-// tickCount at which maxForceSum last grew.
-extern std::uint32_t lastRiseTick;
-extern bool brakeDone;
-// The largest |left - right| of a service brake's braking phase and the pair at it.
-extern std::int32_t maxDiff;
-extern std::int32_t leftAtMaxDiff;
-extern std::int32_t rightAtMaxDiff;
-// Restarts because the tester stopped before braking, and retests after a failed verdict;
-// both count over all measurements of one position.
-extern std::int32_t brakeRestartCount;
-extern std::int8_t brakeRetestCount;
-// The tester reported, after braking, that the vehicle has left.
-extern bool vehicleLeft;
+// The measurement of the current axle, forces in N. Its fields are set as the phases say;
+// a test starts from brakeMeasurement = {}.
+struct BrakeMeasurement {
+    // 15 % and 65 % of the axle's weight force.
+    std::int32_t stopLimitLow = 0;
+    std::int32_t stopLimitHigh = 0;
+    // Value lines counted in the spin-up.
+    std::int32_t brakeSampleCount = 0;
+    std::int32_t resistanceLeft = 0;
+    std::int32_t resistanceRight = 0;
+    // The largest left + right of the braking phase and the pair at it: the axle's brake forces.
+    // All are cleared when a braking phase begins.
+    std::int32_t maxForceSum = 0;
+    std::int32_t maxForceLeft = 0;
+    std::int32_t maxForceRight = 0;
+    // tickCount at which maxForceSum last grew.
+    std::uint32_t lastRiseTick = 0;
+    bool brakeDone = false;
+    // The largest |left - right| of a service brake's braking phase and the pair at it.
+    std::int32_t maxDiff = 0;
+    std::int32_t leftAtMaxDiff = 0;
+    std::int32_t rightAtMaxDiff = 0;
+    // Restarts because the tester stopped before braking, and retests after a failed verdict;
+    // both count over all measurements of one position.
+    std::int32_t brakeRestartCount = 0;
+    std::int8_t brakeRetestCount = 0;
+    // The tester reported, after braking, that the vehicle has left.
+    bool vehicleLeft = false;
+};
+extern BrakeMeasurement brakeMeasurement;
 
 // Entry (enterBrakeStep), the station loop over every complete line (brakeLines) and the
 // brake timing on every sequencer tick (brakeTick).

@@ -44,6 +44,7 @@ protected:
         for (std::size_t n = 1; n < promptText.size(); ++n) {
             promptText[n] = "t" + std::to_string(n);
         }
+        brakeMeasurement = {};
         BScaleL = BScaleR = 9050;
         zeroBrakeLeft = zeroBrakeRight = 0;
         adjratio = 0;

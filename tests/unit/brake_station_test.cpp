@@ -105,8 +105,8 @@ TEST_P(BrakeRun, EntryShowsTheWindowForTheKindOfBrakeAndTheWheelLoads) {
         if (c.rightLoad) {
             EXPECT_EQ(bform->Label9.caption(), "380") << c.label;
         }
-        EXPECT_EQ(stopLimitLow, c.low) << c.label;
-        EXPECT_EQ(stopLimitHigh, c.high) << c.label;
+        EXPECT_EQ(brakeMeasurement.stopLimitLow, c.low) << c.label;
+        EXPECT_EQ(brakeMeasurement.stopLimitHigh, c.high) << c.label;
     }
 }
 
@@ -133,7 +133,7 @@ TEST_P(BrakeRun, BrakingStopsWhenTheForceHasNotRisenForLong) {
         line(value(c.forces));
         tick(c.ticks);
         line(value(c.forces));
-        EXPECT_EQ(brakeDone, c.stops) << c.forces.left << " after " << c.ticks;
+        EXPECT_EQ(brakeMeasurement.brakeDone, c.stops) << c.forces.left << " after " << c.ticks;
         if (c.stops) {
             line(value(c.forces));
             EXPECT_EQ(sent(2), "EE") << "again on every reading until the phase ends";
@@ -177,7 +177,8 @@ TEST_P(BrakeRun, TheTesterStoppingBeforeBrakingRestartsTwiceThenGivesThePosition
     EXPECT_EQ(stepPhase, brakeSpinUpPhase);
     line("BS");
     EXPECT_EQ(stepPhase, brakeWaitPhase);
-    EXPECT_EQ(brakeSampleCount, 1) << "the restart does not clear the spin-up count";
+    EXPECT_EQ(brakeMeasurement.brakeSampleCount, 1)
+        << "the restart does not clear the spin-up count";
     EXPECT_EQ(sent(4), "BB5B");
     EXPECT_EQ(services.virtualMilliseconds(), 0u);
 
@@ -198,13 +199,13 @@ TEST_P(BrakeRun, TheTesterStoppingDuringBrakingEndsItOnTheNextTick) {
     toBraking();
     line(value({900, 800}));
     line("BS");
-    EXPECT_TRUE(brakeDone);
+    EXPECT_TRUE(brakeMeasurement.brakeDone);
     EXPECT_EQ(bform->Label1.caption(), "t15");
     EXPECT_EQ(stepPhase, brakingPhase);
     tick();
     EXPECT_EQ(stepPhase, brakeResultPhase);
     EXPECT_EQ(sent(3), "B5I");
-    EXPECT_EQ(brakeRestartCount, 0);
+    EXPECT_EQ(brakeMeasurement.brakeRestartCount, 0);
 }
 
 TEST_P(BrakeRun, AWheelOffCentreRestartsWithoutLimit) {
@@ -218,7 +219,7 @@ TEST_P(BrakeRun, AWheelOffCentreRestartsWithoutLimit) {
     }
     EXPECT_EQ(sent(6), "B5BBBB");
     EXPECT_EQ(stepPos, 9);
-    EXPECT_EQ(maxForceSum, 0);
+    EXPECT_EQ(brakeMeasurement.maxForceSum, 0);
 }
 
 std::optional<std::string> column(const DbRow& row, const std::string& name) {
@@ -253,8 +254,8 @@ TEST_P(BrakeStation, AServiceBrakeRunStoresItsResultsAndCurves) {
         }
     }
     EXPECT_EQ(resistanceTicks, 420);
-    EXPECT_EQ(resistanceLeft, 100);
-    EXPECT_EQ(resistanceRight, 60);
+    EXPECT_EQ(brakeMeasurement.resistanceLeft, 100);
+    EXPECT_EQ(brakeMeasurement.resistanceRight, 60);
     EXPECT_EQ(bform->Label1.caption(), "t28");
 
     const int brakingTicks = brake({{1000, 400}, {2600, 2400}, {3000, 2900}});
@@ -378,7 +379,7 @@ TEST_P(BrakeRun, AFailedVerdictIsRetestedOnceThenTheLineMovesOn) {
     tick(40);
     EXPECT_EQ(bform->Label1.caption(), "t20  t21");
     EXPECT_EQ(stepPhase, brakeWaitPhase);
-    EXPECT_EQ(brakeRetestCount, 1);
+    EXPECT_EQ(brakeMeasurement.brakeRetestCount, 1);
     EXPECT_EQ(sent(5), "B5EIB");
     tick(499);
     EXPECT_NE(guideLine1, "t14");
@@ -487,10 +488,10 @@ TEST_P(BrakeRun, WhatIsStoredWasMeasuredOnThisAxle) {
     for (const auto& c : cases) {
         runStatement("update workdata set \"BFLAx1\"=null,\"PFLAx1\"=null");
         // What the axle before left.
-        maxForceLeft = 3000;
-        maxForceRight = 2900;
-        leftAtMaxDiff = 3000;
-        rightAtMaxDiff = 2800;
+        brakeMeasurement.maxForceLeft = 3000;
+        brakeMeasurement.maxForceRight = 2900;
+        brakeMeasurement.leftAtMaxDiff = 3000;
+        brakeMeasurement.rightAtMaxDiff = 2800;
         plan({c.pos});
         enter(c.pos);
         toBraking({4, 5});
@@ -549,7 +550,7 @@ TEST_P(BrakeRun, APendingVehicleCheckIsNoFailure) {
         EXPECT_EQ(judgeAndStoreBrake(c.pos), c.verdict) << c.label;
         EXPECT_EQ(bform->Label1.caption(), "t19") << c.label;
         EXPECT_EQ(stepPhase, brakeResultPhase) << c.label << ": no retest";
-        EXPECT_EQ(brakeRetestCount, 0) << c.label;
+        EXPECT_EQ(brakeMeasurement.brakeRetestCount, 0) << c.label;
         tick(130);
         EXPECT_EQ(stepPhase, brakeLeavingPhase) << c.label;
     }
@@ -720,8 +721,8 @@ TEST_P(BrakeStation, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
         }
         plan(c.planned);
         judgeall = c.judgeall;
-        maxForceLeft = c.left;
-        maxForceRight = c.right;
+        brakeMeasurement.maxForceLeft = c.left;
+        brakeMeasurement.maxForceRight = c.right;
         parkBrakeAxles = c.parkAxles;
         setAxleCount(c.axleCount);
         plateNumber = c.plate;
@@ -738,7 +739,7 @@ TEST_P(BrakeStation, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
 
 TEST_P(BrakeStation, AStationOfNeitherKindStoresNothingAndIsNoPass) {
     stationKind = axleWeighKind;
-    maxForceLeft = 1000;
+    brakeMeasurement.maxForceLeft = 1000;
     EXPECT_EQ(judgeAndStoreBrake(9), 64u);
     EXPECT_EQ(raw().query("select * from workdata", {}, 1).at(0).at("BFLAx1"), std::nullopt);
 }

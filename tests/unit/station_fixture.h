@@ -3,9 +3,9 @@
 #include "booking/vehicle_lookup.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "line/session_state.h"
 #include "db/results_database.h"
 #include "headless_line.h"
+#include "line/session_state.h"
 #include "results_database_fixture.h"
 
 #include <gtest/gtest.h>
