@@ -60,7 +60,7 @@ bool loadAxleWeights(const std::string& plate, const DbRow& work) {
             complete = false;
             continue;
         }
-        axleWeightOf[static_cast<std::size_t>(i)] = integerOf(work, column);
+        weighing.axleWeightOf[static_cast<std::size_t>(i)] = integerOf(work, column);
     }
     return complete;
 }

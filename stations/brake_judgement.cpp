@@ -159,7 +159,7 @@ std::uint32_t judgeServiceBrake(std::int32_t pos) {
         check.axleCount = bookedAxleCount();
         check.row = findRow("workdata", "RegisterNumber", plateNumber);
     }
-    return serviceBrakeVerdict(check, axleWeightOf);
+    return serviceBrakeVerdict(check, weighing.axleWeightOf);
 }
 
 bool laterParkBrakePlanned(std::int32_t pos) {
@@ -173,5 +173,5 @@ std::uint32_t judgeParkBrake(std::int32_t pos) {
 std::uint32_t judgeVehicleParkBrake() {
     const ParkBrakeCheck check{false, parkBrakeAxles, bookedAxleCount(),
                                findRow("workdata", "RegisterNumber", plateNumber)};
-    return parkBrakeVerdict(check, axleWeightOf);
+    return parkBrakeVerdict(check, weighing.axleWeightOf);
 }

@@ -77,14 +77,15 @@ void showWheelLoads() {
     if (dedicWeigher == 0) {
         bounds.left = 328;
         form.Label6.setBounds(bounds);
-        form.Label6.setCaption(std::to_string(weighSampleLeft));
-        form.Label9.setCaption(std::to_string(weighSampleRight));
+        form.Label6.setCaption(std::to_string(weighing.weighSampleLeft));
+        form.Label9.setCaption(std::to_string(weighing.weighSampleRight));
         form.Label9.show();
     } else {
         form.Label9.hide();
         bounds.left = 456;
         form.Label6.setBounds(bounds);
-        form.Label6.setCaption(std::to_string(std::int64_t{weighSampleLeft} + weighSampleRight));
+        form.Label6.setCaption(
+            std::to_string(std::int64_t{weighing.weighSampleLeft} + weighing.weighSampleRight));
     }
 }
 
@@ -331,7 +332,7 @@ void leavingTick(std::uint32_t e) {
 void enterBrakeStep() {
     const std::int32_t a = axle();
     Tbform& form = *bform;
-    axleWeight = axleWeightOf[a];
+    axleWeight = weighing.axleWeightOf[a];
     brakeMeasurement.stopLimitLow = truncate32(axleWeight * 1.47);
     brakeMeasurement.stopLimitHigh = truncate32(axleWeight * 6.37);
     form.Label4.show();

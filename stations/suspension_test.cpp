@@ -59,7 +59,7 @@ std::int32_t axleOf(std::size_t wheel) {
 
 std::int32_t staticLoad(std::size_t wheel) {
     const std::int32_t a = axleOf(wheel);
-    return isLeft(wheel) ? wheelWeightLeftOf[a] : wheelWeightRightOf[a];
+    return isLeft(wheel) ? weighing.wheelWeightLeftOf[a] : weighing.wheelWeightRightOf[a];
 }
 
 platform::Label& ratioLabel(std::size_t wheel) {
@@ -99,7 +99,7 @@ void takeSample(std::size_t wheel, std::int32_t raw) {
         suspMin = v;
         // suspMin starts at the static load and only falls, to 5 kg at the least, so the static
         // load is above 5 kg here.
-        const std::int32_t staticKg = left ? weighSampleLeft : weighSampleRight;
+        const std::int32_t staticKg = left ? weighing.weighSampleLeft : weighing.weighSampleRight;
         ratioLabel(wheel).setCaption(oneDecimalText(suspMin * 100.0 / staticKg) + "%");
     }
     (left ? sustest->Series1 : sustest->Series2).addXY(suspTime, v * 9.8 * 0.001);
@@ -167,8 +167,8 @@ void enterSuspension() {
     guideLine1 = plateNumber;
     guideLine2 = promptText[42];
     showGuidance();
-    weighSampleLeft = wheelWeightLeftOf[a];
-    weighSampleRight = wheelWeightRightOf[a];
+    weighing.weighSampleLeft = weighing.wheelWeightLeftOf[a];
+    weighing.weighSampleRight = weighing.wheelWeightRightOf[a];
 }
 
 void suspensionLines() {

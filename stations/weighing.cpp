@@ -17,16 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-std::array<std::int32_t, 7> axleWeightOf{};
-std::array<std::int32_t, 7> wheelWeightLeftOf{};
-std::array<std::int32_t, 7> wheelWeightRightOf{};
-
-std::int32_t weighSampleLeft = 0;
-std::int32_t weighSampleRight = 0;
-std::int32_t weighAvgLeft = 0;
-std::int32_t weighAvgRight = 0;
-std::int32_t weighTotal = 0;
-bool weighStable = false;
+Weighing weighing;
 std::int32_t axleWeight = 0;
 
 namespace {
@@ -67,7 +58,7 @@ std::int32_t average(std::int64_t sum) {
 
 void restartStability() {
     phaseStartTick = tickCount;
-    weighStable = false;
+    weighing.weighStable = false;
 }
 
 void showOnWindow(const std::string& text) {
@@ -81,16 +72,16 @@ void showOnWindow(const std::string& text) {
 void storeWeighing() {
     const std::string n = std::to_string(axle());
     std::string text =
-        "update workdata set \"AxleWeight" + n + "\" = " + std::to_string(weighTotal);
+        "update workdata set \"AxleWeight" + n + "\" = " + std::to_string(weighing.weighTotal);
     if (onPlates()) {
-        text += ",\"WWeightL" + n + "\" = " + std::to_string(weighAvgLeft) + ",\"WWeightR" + n +
-                "\" = " + std::to_string(weighAvgRight);
+        text += ",\"WWeightL" + n + "\" = " + std::to_string(weighing.weighAvgLeft) +
+                ",\"WWeightR" + n + "\" = " + std::to_string(weighing.weighAvgRight);
     }
     runStatement(text + whereVehicleRow(plateNumber));
 }
 
 void startStreaming() {
-    weighStable = false;
+    weighing.weighStable = false;
     stepPhase = streamingPhase;
     phaseStartTick = tickCount;
     sendToController("W");
@@ -101,10 +92,10 @@ void startStreaming() {
 }
 
 void finishWeighing() {
-    axleWeightOf[axle()] = weighTotal;
+    weighing.axleWeightOf[axle()] = weighing.weighTotal;
     if (onPlates()) {
-        wheelWeightLeftOf[axle()] = weighAvgLeft;
-        wheelWeightRightOf[axle()] = weighAvgRight;
+        weighing.wheelWeightLeftOf[axle()] = weighing.weighAvgLeft;
+        weighing.wheelWeightRightOf[axle()] = weighing.weighAvgRight;
     }
     sendToController("I");
     platform::services().sleep(stopPauseMs);
@@ -118,39 +109,40 @@ void takeLine(const ControllerLine& line) {
     if (line.letter() != 'X' || !line.hasEightDigits()) {
         return;
     }
-    weighSampleLeft = scaleWeigh(line.firstNumber(), zeroWeighLeft, XScaleL);
-    weighSampleRight = scaleWeigh(line.secondNumber(), zeroWeighRight, XScaleR);
-    sumLeft += std::int64_t{weighSampleLeft} - historyLeft[historyIndex];
-    sumRight += std::int64_t{weighSampleRight} - historyRight[historyIndex];
-    historyLeft[historyIndex] = weighSampleLeft;
-    historyRight[historyIndex] = weighSampleRight;
+    weighing.weighSampleLeft = scaleWeigh(line.firstNumber(), zeroWeighLeft, XScaleL);
+    weighing.weighSampleRight = scaleWeigh(line.secondNumber(), zeroWeighRight, XScaleR);
+    sumLeft += std::int64_t{weighing.weighSampleLeft} - historyLeft[historyIndex];
+    sumRight += std::int64_t{weighing.weighSampleRight} - historyRight[historyIndex];
+    historyLeft[historyIndex] = weighing.weighSampleLeft;
+    historyRight[historyIndex] = weighing.weighSampleRight;
     historyIndex = (historyIndex + 1) % historySize;
 
     if (onPlates()) {
-        weighAvgLeft = average(sumLeft);
-        weighAvgRight = average(sumRight);
-        weighTotal = saturate32(std::int64_t{weighAvgLeft} + weighAvgRight);
-        sustest->Label3.setCaption(std::to_string(weighAvgLeft));
-        sustest->Label4.setCaption(std::to_string(weighAvgRight));
+        weighing.weighAvgLeft = average(sumLeft);
+        weighing.weighAvgRight = average(sumRight);
+        weighing.weighTotal =
+            saturate32(std::int64_t{weighing.weighAvgLeft} + weighing.weighAvgRight);
+        sustest->Label3.setCaption(std::to_string(weighing.weighAvgLeft));
+        sustest->Label4.setCaption(std::to_string(weighing.weighAvgRight));
     } else {
-        weighTotal = average(sumLeft);
-        bform->Label6.setCaption(std::to_string(weighTotal));
+        weighing.weighTotal = average(sumLeft);
+        bform->Label6.setCaption(std::to_string(weighing.weighTotal));
     }
 
-    if (std::llabs(std::int64_t{weighTotal} - previousTotal) >= WStableLimit) {
+    if (std::llabs(std::int64_t{weighing.weighTotal} - previousTotal) >= WStableLimit) {
         restartStability();
     }
-    if (weighTotal <= AxleWeightLimit) {
+    if (weighing.weighTotal <= AxleWeightLimit) {
         restartStability();
     }
-    previousTotal = weighTotal;
-    if (weighTotal > AxleWeightLimit && tickCount % 16 == 0) {
-        guideLine2 = std::to_string(weighTotal) + " kg";
+    previousTotal = weighing.weighTotal;
+    if (weighing.weighTotal > AxleWeightLimit && tickCount % 16 == 0) {
+        guideLine2 = std::to_string(weighing.weighTotal) + " kg";
         showGuidance();
     }
     if (tickCount - phaseStartTick >= std::uint64_t{stableSeconds} * heartbeat) {
-        axleWeight = weighTotal;
-        weighStable = true;
+        axleWeight = weighing.weighTotal;
+        weighing.weighStable = true;
     }
 }
 
@@ -208,7 +200,8 @@ void weighingTick() {
     if (stepPhase == settlingPhase &&
         tickCount - phaseStartTick >= std::uint64_t{settleSeconds} * heartbeat) {
         startStreaming();
-    } else if (stepPhase == streamingPhase && axleWeight > AxleWeightLimit && weighStable) {
+    } else if (stepPhase == streamingPhase && axleWeight > AxleWeightLimit &&
+               weighing.weighStable) {
         finishWeighing();
     }
 }

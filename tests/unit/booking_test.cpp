@@ -295,7 +295,7 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
                      c.plate + "'," + c.testDateTime + ",5,910,820," + c.axleWeight3 + ")");
     }
     for (const Case& c : cases) {
-        axleWeightOf.fill(0);
+        weighing.axleWeightOf.fill(0);
         repeatTimes = 0;
         // Found without regard to case.
         std::string typed = c.plate;
@@ -307,8 +307,8 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
                  .empty();
         EXPECT_EQ(kept, c.rowKept) << c.plate;
         if (c.rowKept) {
-            EXPECT_EQ(axleWeightOf[1], 910) << c.plate;
-            EXPECT_EQ(axleWeightOf[2], 820) << c.plate;
+            EXPECT_EQ(weighing.axleWeightOf[1], 910) << c.plate;
+            EXPECT_EQ(weighing.axleWeightOf[2], 820) << c.plate;
             EXPECT_EQ(repeatTimes, 5) << c.plate;
         }
     }
@@ -350,7 +350,7 @@ TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
     EXPECT_EQ(history.at("AxleWeight2"), "800");
     EXPECT_EQ(history.at("RepeatTimes"), std::nullopt) << "not an item";
     EXPECT_EQ(isReinspection, 1);
-    EXPECT_EQ(axleWeightOf[1], 900);
+    EXPECT_EQ(weighing.axleWeightOf[1], 900);
     EXPECT_EQ(plannedPositions(), (std::vector<int>{0, 1, 32, 36}));
     EXPECT_TRUE(MainForm->Label5.visible());
 }

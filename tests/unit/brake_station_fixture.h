@@ -45,13 +45,14 @@ protected:
             promptText[n] = "t" + std::to_string(n);
         }
         brakeMeasurement = {};
+        weighing = {};
         BScaleL = BScaleR = 9050;
         zeroBrakeLeft = zeroBrakeRight = 0;
         adjratio = 0;
         plateNumber = "O'NEIL";
         testDateTime = {2026, 3, 14, 9, 26, 53, 0};
         parkBrakeAxles = 0b11;
-        axleWeightOf = {0, 1000, 800, 0, 0, 0, 0};
+        weighing.axleWeightOf = {0, 1000, 800, 0, 0, 0, 0};
         setAxleCount("2");
         runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"AxleWeight1\","
                      "\"AxleWeight2\") values('O''NEIL','2026-03-14 09:26:53',1000,800)");

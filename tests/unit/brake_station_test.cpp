@@ -76,8 +76,8 @@ TEST_P(BrakeRun, EntryShowsTheWindowForTheKindOfBrakeAndTheWheelLoads) {
          1176,
          5096},
     };
-    weighSampleLeft = 400;
-    weighSampleRight = 380;
+    weighing.weighSampleLeft = 400;
+    weighing.weighSampleRight = 380;
     for (const auto& c : cases) {
         plan(c.planned);
         dedicWeigher = c.dedicWeigher;
@@ -460,7 +460,7 @@ TEST_P(BrakeRun, GaugesShowTheForceAgainstAWheelsShareOfTheWeightForce) {
     plan({10});
     parkBrakeAxles = 1;
     for (const auto& c : cases) {
-        axleWeightOf[1] = c.weight;
+        weighing.axleWeightOf[1] = c.weight;
         enter(10);
         toBraking();
         tickCount = c.tick;
@@ -726,13 +726,13 @@ TEST_P(BrakeStation, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
         parkBrakeAxles = c.parkAxles;
         setAxleCount(c.axleCount);
         plateNumber = c.plate;
-        axleWeightOf = {0, 1, 1, 0, 0, 0, 0};
+        weighing.axleWeightOf = {0, 1, 1, 0, 0, 0, 0};
         const std::uint32_t verdict = c.service ? judgeServiceBrake(c.pos) : judgeParkBrake(c.pos);
         EXPECT_EQ(verdict, c.verdict) << c.label;
-        // A check that was made leaves the weights of the row in axleWeightOf.
+        // A check that was made leaves the weights of the row in weighing.axleWeightOf.
         if (c.verdict == 0 && c.judgeall && c.pos == c.planned.back()) {
-            EXPECT_EQ(axleWeightOf[1], 1000) << c.label << ": the weights read back";
-            EXPECT_EQ(axleWeightOf[2], 800) << c.label;
+            EXPECT_EQ(weighing.axleWeightOf[1], 1000) << c.label << ": the weights read back";
+            EXPECT_EQ(weighing.axleWeightOf[2], 800) << c.label;
         }
     }
 }

@@ -8,6 +8,8 @@
 #include "line/session_state.h"
 #include "results_database_fixture.h"
 
+#include "stations/weighing.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,6 +30,7 @@ protected:
         databaseConnection = connection + ";Tracefile=" + tracePath_;
         plateNumber = "AB123";
         testDateTime = {2026, 12, 12, 15, 30, 45, 0};
+        weighing = {};
         raw().execute("insert into workdata(\"RegisterNumber\",\"TestDateTime\") "
                       "values('AB123','2026-12-12 15:30:45')");
         raw().execute("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "

@@ -23,10 +23,10 @@ protected:
     }
 
     static void setStaticLoads(int l1, int r1, int l2, int r2) {
-        wheelWeightLeftOf[1] = l1;
-        wheelWeightRightOf[1] = r1;
-        wheelWeightLeftOf[2] = l2;
-        wheelWeightRightOf[2] = r2;
+        weighing.wheelWeightLeftOf[1] = l1;
+        weighing.wheelWeightRightOf[1] = r1;
+        weighing.wheelWeightLeftOf[2] = l2;
+        weighing.wheelWeightRightOf[2] = r2;
     }
 
     void start() {
@@ -59,8 +59,8 @@ TEST_P(SuspensionStation, EntriesShowTheWheelUnderTest) {
     EXPECT_EQ(line->main->controller.ctrlParsePos, earlier.size()) << "what came before is skipped";
     EXPECT_EQ(stationKind, suspensionKind);
     EXPECT_EQ(suspMin, 300);
-    EXPECT_EQ(weighSampleLeft, 300);
-    EXPECT_EQ(weighSampleRight, 250);
+    EXPECT_EQ(weighing.weighSampleLeft, 300);
+    EXPECT_EQ(weighing.weighSampleRight, 250);
     EXPECT_TRUE(sustest->visible());
     EXPECT_EQ(sustest->Label1.caption(), "Shaking");
     EXPECT_EQ(sustest->Label6.caption(), "100%");

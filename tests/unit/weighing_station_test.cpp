@@ -111,7 +111,7 @@ TEST_P(WeighingStation, StepsAndTheLimitRestartTheStabilityTimer) {
     };
     for (const auto& c : cases) {
         settle(c.settled, 0);
-        ASSERT_EQ(weighTotal, c.settled) << c.label;
+        ASSERT_EQ(weighing.weighTotal, c.settled) << c.label;
         line->tick(3);
         line->arrive(xLine(c.next, 0));
         EXPECT_EQ(phaseStartTick == tickCount, c.restarts) << c.label;
@@ -122,9 +122,9 @@ TEST_P(WeighingStation, ReadingsBelowTheZerosCountAsNothing) {
     startStreaming();
     settle(150, 150);
     line->arrive("X00500100\n"); // 50 below each zero
-    EXPECT_EQ(weighSampleLeft, 0);
-    EXPECT_EQ(weighSampleRight, 0);
-    EXPECT_EQ(weighTotal, 150 * 15 / 16);
+    EXPECT_EQ(weighing.weighSampleLeft, 0);
+    EXPECT_EQ(weighing.weighSampleRight, 0);
+    EXPECT_EQ(weighing.weighTotal, 150 * 15 / 16);
 }
 
 TEST_P(WeighingStation, ADedicatedWeigherIgnoresTheRightChannel) {
@@ -134,7 +134,7 @@ TEST_P(WeighingStation, ADedicatedWeigherIgnoresTheRightChannel) {
     for (int right : {0, 5000, 9799, 1}) {
         line->tick();
         line->arrive(xLine(900, right));
-        EXPECT_EQ(weighTotal, 900) << right;
+        EXPECT_EQ(weighing.weighTotal, 900) << right;
         EXPECT_EQ(bform->Label6.caption(), "900");
     }
     EXPECT_EQ(phaseStartTick, since);
@@ -179,8 +179,8 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
     };
     for (const auto& c : cases) {
         dedicWeigher = c.dedicWeigher;
-        wheelWeightLeftOf[1] = -1;
-        wheelWeightRightOf[1] = -1;
+        weighing.wheelWeightLeftOf[1] = -1;
+        weighing.wheelWeightRightOf[1] = -1;
         startStreaming();
         settle(c.left, c.right);
         const std::uint32_t restarted = phaseStartTick;
@@ -195,9 +195,9 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
         EXPECT_EQ(line->commands(1), "I");
         EXPECT_EQ(services.virtualMilliseconds() - slept, 15u);
         EXPECT_EQ(axleWeight, c.axle);
-        EXPECT_EQ(axleWeightOf[1], c.axle);
-        EXPECT_EQ(wheelWeightLeftOf[1], c.wheelLeft);
-        EXPECT_EQ(wheelWeightRightOf[1], c.wheelRight);
+        EXPECT_EQ(weighing.axleWeightOf[1], c.axle);
+        EXPECT_EQ(weighing.wheelWeightLeftOf[1], c.wheelLeft);
+        EXPECT_EQ(weighing.wheelWeightRightOf[1], c.wheelRight);
         EXPECT_EQ(statements().back(), c.statement);
         const DbRow row = stored("workdata");
         EXPECT_EQ(row.at("AxleWeight1"), std::to_string(c.axle));
@@ -218,10 +218,10 @@ TEST_P(WeighingStation, ARefusedStatementIsReportedOnceAndNotRetriedOnEveryTick)
     settle(1500, 0);
     line->tick(static_cast<int>(5 * heartbeat));
     line->arrive(xLine(1500, 0));
-    ASSERT_TRUE(weighStable);
+    ASSERT_TRUE(weighing.weighStable);
     EXPECT_THROW(line->tick(), platform::Exception);
     EXPECT_NO_THROW(line->tick(10));
-    EXPECT_EQ(axleWeightOf[1], 1500) << "the brakes still get the load";
+    EXPECT_EQ(weighing.axleWeightOf[1], 1500) << "the brakes still get the load";
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, WeighingStation, ::testing::Values(Server::SQLite), serverName);
