@@ -7,7 +7,6 @@
 #include "headless_line.h"
 #include "line/session_state.h"
 #include "results_database_fixture.h"
-
 #include "stations/weighing.h"
 
 #include <gtest/gtest.h>
