@@ -89,7 +89,7 @@ bool checkReinspection(const std::string& plate) {
         return false;
     }
     const platform::DateTime now = platform::services().now();
-    if (platform::wholeDaysBetween(testedAt(*work), now) >= keptdays) {
+    if (platform::wholeDaysBetween(testedAt(*work), now) >= registrySettings.keptdays) {
         deleteRow("workdata", "RegisterNumber", plate);
         return false;
     }
@@ -114,7 +114,7 @@ void bookTest() {
     if (recordwasterbook) {
         createHistoryRow();
     }
-    const TestPlan plan = planOf(choicesOf(*bookForm), dedicWeigher);
+    const TestPlan plan = planOf(choicesOf(*bookForm), registrySettings.dedicWeigher);
     testPlan = plan.positions;
     parkBrakeAxles = plan.parkBrakeAxles;
     stepPos = bookedPos;

@@ -36,11 +36,11 @@ Points points[5];
 
 const Channel& channelOf(CalibrationChannel channel) {
     static const Channel channels[] = {
-        {&zeroBrakeLeft, 2000, Formula::brake, ScaleFactor::BScaleL, "BScaleL", &BScaleL},
-        {&zeroBrakeRight, 2000, Formula::brake, ScaleFactor::BScaleR, "BScaleR", &BScaleR},
-        {&zeroWeighLeft, 100, Formula::weigher, ScaleFactor::XScaleL, "XScaleL", &XScaleL},
-        {&zeroWeighRight, 100, Formula::weigher, ScaleFactor::XScaleR, "XScaleR", &XScaleR},
-        {&zeroSideSlip, 5, Formula::sideSlip, ScaleFactor::SScale, "SScale", &SScale},
+        {&zeroBrakeLeft, 2000, Formula::brake, ScaleFactor::BScaleL, "BScaleL", &registrySettings.BScaleL},
+        {&zeroBrakeRight, 2000, Formula::brake, ScaleFactor::BScaleR, "BScaleR", &registrySettings.BScaleR},
+        {&zeroWeighLeft, 100, Formula::weigher, ScaleFactor::XScaleL, "XScaleL", &registrySettings.XScaleL},
+        {&zeroWeighRight, 100, Formula::weigher, ScaleFactor::XScaleR, "XScaleR", &registrySettings.XScaleR},
+        {&zeroSideSlip, 5, Formula::sideSlip, ScaleFactor::SScale, "SScale", &registrySettings.SScale},
     };
     return channels[static_cast<int>(channel)];
 }
@@ -73,11 +73,11 @@ float factorOf(Formula formula, std::int32_t loadRaw, std::int32_t zero, std::in
     const auto difference = static_cast<float>(static_cast<std::int64_t>(loadRaw) - zero);
     switch (formula) {
     case Formula::brake:
-        return std::fabs(difference) * 10000 / (static_cast<float>(r) * Bfactor);
+        return std::fabs(difference) * 10000 / (static_cast<float>(r) * registrySettings.Bfactor);
     case Formula::weigher:
         return difference * 1000 / static_cast<float>(r);
     default:
-        return std::fabs(difference) * 10 / (static_cast<float>(r) * Sfactor);
+        return std::fabs(difference) * 10 / (static_cast<float>(r) * registrySettings.Sfactor);
     }
 }
 

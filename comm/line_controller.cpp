@@ -175,10 +175,10 @@ std::int32_t truncate32(double value) {
 }
 
 std::int32_t scaleSideSlip(std::int32_t raw) {
-    if (SScale == 0) {
+    if (registrySettings.SScale == 0) {
         return 0;
     }
-    return truncate32((static_cast<double>(raw) - zeroSideSlip) * 100.0 / SScale);
+    return truncate32((static_cast<double>(raw) - zeroSideSlip) * 100.0 / registrySettings.SScale);
 }
 
 std::int32_t scaleWeigh(std::int32_t raw, std::int32_t zero, std::int32_t scale) {

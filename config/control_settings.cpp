@@ -105,8 +105,8 @@ private:
 } // namespace
 
 std::string settingsDir() {
-    if (!dir4inifile.empty()) {
-        return dir4inifile;
+    if (!registrySettings.dir4inifile.empty()) {
+        return registrySettings.dir4inifile;
     }
     return std::filesystem::current_path().string();
 }

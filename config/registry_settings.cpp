@@ -9,24 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-std::uint32_t heartbeat = defaultHeartbeat;
-std::int32_t XScaleL;
-std::int32_t XScaleR;
-std::int32_t BScaleL;
-std::int32_t BScaleR;
-std::int32_t SScale;
-float Bfactor;
-float Sfactor;
-float adjratio;
-std::int32_t dedicWeigher;
-std::int32_t keptdays;
-std::string dir4inifile;
-std::int32_t ReTestTimes;
-std::int32_t resCount;
-std::int32_t Polarity;
-std::string leadstring;
-std::int32_t roundn;
-std::int32_t roundw;
+RegistrySettings registrySettings;
 
 namespace {
 
@@ -48,15 +31,15 @@ std::int32_t polarityValue() {
 
 struct NamedFactor {
     const char* name;
-    std::int32_t* variable;
+    std::int32_t RegistrySettings::*variable;
 };
 
 // In the order of ScaleFactor.
-const NamedFactor scaleFactors[] = {{"XScaleL", &XScaleL},
-                                    {"XScaleR", &XScaleR},
-                                    {"BScaleL", &BScaleL},
-                                    {"BScaleR", &BScaleR},
-                                    {"SScale", &SScale}};
+const NamedFactor scaleFactors[] = {{"XScaleL", &RegistrySettings::XScaleL},
+                                    {"XScaleR", &RegistrySettings::XScaleR},
+                                    {"BScaleL", &RegistrySettings::BScaleL},
+                                    {"BScaleR", &RegistrySettings::BScaleR},
+                                    {"SScale", &RegistrySettings::SScale}};
 
 } // namespace
 
@@ -65,37 +48,41 @@ std::string readRegistryValue(const std::string& name) {
     return value.kind == platform::Registry::Kind::String ? value.text : std::string();
 }
 
+// In the order the create event reads them.
 void readRegistrySettings() {
-    XScaleL = integerValue("XScaleL", 10000);
-    XScaleR = integerValue("XScaleR", 10000);
-    BScaleL = integerValue("BScaleL", 10000);
-    BScaleR = integerValue("BScaleR", 10000);
-    SScale = integerValue("SScale", 10000);
-    Bfactor = realValue("Bfactor", 1.0f);
-    Sfactor = realValue("Sfactor", 1.0f);
-    adjratio = realValue("adjratio", 0.0f);
-    if (adjratio < 0.0f || adjratio >= 0.3f) {
-        adjratio = 0.0f;
+    RegistrySettings& r = registrySettings;
+    r.XScaleL = integerValue("XScaleL", 10000);
+    r.XScaleR = integerValue("XScaleR", 10000);
+    r.BScaleL = integerValue("BScaleL", 10000);
+    r.BScaleR = integerValue("BScaleR", 10000);
+    r.SScale = integerValue("SScale", 10000);
+    r.Bfactor = realValue("Bfactor", 1.0f);
+    r.Sfactor = realValue("Sfactor", 1.0f);
+    r.adjratio = realValue("adjratio", 0.0f);
+    if (r.adjratio < 0.0f || r.adjratio >= 0.3f) {
+        r.adjratio = 0.0f;
     }
-    dedicWeigher = integerValue("dedicWeigher", 1);
+    r.dedicWeigher = integerValue("dedicWeigher", 1);
     // Every time limit is a multiple of heartbeat and the timing divides by it, so a value
     // below 1 would stop the sequencer's clock: the default applies then.
     const std::int32_t ticksPerSecond = integerValue("heartbeat", defaultHeartbeat);
-    heartbeat = ticksPerSecond >= 1 ? static_cast<std::uint32_t>(ticksPerSecond) : defaultHeartbeat;
-    keptdays = integerValue("keptdays", 7);
-    dir4inifile = readRegistryValue("dir4inifile");
-    ReTestTimes = integerValue("ReTestTimes", 2);
+    r.heartbeat =
+        ticksPerSecond >= 1 ? static_cast<std::uint32_t>(ticksPerSecond) : defaultHeartbeat;
+    r.keptdays = integerValue("keptdays", 7);
+    r.dir4inifile = readRegistryValue("dir4inifile");
+    r.ReTestTimes = integerValue("ReTestTimes", 2);
     // The length of a buffer allocated at every brake restart: a huge value would take
     // gigabytes, one below 1 leaves nothing to average.
     const std::int32_t averagedPairs = integerValue("resCount", defaultResCount);
-    resCount = averagedPairs >= 1 && averagedPairs <= maxResCount ? averagedPairs : defaultResCount;
-    Polarity = polarityValue();
+    r.resCount =
+        averagedPairs >= 1 && averagedPairs <= maxResCount ? averagedPairs : defaultResCount;
+    r.Polarity = polarityValue();
 }
 
 void readConstructionRegistrySettings() {
-    leadstring = readRegistryValue("leadstring");
-    roundn = integerValue("roundn", 10);
-    roundw = integerValue("roundw", 5);
+    registrySettings.leadstring = readRegistryValue("leadstring");
+    registrySettings.roundn = integerValue("roundn", 10);
+    registrySettings.roundw = integerValue("roundw", 5);
 }
 
 // Port names are ASCII ("COM3"); other bytes are left as they are.
@@ -115,7 +102,7 @@ void writeScaleFactor(ScaleFactor which, double factor) {
     }
     const auto value = static_cast<std::int32_t>(truncated);
     platform::services().registry().writeString(key, target.name, std::to_string(value));
-    *target.variable = value;
+    registrySettings.*target.variable = value;
 }
 
 void writePolarity(bool ticked) {

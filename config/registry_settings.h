@@ -7,37 +7,42 @@
 // at start; only the calibration window writes back. Every value is a string, numbers in
 // decimal.
 
-// Read by the main window's create event.
-// Sequencer ticks per second: n seconds of the line are n x heartbeat ticks.
-extern std::uint32_t heartbeat;
 inline constexpr std::uint32_t defaultHeartbeat = 100;
-extern std::int32_t XScaleL;
-extern std::int32_t XScaleR;
-extern std::int32_t BScaleL;
-extern std::int32_t BScaleR;
-extern std::int32_t SScale;
-extern float Bfactor;
-extern float Sfactor;
-// Share by which left and right brake forces are drawn together, in [0, 0.3).
-extern float adjratio;
-// 0: the suspension plates weigh; 1: a dedicated axle weigher; 2 and 3: further kinds.
-extern std::int32_t dedicWeigher;
-extern std::int32_t keptdays;
-// Directory of the settings files; empty means the current directory.
-extern std::string dir4inifile;
-extern std::int32_t ReTestTimes;
-// Pairs in the rolling-resistance moving average, 1..maxResCount.
-extern std::int32_t resCount;
 inline constexpr std::int32_t defaultResCount = 20;
 inline constexpr std::int32_t maxResCount = 1000;
-// Sign of the side-slip reading: -1 or +1.
-extern std::int32_t Polarity;
 
-// Read by the main window's constructor after control.ini.
-// Put into the booking window's plate box when it opens.
-extern std::string leadstring;
-extern std::int32_t roundn; // N, brake calibration view
-extern std::int32_t roundw; // kg, weigher calibration view
+struct RegistrySettings {
+    // Read by the main window's create event.
+    // Sequencer ticks per second: n seconds of the line are n x heartbeat ticks.
+    std::uint32_t heartbeat = defaultHeartbeat;
+    std::int32_t XScaleL = 0;
+    std::int32_t XScaleR = 0;
+    std::int32_t BScaleL = 0;
+    std::int32_t BScaleR = 0;
+    std::int32_t SScale = 0;
+    float Bfactor = 0;
+    float Sfactor = 0;
+    // Share by which left and right brake forces are drawn together, in [0, 0.3).
+    float adjratio = 0;
+    // 0: the suspension plates weigh; 1: a dedicated axle weigher; 2 and 3: further kinds.
+    std::int32_t dedicWeigher = 0;
+    std::int32_t keptdays = 0;
+    // Directory of the settings files; empty means the current directory.
+    std::string dir4inifile;
+    std::int32_t ReTestTimes = 0;
+    // Pairs in the rolling-resistance moving average, 1..maxResCount.
+    std::int32_t resCount = 0;
+    // Sign of the side-slip reading: -1 or +1.
+    std::int32_t Polarity = 0;
+
+    // Read by the main window's constructor after control.ini.
+    // Put into the booking window's plate box when it opens.
+    std::string leadstring;
+    std::int32_t roundn = 0; // N, brake calibration view
+    std::int32_t roundw = 0; // kg, weigher calibration view
+};
+// The values the program runs with.
+extern RegistrySettings registrySettings;
 
 // The string value of that name under Dorvex; empty when the key or the value is missing or
 // the value is not a string. Opens and releases the key on every call, never creates it.

@@ -230,8 +230,8 @@ void TMainForm::Button1Click() {
     for (platform::Control* c : hidden) {
         c->hide();
     }
-    book.CheckBox20.setVisible(dedicWeigher == 0);
-    book.Edit1.setText(leadstring);
+    book.CheckBox20.setVisible(registrySettings.dedicWeigher == 0);
+    book.Edit1.setText(registrySettings.leadstring);
     book.Edit1.setSelStart(3);
 }
 
@@ -242,12 +242,12 @@ void TMainForm::Button2Click() {
     cal.show();
     platform::Control* const rightWeigher[] = {&cal.Label6, &cal.Label7, &cal.Edit7,
                                                &cal.Edit8,  &cal.Edit15, &cal.Button7};
-    if (dedicWeigher == 1 || dedicWeigher == 3) {
+    if (registrySettings.dedicWeigher == 1 || registrySettings.dedicWeigher == 3) {
         for (platform::Control* c : rightWeigher) {
             c->hide();
         }
         cal.GroupBox2.setCaption("\xD6\xE1\xD6\xD8" /* 轴重 */);
-    } else if (dedicWeigher == 2) {
+    } else if (registrySettings.dedicWeigher == 2) {
         cal.GroupBox2.setCaption("\xC2\xD6\xD6\xD8" /* 轮重 */);
     } else {
         cal.GroupBox2.setCaption("\xD0\xFC\xBC\xDC" /* 悬架 */);

@@ -27,7 +27,8 @@ ForcePair compensateCoupling(ForcePair forces, float a) {
 }
 
 ForcePair brakeForcesOf(const ControllerLine& line) {
-    const ForcePair scaled{scaleBrake(line.firstNumber(), zeroBrakeLeft, BScaleL),
-                           scaleBrake(line.secondNumber(), zeroBrakeRight, BScaleR)};
-    return compensateCoupling(scaled, adjratio);
+    const ForcePair scaled{
+        scaleBrake(line.firstNumber(), zeroBrakeLeft, registrySettings.BScaleL),
+        scaleBrake(line.secondNumber(), zeroBrakeRight, registrySettings.BScaleR)};
+    return compensateCoupling(scaled, registrySettings.adjratio);
 }

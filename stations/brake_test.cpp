@@ -57,7 +57,7 @@ std::uint32_t elapsed() {
 // heartbeat that is no multiple of 10, 0.2 s is no whole number of ticks and an instant
 // compared for equality would never come: each is taken on the first tick at or after it.
 bool reachedNow(std::uint32_t e, double seconds) {
-    const double instant = asDouble(heartbeat * seconds);
+    const double instant = asDouble(registrySettings.heartbeat * seconds);
     const double now = e;
     return now >= instant && now - 1 < instant;
 }
@@ -74,7 +74,7 @@ int gaugeProgress(std::int32_t force) {
 void showWheelLoads() {
     Tbform& form = *bform;
     platform::Bounds bounds = form.Label6.bounds();
-    if (dedicWeigher == 0) {
+    if (registrySettings.dedicWeigher == 0) {
         bounds.left = 328;
         form.Label6.setBounds(bounds);
         form.Label6.setCaption(std::to_string(weighing.weighSampleLeft));
@@ -229,7 +229,7 @@ void valueLine(const ControllerLine& line) {
 }
 
 void waitTick(std::uint32_t e) {
-    if (std::uint64_t{e} == std::uint64_t{5} * heartbeat &&
+    if (std::uint64_t{e} == std::uint64_t{5} * registrySettings.heartbeat &&
         brakeMeasurement.brakeRetestCount != 0) {
         guideLine2 = promptText[13];
         guideLine1 = promptText[14];
@@ -239,13 +239,13 @@ void waitTick(std::uint32_t e) {
 }
 
 void resistanceTick(std::uint32_t e) {
-    if (e % heartbeat == 0) {
-        guideLine2 =
-            promptText[26] + "  " + std::to_string(e / heartbeat + 1) + " " + captions.secondsWord;
+    if (e % registrySettings.heartbeat == 0) {
+        guideLine2 = promptText[26] + "  " + std::to_string(e / registrySettings.heartbeat + 1) +
+                     " " + captions.secondsWord;
         showGuidance();
         prompt(guideLine2);
     }
-    if (e >= asDouble(heartbeat * 4.2)) {
+    if (e >= asDouble(registrySettings.heartbeat * 4.2)) {
         startBraking();
         brakeMeasurement.resistanceLeft = resMaxLeft;
         brakeMeasurement.resistanceRight = resMaxRight;
@@ -256,12 +256,13 @@ void resistanceTick(std::uint32_t e) {
 }
 
 void brakingTick(std::uint32_t e) {
-    if (atServiceBrake() && e % heartbeat == 0) {
-        guideLine2 = std::string(7, ' ') + std::to_string(e / heartbeat + 5);
+    if (atServiceBrake() && e % registrySettings.heartbeat == 0) {
+        guideLine2 = std::string(7, ' ') + std::to_string(e / registrySettings.heartbeat + 5);
         showGuidance();
         prompt(guideLine2);
     }
-    if (brakeMeasurement.brakeDone || e > (std::uint64_t{time4braketest} - 5) * heartbeat) {
+    if (brakeMeasurement.brakeDone ||
+        e > (std::uint64_t{time4braketest} - 5) * registrySettings.heartbeat) {
         guideLine2 = promptText[15];
         showGuidance();
         phaseStartTick = tickCount;
@@ -277,7 +278,7 @@ void showVerdict(std::uint32_t verdict) {
     } else {
         guideLine2 = promptText[20];
         ++brakeMeasurement.brakeRetestCount;
-        if (brakeMeasurement.brakeRetestCount < ReTestTimes) {
+        if (brakeMeasurement.brakeRetestCount < registrySettings.ReTestTimes) {
             guideLine2 += "  " + promptText[21];
             restartBrakeTest();
         }
@@ -317,14 +318,15 @@ void resultTick(std::uint32_t e) {
 }
 
 void leavingTick(std::uint32_t e) {
-    const std::int64_t tip = truncate32(heartbeat * double{time4tipsrollerrun});
-    const std::int64_t tipAgain =
-        std::int64_t{truncate32(time4tipsrollerrun + 0.6)} * std::int64_t{heartbeat};
+    const std::int64_t tip = truncate32(registrySettings.heartbeat * double{time4tipsrollerrun});
+    const std::int64_t tipAgain = std::int64_t{truncate32(time4tipsrollerrun + 0.6)} *
+                                  std::int64_t{registrySettings.heartbeat};
     if (e == tip || e == tipAgain) {
         guideLine2 = promptText[35];
         prompt(guideLine2);
         showGuidance();
-    } else if (brakeMeasurement.vehicleLeft || e > std::uint64_t{assertGoneAfter} * heartbeat) {
+    } else if (brakeMeasurement.vehicleLeft ||
+               e > std::uint64_t{assertGoneAfter} * registrySettings.heartbeat) {
         advanceStep();
     }
 }

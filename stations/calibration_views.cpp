@@ -41,7 +41,8 @@ std::string twoColumns(std::int32_t left, std::int32_t right) {
 }
 
 std::int32_t weigherKg(std::int32_t raw, std::int32_t zero, std::int32_t scale) {
-    return roundToStep(scaleWeighInteger(std::max(raw, zero), zero, scale), roundw);
+    return roundToStep(scaleWeighInteger(std::max(raw, zero), zero, scale),
+                       registrySettings.roundw);
 }
 
 // Never negative: the force acts either way on the roller. A scale factor of 0 reads 0.
@@ -50,7 +51,7 @@ std::int32_t brakeN(std::int32_t raw, std::int32_t zero, std::int32_t scale) {
         return 0;
     }
     const std::int64_t force = std::llabs(std::int64_t{raw} - zero) * 10000 / scale;
-    return roundToStep(saturate32(force), roundn);
+    return roundToStep(saturate32(force), registrySettings.roundn);
 }
 
 } // namespace
@@ -105,11 +106,11 @@ void weigherViewLines() {
     const std::int32_t rawRight = last->secondNumber();
     cal.Edit5.setText(text(rawLeft));
     cal.Edit7.setText(text(rawRight));
-    const std::int32_t left = weigherKg(rawLeft, zeroWeighLeft, XScaleL);
-    const std::int32_t right = weigherKg(rawRight, zeroWeighRight, XScaleR);
+    const std::int32_t left = weigherKg(rawLeft, zeroWeighLeft, registrySettings.XScaleL);
+    const std::int32_t right = weigherKg(rawRight, zeroWeighRight, registrySettings.XScaleR);
     cal.Edit14.setText(text(left));
     cal.Edit15.setText(text(right));
-    guideLine1 = dedicWeigher == 0 ? twoColumns(left, right) : text(left);
+    guideLine1 = registrySettings.dedicWeigher == 0 ? twoColumns(left, right) : text(left);
     showGuidance();
 }
 
@@ -129,8 +130,8 @@ void brakeViewLines() {
     const std::int32_t rawRight = last->secondNumber();
     cal.Edit1.setText(text(rawLeft));
     cal.Edit2.setText(text(rawRight));
-    const std::int32_t left = brakeN(rawLeft, zeroBrakeLeft, BScaleL);
-    const std::int32_t right = brakeN(rawRight, zeroBrakeRight, BScaleR);
+    const std::int32_t left = brakeN(rawLeft, zeroBrakeLeft, registrySettings.BScaleL);
+    const std::int32_t right = brakeN(rawRight, zeroBrakeRight, registrySettings.BScaleR);
     cal.Edit11.setText(text(left));
     cal.Edit12.setText(text(right));
     guideLine1 = twoColumns(left, right);

@@ -52,10 +52,10 @@ void enterEndOfTest() {
 
 void endOfTestTick() {
     if (stepPhase == lateFailurePhase) {
-        if (elapsed() >= std::uint64_t{lateFailureSeconds} * heartbeat) {
+        if (elapsed() >= std::uint64_t{lateFailureSeconds} * registrySettings.heartbeat) {
             showEndText();
         }
-    } else if (elapsed() > heartbeat) {
+    } else if (elapsed() > registrySettings.heartbeat) {
         advanceStep();
         phaseStartTick = tickCount;
         bform->Label1.setCaption(guideLine2);
@@ -66,7 +66,7 @@ void endOfTestTick() {
 // the tick counter never gets there.
 void idleTick() {
     const std::uint64_t e = elapsed();
-    const std::uint64_t hb = heartbeat;
+    const std::uint64_t hb = registrySettings.heartbeat;
     const std::string blank = "  ";
     if (e == 17 * hb) {
         sendToController("I");

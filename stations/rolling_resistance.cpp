@@ -25,7 +25,7 @@ void clearResistanceHistory() {
     resSumLeft = 0;
     resSumRight = 0;
     historyIndex = 0;
-    history.assign(static_cast<std::size_t>(std::max(resCount, 1)), ForcePair{});
+    history.assign(static_cast<std::size_t>(std::max(registrySettings.resCount, 1)), ForcePair{});
 }
 
 ForcePair averagedResistance(ForcePair forces) {

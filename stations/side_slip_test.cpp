@@ -52,7 +52,8 @@ void takeLine(const ControllerLine& line) {
         sideSlipMax = v;
         SideSlip->Label2.setCaption(maxText() + "m/km");
     }
-    const std::int32_t w = scaleWeighInteger(line.secondNumber(), zeroWeighLeft, XScaleL);
+    const std::int32_t w =
+        scaleWeighInteger(line.secondNumber(), zeroWeighLeft, registrySettings.XScaleL);
     if (w > AxleWeightLimit && !sideSlipDone) {
         sideSlipDone = true;
         phaseStartTick = tickCount;
@@ -64,7 +65,7 @@ void takeLine(const ControllerLine& line) {
 } // namespace
 
 std::int32_t sideSlipReading(std::int32_t raw) {
-    return saturate32(std::int64_t{scaleSideSlip(raw)} * Polarity);
+    return saturate32(std::int64_t{scaleSideSlip(raw)} * registrySettings.Polarity);
 }
 
 namespace {
@@ -105,7 +106,8 @@ void sideSlipLines() {
 }
 
 void sideSlipTick() {
-    if (stepPhase == resultPhase && tickCount - phaseStartTick >= resultShownSeconds * heartbeat) {
+    if (stepPhase == resultPhase &&
+        tickCount - phaseStartTick >= resultShownSeconds * registrySettings.heartbeat) {
         SideSlip->close();
         advanceStep();
     }

@@ -93,8 +93,8 @@ std::string imbalanceStatement(const std::string& table, const std::string& wher
 
 void takeSample(std::size_t wheel, std::int32_t raw) {
     const bool left = isLeft(wheel);
-    const std::int32_t v = left ? scaleWeighInteger(raw, zeroWeighLeft, XScaleL)
-                                : scaleWeighInteger(raw, zeroWeighRight, XScaleR);
+    const std::int32_t v = left ? scaleWeighInteger(raw, zeroWeighLeft, registrySettings.XScaleL)
+                                : scaleWeighInteger(raw, zeroWeighRight, registrySettings.XScaleR);
     if (v < suspMin && v >= suspMinFloor) {
         suspMin = v;
         // suspMin starts at the static load and only falls, to 5 kg at the least, so the static

@@ -45,7 +45,7 @@ std::int32_t previousTotal = 0;
 
 // The suspension plates weigh each wheel; every other weigher setting is one axle weigher.
 bool onPlates() {
-    return dedicWeigher == 0;
+    return registrySettings.dedicWeigher == 0;
 }
 
 std::int32_t axle() {
@@ -109,8 +109,10 @@ void takeLine(const ControllerLine& line) {
     if (line.letter() != 'X' || !line.hasEightDigits()) {
         return;
     }
-    weighing.weighSampleLeft = scaleWeigh(line.firstNumber(), zeroWeighLeft, XScaleL);
-    weighing.weighSampleRight = scaleWeigh(line.secondNumber(), zeroWeighRight, XScaleR);
+    weighing.weighSampleLeft =
+        scaleWeigh(line.firstNumber(), zeroWeighLeft, registrySettings.XScaleL);
+    weighing.weighSampleRight =
+        scaleWeigh(line.secondNumber(), zeroWeighRight, registrySettings.XScaleR);
     sumLeft += std::int64_t{weighing.weighSampleLeft} - historyLeft[historyIndex];
     sumRight += std::int64_t{weighing.weighSampleRight} - historyRight[historyIndex];
     historyLeft[historyIndex] = weighing.weighSampleLeft;
@@ -140,7 +142,7 @@ void takeLine(const ControllerLine& line) {
         guideLine2 = std::to_string(weighing.weighTotal) + " kg";
         showGuidance();
     }
-    if (tickCount - phaseStartTick >= std::uint64_t{stableSeconds} * heartbeat) {
+    if (tickCount - phaseStartTick >= std::uint64_t{stableSeconds} * registrySettings.heartbeat) {
         axleWeight = weighing.weighTotal;
         weighing.weighStable = true;
     }
@@ -157,7 +159,8 @@ void enterWeighing() {
     sumLeft = 0;
     sumRight = 0;
 
-    const bool platesText = dedicWeigher == 0 || dedicWeigher == 3;
+    const bool platesText =
+        registrySettings.dedicWeigher == 0 || registrySettings.dedicWeigher == 3;
     guideLine1 = axleName[axle()] + " " + (platesText ? promptText[5] : promptText[6]);
     showGuidance();
 
@@ -198,7 +201,7 @@ void weighingLines() {
 
 void weighingTick() {
     if (stepPhase == settlingPhase &&
-        tickCount - phaseStartTick >= std::uint64_t{settleSeconds} * heartbeat) {
+        tickCount - phaseStartTick >= std::uint64_t{settleSeconds} * registrySettings.heartbeat) {
         startStreaming();
     } else if (stepPhase == streamingPhase && axleWeight > AxleWeightLimit &&
                weighing.weighStable) {

@@ -95,11 +95,11 @@ void applySettings(FuzzedDataProvider& in) {
     tickCount = in.ConsumeIntegral<std::uint32_t>();
     phaseStartTick = in.ConsumeIntegral<std::uint32_t>();
     for (std::int32_t* v :
-         {&XScaleL, &XScaleR, &BScaleL, &BScaleR, &SScale, &roundn, &roundw, &zeroSideSlip,
-          &zeroBrakeLeft, &zeroBrakeRight, &zeroWeighLeft, &zeroWeighRight, &dedicWeigher}) {
+         {&registrySettings.XScaleL, &registrySettings.XScaleR, &registrySettings.BScaleL, &registrySettings.BScaleR, &registrySettings.SScale, &registrySettings.roundn, &registrySettings.roundw, &zeroSideSlip,
+          &zeroBrakeLeft, &zeroBrakeRight, &zeroWeighLeft, &zeroWeighRight, &registrySettings.dedicWeigher}) {
         *v = in.ConsumeIntegral<std::int32_t>();
     }
-    Polarity = in.ConsumeBool() ? -1 : 1;
+    registrySettings.Polarity = in.ConsumeBool() ? -1 : 1;
 }
 
 } // namespace

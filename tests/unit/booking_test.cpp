@@ -198,7 +198,7 @@ TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
 }
 
 TEST_P(Booking, WithoutATestItemTheRowsAreStoredButNoTestStarts) {
-    dedicWeigher = 0;
+    registrySettings.dedicWeigher = 0;
     enterNewVehicle("ABC123", "Ann", "M1");
     for (platform::CheckBox* c :
          {&book->CheckBox1, &book->CheckBox2, &book->CheckBox3, &book->CheckBox5}) {

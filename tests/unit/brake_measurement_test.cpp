@@ -46,14 +46,14 @@ TEST(BrakeForces, ValueLinesAreRaisedToTheZeroScaledAndCompensated) {
     for (const auto& c : cases) {
         zeroBrakeLeft = c.zeroL;
         zeroBrakeRight = c.zeroR;
-        BScaleL = c.scaleL;
-        BScaleR = c.scaleR;
-        adjratio = c.a;
+        registrySettings.BScaleL = c.scaleL;
+        registrySettings.BScaleR = c.scaleR;
+        registrySettings.adjratio = c.a;
         EXPECT_EQ(forcesOf(c.line), c.expected) << c.label;
     }
     zeroBrakeLeft = zeroBrakeRight = 0;
-    BScaleL = BScaleR = 10000;
-    adjratio = 0;
+    registrySettings.BScaleL = registrySettings.BScaleR = 10000;
+    registrySettings.adjratio = 0;
 }
 
 TEST(RollingResistance, AveragesOverResCountPairs) {
@@ -67,7 +67,7 @@ TEST(RollingResistance, AveragesOverResCountPairs) {
         {-3, 1, {100, 60}},
     };
     for (const auto& c : cases) {
-        resCount = c.resCount;
+        registrySettings.resCount = c.resCount;
         clearResistanceHistory();
         ForcePair averaged;
         for (int i = 0; i < c.readings; ++i) {
@@ -76,11 +76,11 @@ TEST(RollingResistance, AveragesOverResCountPairs) {
         EXPECT_EQ(averaged, c.expected) << c.resCount << " " << c.readings;
         EXPECT_EQ(resSumLeft, 100.0f * std::min(c.readings, std::max(c.resCount, 1)));
     }
-    resCount = 20;
+    registrySettings.resCount = 20;
 }
 
 TEST(RollingResistance, ASmallAverageIsStoredAsMeasured) {
-    resCount = 20;
+    registrySettings.resCount = 20;
     clearResistanceHistory();
     ForcePair averaged;
     for (int i = 0; i < 20; ++i) {

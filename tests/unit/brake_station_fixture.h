@@ -46,9 +46,9 @@ protected:
         }
         brakeMeasurement = {};
         weighing = {};
-        BScaleL = BScaleR = 9050;
+        registrySettings.BScaleL = registrySettings.BScaleR = 9050;
         zeroBrakeLeft = zeroBrakeRight = 0;
-        adjratio = 0;
+        registrySettings.adjratio = 0;
         plateNumber = "O'NEIL";
         testDateTime = {2026, 3, 14, 9, 26, 53, 0};
         parkBrakeAxles = 0b11;

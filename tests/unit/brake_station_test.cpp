@@ -80,7 +80,7 @@ TEST_P(BrakeRun, EntryShowsTheWindowForTheKindOfBrakeAndTheWheelLoads) {
     weighing.weighSampleRight = 380;
     for (const auto& c : cases) {
         plan(c.planned);
-        dedicWeigher = c.dedicWeigher;
+        registrySettings.dedicWeigher = c.dedicWeigher;
         sustest->show();
         bform->hide();
         bform->Label2.setCaption("old");
@@ -419,7 +419,7 @@ TEST_P(BrakeRun, ResultInstantsComeOnTheFirstTickAtOrAfterThem) {
     plan({10});
     parkBrakeAxles = 1;
     for (const auto& c : cases) {
-        heartbeat = c.hb;
+        registrySettings.heartbeat = c.hb;
         enter(10);
         toBraking();
         brake({{4000, 4000}});
@@ -443,7 +443,7 @@ TEST_P(BrakeRun, ResultInstantsComeOnTheFirstTickAtOrAfterThem) {
         EXPECT_EQ(stepPhase, brakeLeavingPhase) << c.hb;
         EXPECT_EQ(sent(std::string(c.commands).size()), c.commands) << c.hb;
     }
-    heartbeat = defaultHeartbeat;
+    registrySettings.heartbeat = defaultHeartbeat;
 }
 
 TEST_P(BrakeRun, GaugesShowTheForceAgainstAWheelsShareOfTheWeightForce) {

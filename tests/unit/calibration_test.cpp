@@ -34,9 +34,9 @@ protected:
         createLineForms(*app);
         // The booking window's item lists are not in the test's folder; it says so once.
         services.messageBoxes.clear();
-        dir4inifile = dir.path().string();
+        registrySettings.dir4inifile = dir.path().string();
         resetCalibrationPoints();
-        Bfactor = Sfactor = 1.0f;
+        registrySettings.Bfactor = registrySettings.Sfactor = 1.0f;
     }
     ~Calibration() override {
         app.reset();
@@ -66,12 +66,16 @@ struct FactorCase {
 
 TEST_F(Calibration, AZeroAndALoadPointGiveTheFactorInEffectInTheRegistryAndTheLog) {
     const FactorCase cases[] = {
-        {Channel::brakeLeft, &BScaleL, "BScaleL", &zeroBrakeLeft, 1200, 5200, 3000, 13333},
-        {Channel::brakeRight, &BScaleR, "BScaleR", &zeroBrakeRight, 100, 4100, 4000, 10000},
+        {Channel::brakeLeft, &registrySettings.BScaleL, "BScaleL", &zeroBrakeLeft, 1200, 5200, 3000,
+         13333},
+        {Channel::brakeRight, &registrySettings.BScaleR, "BScaleR", &zeroBrakeRight, 100, 4100,
+         4000, 10000},
         // The weigher keeps the sign of its difference.
-        {Channel::weighLeft, &XScaleL, "XScaleL", &zeroWeighLeft, 800, 700, 500, -200},
-        {Channel::weighRight, &XScaleR, "XScaleR", &zeroWeighRight, 200, 1200, 500, 2000},
-        {Channel::sideSlip, &SScale, "SScale", &zeroSideSlip, 5000, 5600, 6, 1000},
+        {Channel::weighLeft, &registrySettings.XScaleL, "XScaleL", &zeroWeighLeft, 800, 700, 500,
+         -200},
+        {Channel::weighRight, &registrySettings.XScaleR, "XScaleR", &zeroWeighRight, 200, 1200, 500,
+         2000},
+        {Channel::sideSlip, &registrySettings.SScale, "SScale", &zeroSideSlip, 5000, 5600, 6, 1000},
     };
     for (const FactorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,9 +103,9 @@ TEST_F(Calibration, ReferencesBelowTheThresholdAreNoPoint) {
         std::int32_t* factor;
         int below, threshold;
     } cases[] = {
-        {Channel::brakeLeft, &BScaleL, 1999, 2000},
-        {Channel::weighRight, &XScaleR, 99, 100},
-        {Channel::sideSlip, &SScale, 4, 5},
+        {Channel::brakeLeft, &registrySettings.BScaleL, 1999, 2000},
+        {Channel::weighRight, &registrySettings.XScaleR, 99, 100},
+        {Channel::sideSlip, &registrySettings.SScale, 4, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.threshold);
@@ -116,7 +120,7 @@ TEST_F(Calibration, ReferencesBelowTheThresholdAreNoPoint) {
 }
 
 TEST_F(Calibration, BadTextsAndFactorsThatCannotBeStoredChangeNothingAndSaySo) {
-    BScaleL = 10000;
+    registrySettings.BScaleL = 10000;
     const struct {
         std::string raw, reference, message;
     } cases[] = {
@@ -133,7 +137,7 @@ TEST_F(Calibration, BadTextsAndFactorsThatCannotBeStoredChangeNothingAndSaySo) {
         EXPECT_EQ(services.messageBoxes[0].text, c.message);
         EXPECT_EQ(services.messageBoxes[0].caption, "Hi");
     }
-    EXPECT_EQ(BScaleL, 10000);
+    EXPECT_EQ(registrySettings.BScaleL, 10000);
 
     // A load reading at the zero gives a factor of 0, which would divide every later reading.
     services.messageBoxes.clear();
@@ -141,7 +145,7 @@ TEST_F(Calibration, BadTextsAndFactorsThatCannotBeStoredChangeNothingAndSaySo) {
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].text, "The load reading 1200 gives no scale factor with "
                                              "the zero reading 1200: BScaleL stays 10000.");
-    EXPECT_EQ(BScaleL, 10000);
+    EXPECT_EQ(registrySettings.BScaleL, 10000);
     EXPECT_EQ(readRegistryValue("BScaleL"), "");
     EXPECT_TRUE(logLines().empty());
 }
@@ -170,30 +174,31 @@ TEST_F(Calibration, TheSettingsWordTheBoxesOfTextsThatAreNoWholeNumber) {
 TEST_F(Calibration, AZeroPointAfterTheLoadPointComputesNothingUntilTheNextLoad) {
     takeCalibrationPoint(Channel::brakeLeft, "1200", "0");
     takeCalibrationPoint(Channel::brakeLeft, "5200", "3000");
-    ASSERT_EQ(BScaleL, 13333);
+    ASSERT_EQ(registrySettings.BScaleL, 13333);
     takeCalibrationPoint(Channel::brakeLeft, "2200", "0");
-    EXPECT_EQ(BScaleL, 13333);
+    EXPECT_EQ(registrySettings.BScaleL, 13333);
     EXPECT_EQ(zeroBrakeLeft, 2200);
     EXPECT_EQ(logLines().size(), 1u);
     takeCalibrationPoint(Channel::brakeLeft, "5200", "3000");
-    EXPECT_EQ(BScaleL, 10000);
+    EXPECT_EQ(registrySettings.BScaleL, 10000);
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
 // The factor is in effect when the record fails: the box must not send the technician to
 // calibrate again.
 TEST_F(Calibration, ALogThatCannotBeWrittenIsReportedAsTheOnlyFailure) {
-    dir4inifile = (dir.path() / "missing" / "folder").string();
+    registrySettings.dir4inifile = (dir.path() / "missing" / "folder").string();
     takeCalibrationPoint(Channel::sideSlip, "5000", "0");
     app->guard([] { takeCalibrationPoint(Channel::sideSlip, "5600", "6"); });
 
-    EXPECT_EQ(SScale, 1000);
+    EXPECT_EQ(registrySettings.SScale, 1000);
     EXPECT_EQ(readRegistryValue("SScale"), "1000");
     ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].text,
-              "The new factor SScale = 1000 is stored and in effect; only its record failed. "
-              "Cannot write the calibration record to " +
-                  calibrationLogPath() + ": No such file or directory.");
+    EXPECT_EQ(services.messageBoxes[0].text, "The new factor SScale = 1000 is "
+                                             "stored and in effect; only its record failed. "
+                                             "Cannot write the calibration record to " +
+                                                 calibrationLogPath() +
+                                                 ": No such file or directory.");
     EXPECT_EQ(services.messageBoxes[0].style, platform::mb::ok | platform::mb::iconStop);
 }
 
@@ -225,11 +230,11 @@ TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {
 
 TEST_F(Calibration, PolarityIsWrittenAtOnceAndTakesEffectAtTheNextStart) {
     Tcalform& cal = *calform;
-    Polarity = -1;
+    registrySettings.Polarity = -1;
     cal.CheckBox1.setChecked(false);
     cal.CheckBox1Click();
     EXPECT_EQ(readRegistryValue("Polarity"), "0");
-    EXPECT_EQ(Polarity, -1);
+    EXPECT_EQ(registrySettings.Polarity, -1);
     cal.CheckBox1.setChecked(true);
     cal.show();
     cal.Button9.click();
@@ -238,7 +243,7 @@ TEST_F(Calibration, PolarityIsWrittenAtOnceAndTakesEffectAtTheNextStart) {
     cal.CheckBox1.setChecked(false);
     cal.CheckBox1Click();
     readRegistrySettings();
-    EXPECT_EQ(Polarity, 1);
+    EXPECT_EQ(registrySettings.Polarity, 1);
 }
 
 } // namespace

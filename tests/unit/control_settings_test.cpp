@@ -79,9 +79,9 @@ TEST(ControlSettings, ValueKinds) {
 }
 
 TEST(ControlSettings, TheFileLiesInTheRegistrysFolderElseTheCurrentOne) {
-    dir4inifile = "D:\\line\\settings";
+    registrySettings.dir4inifile = "D:\\line\\settings";
     EXPECT_EQ(controlSettingsPath(), "D:\\line\\settings\\control.ini");
-    dir4inifile.clear();
+    registrySettings.dir4inifile.clear();
     EXPECT_EQ(settingsDir(), std::filesystem::current_path().string());
 }
 

@@ -142,10 +142,10 @@ TEST(ControllerArrival, EmptiedOnlyAboveTheLimit) {
 
 TEST(ControllerScaling, SharedTableWithItsGuards) {
     zeroSideSlip = 5000;
-    SScale = 10000;
+    registrySettings.SScale = 10000;
     EXPECT_EQ(scaleSideSlip(5600), 6);
     EXPECT_EQ(scaleSideSlip(4000), -10);
-    SScale = 1000;
+    registrySettings.SScale = 1000;
     EXPECT_EQ(scaleSideSlip(5015), 1) << "1.5 truncated";
     EXPECT_EQ(scaleSideSlip(4985), -1);
 
@@ -165,9 +165,9 @@ TEST(ControllerScaling, SharedTableWithItsGuards) {
             << c.raw << " " << c.scale;
         EXPECT_EQ(scaleBrake(c.raw, c.zero, c.scale), c.brake) << c.raw << " " << c.scale;
     }
-    SScale = 0;
+    registrySettings.SScale = 0;
     EXPECT_EQ(scaleSideSlip(9999), 0);
-    SScale = 10000;
+    registrySettings.SScale = 10000;
 }
 
 } // namespace

@@ -168,7 +168,7 @@ TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
 
 TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
     for (std::uint32_t hb : {100u, 7u}) {
-        heartbeat = hb;
+        registrySettings.heartbeat = hb;
         tickCount = 0;
         phaseStartTick = 0;
         guideLine1 = "upper";
@@ -213,11 +213,11 @@ TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
 
         bform->Label1.setCaption("");
         guideLine2 = "shown on the brake window";
-        tick(static_cast<int>(heartbeat));
+        tick(static_cast<int>(registrySettings.heartbeat));
         EXPECT_EQ(stepPos, endPos) << "e = hb";
         tick();
         EXPECT_EQ(stepPos, noTestPos) << "e = hb + 1";
-        EXPECT_EQ(tickCount, start + heartbeat + 1);
+        EXPECT_EQ(tickCount, start + registrySettings.heartbeat + 1);
         EXPECT_EQ(phaseStartTick, tickCount) << "the idle cycle counts from here";
         EXPECT_TRUE(main->visible());
         EXPECT_EQ(bform->Label1.caption(), "shown on the brake window");
@@ -241,13 +241,13 @@ TEST_F(Line, APlanFromBookingThroughSideSlipToTheIdleCycle) {
     advanceStep(); // what the side-slip station does when it is done
     EXPECT_EQ(stepPos, endPos);
     const std::uint32_t end = tickCount;
-    tick(static_cast<int>(heartbeat) + 1);
+    tick(static_cast<int>(registrySettings.heartbeat) + 1);
     EXPECT_EQ(stepPos, noTestPos);
 
-    tick(static_cast<int>(17 * heartbeat));
+    tick(static_cast<int>(17 * registrySettings.heartbeat));
     EXPECT_EQ(commands(1), "I");
-    EXPECT_EQ(tickCount - end, 18 * heartbeat + 1);
-    tick(static_cast<int>(3 * heartbeat));
+    EXPECT_EQ(tickCount - end, 18 * registrySettings.heartbeat + 1);
+    tick(static_cast<int>(3 * registrySettings.heartbeat));
     EXPECT_EQ(commands(4), "5I5");
 }
 
@@ -314,9 +314,9 @@ TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
     stepPos = weigherViewPos;
     zeroWeighLeft = 100;
     zeroWeighRight = 200;
-    XScaleL = 1000; // one raw step is one kg
-    XScaleR = 1000;
-    roundw = 5;
+    registrySettings.XScaleL = 1000; // one raw step is one kg
+    registrySettings.XScaleR = 1000;
+    registrySettings.roundw = 5;
     const struct {
         std::int32_t dedicWeigher;
         std::string line;
@@ -328,7 +328,7 @@ TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
         {0, "X00500100\n", "50", "100", "0", "0", "0       0"},     // below the zeros
     };
     for (const auto& c : cases) {
-        dedicWeigher = c.dedicWeigher;
+        registrySettings.dedicWeigher = c.dedicWeigher;
         arrive(c.line);
         EXPECT_EQ(calform->Edit5.text(), c.rawLeft) << c.line;
         EXPECT_EQ(calform->Edit7.text(), c.rawRight) << c.line;
@@ -336,7 +336,7 @@ TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
         EXPECT_EQ(calform->Edit15.text(), c.right) << c.line;
         EXPECT_EQ(guideLine1, c.guidance) << c.line;
     }
-    XScaleL = 0;
+    registrySettings.XScaleL = 0;
     arrive("X09990999\n");
     EXPECT_EQ(calform->Edit14.text(), "0") << "a scale factor of 0 reads nothing";
 
@@ -350,9 +350,9 @@ TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
     stepPos = brakeViewPos;
     zeroBrakeLeft = 1000;
     zeroBrakeRight = 1000;
-    BScaleL = 10000;
-    BScaleR = 20000;
-    roundn = 10;
+    registrySettings.BScaleL = 10000;
+    registrySettings.BScaleR = 20000;
+    registrySettings.roundn = 10;
     arrive("Z09001060\n"); // left 100 below its zero, right 60 above
     EXPECT_EQ(calform->Edit1.text(), "900");
     EXPECT_EQ(calform->Edit2.text(), "1060");
@@ -360,8 +360,8 @@ TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
     EXPECT_EQ(calform->Edit12.text(), "30");
     EXPECT_EQ(guideLine1, "100     30");
 
-    BScaleL = 0;
-    roundn = 0;
+    registrySettings.BScaleL = 0;
+    registrySettings.roundn = 0;
     arrive("Z09001067\n");
     EXPECT_EQ(calform->Edit11.text(), "0");
     EXPECT_EQ(calform->Edit12.text(), "33") << "a step below 2 leaves the value unrounded";
@@ -370,7 +370,7 @@ TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
 TEST_F(Line, SideSlipViewKeepsTheLastReadingThatEndsInDigits) {
     stepPos = sideSlipViewPos;
     zeroSideSlip = 5000;
-    SScale = 100;
+    registrySettings.SScale = 100;
     const struct {
         std::int32_t polarity;
         std::string line;
@@ -384,13 +384,13 @@ TEST_F(Line, SideSlipViewKeepsTheLastReadingThatEndsInDigits) {
         {1, "5000\n", "5000", "0", "0.0"},
     };
     for (const auto& c : cases) {
-        Polarity = c.polarity;
+        registrySettings.Polarity = c.polarity;
         arrive(c.line);
         EXPECT_EQ(calform->Edit9.text(), c.raw) << c.line;
         EXPECT_EQ(calform->Edit13.text(), c.shown) << c.line;
         EXPECT_EQ(guideLine1, c.guidance) << c.line;
     }
-    SScale = 0;
+    registrySettings.SScale = 0;
     arrive("9999\n");
     EXPECT_EQ(calform->Edit13.text(), "0") << "a scale factor of 0 reads nothing";
 }

@@ -150,22 +150,24 @@ TEST_F(LineForms, WithoutSettingsTheLineRunsWithTheBuiltInDefaults) {
     }
     EXPECT_EQ(captions.secondsWord, "sec");
 
-    EXPECT_EQ(heartbeat, 100u);
-    for (std::int32_t scale : {XScaleL, XScaleR, BScaleL, BScaleR, SScale}) {
+    EXPECT_EQ(registrySettings.heartbeat, 100u);
+    for (std::int32_t scale :
+         {registrySettings.XScaleL, registrySettings.XScaleR, registrySettings.BScaleL,
+          registrySettings.BScaleR, registrySettings.SScale}) {
         EXPECT_EQ(scale, 10000);
     }
-    EXPECT_FLOAT_EQ(Bfactor, 1.0f);
-    EXPECT_FLOAT_EQ(Sfactor, 1.0f);
-    EXPECT_FLOAT_EQ(adjratio, 0.0f);
-    EXPECT_EQ(dedicWeigher, 1);
-    EXPECT_EQ(keptdays, 7);
-    EXPECT_EQ(dir4inifile, "");
-    EXPECT_EQ(ReTestTimes, 2);
-    EXPECT_EQ(resCount, 20);
-    EXPECT_EQ(Polarity, -1);
-    EXPECT_EQ(leadstring, "");
-    EXPECT_EQ(roundn, 10);
-    EXPECT_EQ(roundw, 5);
+    EXPECT_FLOAT_EQ(registrySettings.Bfactor, 1.0f);
+    EXPECT_FLOAT_EQ(registrySettings.Sfactor, 1.0f);
+    EXPECT_FLOAT_EQ(registrySettings.adjratio, 0.0f);
+    EXPECT_EQ(registrySettings.dedicWeigher, 1);
+    EXPECT_EQ(registrySettings.keptdays, 7);
+    EXPECT_EQ(registrySettings.dir4inifile, "");
+    EXPECT_EQ(registrySettings.ReTestTimes, 2);
+    EXPECT_EQ(registrySettings.resCount, 20);
+    EXPECT_EQ(registrySettings.Polarity, -1);
+    EXPECT_EQ(registrySettings.leadstring, "");
+    EXPECT_EQ(registrySettings.roundn, 10);
+    EXPECT_EQ(registrySettings.roundw, 5);
 }
 
 TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
@@ -175,9 +177,9 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     testPlan[4] = 1;
     devicePort[controllerDevice] = 3;
     portClosed[3] = 0;
-    heartbeat = 7;
-    dedicWeigher = 0;
-    leadstring = "Z";
+    registrySettings.heartbeat = 7;
+    registrySettings.dedicWeigher = 0;
+    registrySettings.leadstring = "Z";
     promptText[31] = "old";
     captions.k_start = "old";
     mainForm->controller.ctrlBusy = true;
@@ -194,9 +196,9 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     for (std::uint8_t closed : portClosed) {
         EXPECT_EQ(closed, 1);
     }
-    EXPECT_EQ(heartbeat, 100u);
-    EXPECT_EQ(dedicWeigher, 1);
-    EXPECT_EQ(leadstring, "");
+    EXPECT_EQ(registrySettings.heartbeat, 100u);
+    EXPECT_EQ(registrySettings.dedicWeigher, 1);
+    EXPECT_EQ(registrySettings.leadstring, "");
     EXPECT_EQ(guideLine1, "  ");
     EXPECT_EQ(mainForm->Button1.caption(), "start");
     EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
@@ -287,8 +289,8 @@ TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
     mainForm->controller.ctrlRxData.assign(100, 'x');
     mainForm->controller.ctrlParsePos = 60;
     // A two-byte character first; four bytes, which look nothing up.
-    leadstring = "\xBE\xA9"
-                 "A1";
+    registrySettings.leadstring = "\xBE\xA9"
+                                  "A1";
 
     mainForm->Button1.click();
 
@@ -298,7 +300,7 @@ TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
     for (Control* c : hidden) {
         EXPECT_FALSE(c->visible()) << c->name();
     }
-    EXPECT_EQ(book.Edit1.text(), leadstring);
+    EXPECT_EQ(book.Edit1.text(), registrySettings.leadstring);
     EXPECT_EQ(book.Edit1.selStart(), 3) << "after the third byte";
     EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
     EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
@@ -312,7 +314,7 @@ TEST_F(LineForms, TestButtonPutsTheCaretAfterAtMostTheThirdByte) {
         int caret;
     } cases[] = {{"", 0}, {"A", 1}, {"AB", 2}, {"ABC", 3}, {"ABCD", 3}}; // five look a plate up
     for (const auto& c : cases) {
-        leadstring = c.lead;
+        registrySettings.leadstring = c.lead;
         mainForm->Button1Click();
         EXPECT_EQ(bookForm->Edit1.text(), c.lead);
         EXPECT_EQ(bookForm->Edit1.selStart(), c.caret) << '"' << c.lead << '"';
@@ -325,7 +327,7 @@ TEST_F(LineForms, SuspensionItemIsOfferedOnlyWithoutADedicatedWeigher) {
         bool offered;
     } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {-1, false}};
     for (const auto& c : cases) {
-        dedicWeigher = c.dedicWeigher;
+        registrySettings.dedicWeigher = c.dedicWeigher;
         bookForm->CheckBox20.setVisible(!c.offered);
         mainForm->Button1Click();
         EXPECT_EQ(bookForm->CheckBox20.visible(), c.offered) << "dedicWeigher " << c.dedicWeigher;
@@ -349,7 +351,7 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
                  {0, plates, shown},    {4, plates, shown},    {-1, plates, shown}};
     for (const auto& c : cases) {
         for (bool before : {false, true}) {
-            dedicWeigher = c.dedicWeigher;
+            registrySettings.dedicWeigher = c.dedicWeigher;
             calform->GroupBox2.setCaption("before");
             for (Control* control : rightWeigherControls(*calform)) {
                 control->setVisible(before);
@@ -394,7 +396,7 @@ TEST_F(LineForms, CalibrateButtonShowsTheSavedPolarityAndWritesNothing) {
         if (c.saved != nullptr) {
             services.memoryRegistry.writeString("Dorvex", "Polarity", c.saved);
         }
-        Polarity = c.ticked ? 1 : -1;
+        registrySettings.Polarity = c.ticked ? 1 : -1;
         calform->CheckBox1.setCheckedQuietly(!c.ticked);
 
         mainForm->Button2.click();
@@ -420,7 +422,7 @@ TEST_F(LineForms, APolarityUntickedAndSavedStaysUntickedWhenCalibrationOpensAgai
 
     EXPECT_FALSE(calform->CheckBox1.checked());
     EXPECT_EQ(readRegistryValue("Polarity"), "0");
-    EXPECT_EQ(Polarity, -1) << "in effect from the next start";
+    EXPECT_EQ(registrySettings.Polarity, -1) << "in effect from the next start";
 }
 
 TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
@@ -449,7 +451,7 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
     int polarityClicks = 0;
     calform->CheckBox1.onClick = [&] { ++polarityClicks; };
     for (std::int32_t kind : {0, 1, 2}) {
-        dedicWeigher = kind;
+        registrySettings.dedicWeigher = kind;
         mainForm->Button2Click();
         const Snapshot once = take();
         const int clicksOnce = polarityClicks;

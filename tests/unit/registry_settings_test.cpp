@@ -55,22 +55,22 @@ protected:
 };
 
 const std::map<std::string, std::function<double()>> numbers{
-    {"XScaleL", [] { return XScaleL; }},
-    {"XScaleR", [] { return XScaleR; }},
-    {"BScaleL", [] { return BScaleL; }},
-    {"BScaleR", [] { return BScaleR; }},
-    {"SScale", [] { return SScale; }},
-    {"Bfactor", [] { return Bfactor; }},
-    {"Sfactor", [] { return Sfactor; }},
-    {"adjratio", [] { return adjratio; }},
-    {"dedicWeigher", [] { return dedicWeigher; }},
-    {"heartbeat", [] { return heartbeat; }},
-    {"keptdays", [] { return keptdays; }},
-    {"ReTestTimes", [] { return ReTestTimes; }},
-    {"resCount", [] { return resCount; }},
-    {"Polarity", [] { return Polarity; }},
-    {"roundn", [] { return roundn; }},
-    {"roundw", [] { return roundw; }},
+    {"XScaleL", [] { return registrySettings.XScaleL; }},
+    {"XScaleR", [] { return registrySettings.XScaleR; }},
+    {"BScaleL", [] { return registrySettings.BScaleL; }},
+    {"BScaleR", [] { return registrySettings.BScaleR; }},
+    {"SScale", [] { return registrySettings.SScale; }},
+    {"Bfactor", [] { return registrySettings.Bfactor; }},
+    {"Sfactor", [] { return registrySettings.Sfactor; }},
+    {"adjratio", [] { return registrySettings.adjratio; }},
+    {"dedicWeigher", [] { return registrySettings.dedicWeigher; }},
+    {"heartbeat", [] { return registrySettings.heartbeat; }},
+    {"keptdays", [] { return registrySettings.keptdays; }},
+    {"ReTestTimes", [] { return registrySettings.ReTestTimes; }},
+    {"resCount", [] { return registrySettings.resCount; }},
+    {"Polarity", [] { return registrySettings.Polarity; }},
+    {"roundn", [] { return registrySettings.roundn; }},
+    {"roundw", [] { return registrySettings.roundw; }},
 };
 
 enum class Stored { missing, text, number };
@@ -152,17 +152,17 @@ TEST_F(RegistrySettings, TextsAreTakenAsTheyAreAndPortNamesUpperCased) {
     registry.writeOther("Dorvex", "LEDscr1");
     readRegistrySettings();
     readConstructionRegistrySettings();
-    EXPECT_EQ(dir4inifile, "D:\\line\\");
-    EXPECT_EQ(leadstring, "\xBE\xA9"
-                          "A");
+    EXPECT_EQ(registrySettings.dir4inifile, "D:\\line\\");
+    EXPECT_EQ(registrySettings.leadstring, "\xBE\xA9"
+                                           "A");
     EXPECT_EQ(readPortName("MEGA128_1"), "COM3");
     EXPECT_EQ(readPortName("LEDscr1"), "");
 
     registry.clear();
     readRegistrySettings();
     readConstructionRegistrySettings();
-    EXPECT_EQ(dir4inifile, "");
-    EXPECT_EQ(leadstring, "");
+    EXPECT_EQ(registrySettings.dir4inifile, "");
+    EXPECT_EQ(registrySettings.leadstring, "");
 }
 
 TEST_F(RegistrySettings, ScaleFactorsAreWrittenTruncatedAndTakeEffectAtOnce) {
@@ -173,11 +173,11 @@ TEST_F(RegistrySettings, ScaleFactorsAreWrittenTruncatedAndTakeEffectAtOnce) {
         double factor;
         const char* text;
     } cases[] = {
-        {ScaleFactor::XScaleL, "XScaleL", &XScaleL, 10234.9, "10234"},
-        {ScaleFactor::XScaleR, "XScaleR", &XScaleR, 9999.0, "9999"},
-        {ScaleFactor::BScaleL, "BScaleL", &BScaleL, 10500.5, "10500"},
-        {ScaleFactor::BScaleR, "BScaleR", &BScaleR, -3.7, "-3"},
-        {ScaleFactor::SScale, "SScale", &SScale, 0.4, "0"},
+        {ScaleFactor::XScaleL, "XScaleL", &registrySettings.XScaleL, 10234.9, "10234"},
+        {ScaleFactor::XScaleR, "XScaleR", &registrySettings.XScaleR, 9999.0, "9999"},
+        {ScaleFactor::BScaleL, "BScaleL", &registrySettings.BScaleL, 10500.5, "10500"},
+        {ScaleFactor::BScaleR, "BScaleR", &registrySettings.BScaleR, -3.7, "-3"},
+        {ScaleFactor::SScale, "SScale", &registrySettings.SScale, 0.4, "0"},
     };
     for (const auto& c : cases) {
         registry.clear();
@@ -198,7 +198,7 @@ TEST_F(RegistrySettings, AFactorThatCannotBeStoredChangesNothing) {
     }
     registry.refuseWrites = true;
     EXPECT_THROW(writeScaleFactor(ScaleFactor::BScaleL, 9000.0), Exception);
-    EXPECT_EQ(BScaleL, 10100);
+    EXPECT_EQ(registrySettings.BScaleL, 10100);
     EXPECT_EQ(registry.text("BScaleL"), "10100");
 }
 
@@ -246,46 +246,48 @@ TEST_F(RegistryAtStart, AStartTakesTheKeyAndAStartWithoutItTheDefaults) {
         registry.writeString("Dorvex", name, text);
     }
     start();
-    EXPECT_EQ(SScale, 9000);
-    EXPECT_EQ(heartbeat, 50u);
-    EXPECT_EQ(Polarity, 1);
-    EXPECT_EQ(roundn, 1);
-    EXPECT_EQ(leadstring, "AB");
+    EXPECT_EQ(registrySettings.SScale, 9000);
+    EXPECT_EQ(registrySettings.heartbeat, 50u);
+    EXPECT_EQ(registrySettings.Polarity, 1);
+    EXPECT_EQ(registrySettings.roundn, 1);
+    EXPECT_EQ(registrySettings.leadstring, "AB");
 
     registry.clear();
     start();
-    for (std::int32_t scale : {XScaleL, XScaleR, BScaleL, BScaleR, SScale}) {
+    for (std::int32_t scale :
+         {registrySettings.XScaleL, registrySettings.XScaleR, registrySettings.BScaleL,
+          registrySettings.BScaleR, registrySettings.SScale}) {
         EXPECT_EQ(scale, 10000);
     }
-    EXPECT_EQ(Bfactor, 1.0f);
-    EXPECT_EQ(Sfactor, 1.0f);
-    EXPECT_EQ(adjratio, 0.0f);
-    EXPECT_EQ(dedicWeigher, 1);
-    EXPECT_EQ(heartbeat, 100u);
-    EXPECT_EQ(keptdays, 7);
-    EXPECT_EQ(dir4inifile, "");
-    EXPECT_EQ(ReTestTimes, 2);
-    EXPECT_EQ(resCount, 20);
-    EXPECT_EQ(Polarity, -1);
-    EXPECT_EQ(leadstring, "");
-    EXPECT_EQ(roundn, 10);
-    EXPECT_EQ(roundw, 5);
+    EXPECT_EQ(registrySettings.Bfactor, 1.0f);
+    EXPECT_EQ(registrySettings.Sfactor, 1.0f);
+    EXPECT_EQ(registrySettings.adjratio, 0.0f);
+    EXPECT_EQ(registrySettings.dedicWeigher, 1);
+    EXPECT_EQ(registrySettings.heartbeat, 100u);
+    EXPECT_EQ(registrySettings.keptdays, 7);
+    EXPECT_EQ(registrySettings.dir4inifile, "");
+    EXPECT_EQ(registrySettings.ReTestTimes, 2);
+    EXPECT_EQ(registrySettings.resCount, 20);
+    EXPECT_EQ(registrySettings.Polarity, -1);
+    EXPECT_EQ(registrySettings.leadstring, "");
+    EXPECT_EQ(registrySettings.roundn, 10);
+    EXPECT_EQ(registrySettings.roundw, 5);
 }
 
 TEST_F(RegistryAtStart, ANewPolarityTakesEffectOnlyAtTheNextStart) {
     start();
-    ASSERT_EQ(Polarity, -1);
+    ASSERT_EQ(registrySettings.Polarity, -1);
     writePolarity(false);
     EXPECT_EQ(registry.text("Polarity"), "0");
-    EXPECT_EQ(Polarity, -1);
+    EXPECT_EQ(registrySettings.Polarity, -1);
     start();
-    EXPECT_EQ(Polarity, 1);
+    EXPECT_EQ(registrySettings.Polarity, 1);
 
     writePolarity(true);
     EXPECT_EQ(registry.text("Polarity"), "1");
-    EXPECT_EQ(Polarity, 1);
+    EXPECT_EQ(registrySettings.Polarity, 1);
     start();
-    EXPECT_EQ(Polarity, -1);
+    EXPECT_EQ(registrySettings.Polarity, -1);
 
     registry.refuseWrites = true;
     EXPECT_THROW(writePolarity(false), Exception);

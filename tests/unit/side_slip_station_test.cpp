@@ -51,7 +51,7 @@ TEST_P(SideSlipStation, KeepsTheFirstReadingOfLargestMagnitude) {
         {-1, -30, 30, "3.0m/km"},
     };
     for (const auto& s : steps) {
-        Polarity = s.polarity;
+        registrySettings.Polarity = s.polarity;
         line->arrive(sLine(s.slip, 0));
         EXPECT_EQ(sideSlipMax, s.max) << s.slip;
         EXPECT_EQ(SideSlip->Label2.caption(), s.shown) << s.slip;
@@ -95,7 +95,7 @@ TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
 }
 
 TEST_P(SideSlipStation, NoDeviationStoresZeroWithOneDecimal) {
-    SScale = 0; // never calibrated: the plate reads nothing
+    registrySettings.SScale = 0; // never calibrated: the plate reads nothing
     line->arrive(sLine(40, 0) + sLine(0, 101));
     EXPECT_EQ(statements(), (std::vector<std::string>{"update workdata set \"SideSlip1\"=0.0 "
                                                       "where \"RegisterNumber\" = 'AB123';"}));
@@ -108,7 +108,7 @@ TEST_P(SideSlipStation, TheWindowClosesOnTheFirstTickAtOrAfterOnePointTwoSeconds
         int ticksBefore;              // ticks after the result that still show it
     } cases[] = {{100, 119}, {7, 8}}; // 1.2 x 7 = 8.4: the ninth tick
     for (const auto& c : cases) {
-        heartbeat = c.heartbeat;
+        registrySettings.heartbeat = c.heartbeat;
         stepPos = sideSlipPos;
         sideSlipDone = false;
         stepPhase = 1;

@@ -36,10 +36,10 @@ protected:
                       "values('AB123','2026-12-12 15:30:45')");
         recordwasterbook = false;
         // One raw step is one kg on both weighers, one 0.1 m/km on the plate.
-        XScaleL = 1000;
-        XScaleR = 1000;
-        SScale = 100;
-        Polarity = 1;
+        registrySettings.XScaleL = 1000;
+        registrySettings.XScaleR = 1000;
+        registrySettings.SScale = 100;
+        registrySettings.Polarity = 1;
     }
 
     void TearDown() override {

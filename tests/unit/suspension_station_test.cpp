@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         StationFixture::SetUp();
         promptText[42] = "Shaking";
-        dedicWeigher = 0;
+        registrySettings.dedicWeigher = 0;
         setStaticLoads(300, 250, 400, 350);
     }
 

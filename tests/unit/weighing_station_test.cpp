@@ -21,14 +21,14 @@ protected:
         promptText[6] = "Weigher";
         promptText[37] = "Stand still";
         axleName[1] = "1st";
-        dedicWeigher = 1;
+        registrySettings.dedicWeigher = 1;
     }
 
     // The station entered and past its settling time, streaming.
     void startStreaming() {
         line->startTest({firstAxle});
         ASSERT_EQ(line->commands(1), "I");
-        line->tick(static_cast<int>(2 * heartbeat));
+        line->tick(static_cast<int>(2 * registrySettings.heartbeat));
         ASSERT_EQ(line->commands(1), "W");
     }
 
@@ -55,7 +55,7 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         bool plates; // sustest rather than the brake window
     } cases[] = {{0, "1st Plates", true}, {1, "1st Weigher", false}, {3, "1st Plates", false}};
     for (const auto& c : cases) {
-        dedicWeigher = c.dedicWeigher;
+        registrySettings.dedicWeigher = c.dedicWeigher;
         sustest->hide();
         bform->hide();
         bform->OnWeGo.show();
@@ -87,7 +87,7 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
             EXPECT_EQ(bform->CGauge1.progress(), 0);
         }
 
-        line->tick(static_cast<int>(2 * heartbeat) - 1);
+        line->tick(static_cast<int>(2 * registrySettings.heartbeat) - 1);
         EXPECT_EQ(stepPhase, 0u);
         line->tick();
         EXPECT_EQ(stepPhase, 2u);
@@ -178,7 +178,7 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
          "where \"RegisterNumber\" = 'AB123';"},
     };
     for (const auto& c : cases) {
-        dedicWeigher = c.dedicWeigher;
+        registrySettings.dedicWeigher = c.dedicWeigher;
         weighing.wheelWeightLeftOf[1] = -1;
         weighing.wheelWeightRightOf[1] = -1;
         startStreaming();
@@ -189,7 +189,7 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
             line->tick();
             line->arrive(xLine(c.left, c.right));
         }
-        EXPECT_EQ(tickCount, restarted + 5 * heartbeat + 1)
+        EXPECT_EQ(tickCount, restarted + 5 * registrySettings.heartbeat + 1)
             << "stable on the line 5 s after the last restart, stored on the next tick";
         EXPECT_EQ(stepPos, endPos);
         EXPECT_EQ(line->commands(1), "I");
@@ -216,7 +216,7 @@ TEST_P(WeighingStation, ARefusedStatementIsReportedOnceAndNotRetriedOnEveryTick)
     startStreaming();
     raw().execute("drop table workdata");
     settle(1500, 0);
-    line->tick(static_cast<int>(5 * heartbeat));
+    line->tick(static_cast<int>(5 * registrySettings.heartbeat));
     line->arrive(xLine(1500, 0));
     ASSERT_TRUE(weighing.weighStable);
     EXPECT_THROW(line->tick(), platform::Exception);
