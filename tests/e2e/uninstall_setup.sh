@@ -3,10 +3,14 @@
 # blanks: a silent setup writes every key, value and link of the integration and backs up what
 # it takes over; a second setup through the dialog gives back what it unticks; the silent
 # uninstall removes it all, leaves a file held open by another process for the restart, never
-# touches the list's entries outside the folder, and its batch file removes the utility. A
-# second folder shows the batch file removing the utility and its folder.
+# touches the list's entries outside the folder, and its batch file removes the utility.
+# Further folders show the batch file removing the utility and its folder whatever letters
+# their paths and the temp folder's hold.
 # Usage: uninstall_setup.sh UNINSTALL_EXE UIDRIVER_EXE FILE_HOLDER_EXE, inside a Wine session.
 set -euo pipefail
+# Code pages 1252 and 437 for the Windows side, and file names in UTF-8, whatever the caller's
+# locale.
+export LC_ALL=C.UTF-8
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR/../../scripts
@@ -390,19 +394,39 @@ for link in "$desktop/Kivora.lnk" "$start_link" "$group" "$common_group"; do
     [[ ! -e $link ]] || fail "$link is still there"
 done
 
-# Nothing held: the batch file removes the utility with its folder.
-second="$prefix/drive_c/Kivora Two"
-mkdir -p "$second"
-cp "$UNINSTALL_EXE" "$second/uninstall.exe"
-echo k >"$second/Kivora.exe"
-printf 'Kivora.exe\r\n' >"$second/Uninstall.lst"
+# Nothing held: the batch file removes the utility with its folder, wherever that lies. A '%'
+# in the path reaches the interpreter as it is (a lone one would send it to the decoy, another
+# program's folder); letters outside ASCII reach it in the OEM code page it reads the batch file
+# in, or by their short name where that code page lacks them ("ã" in a temp folder and in the
+# utility's folder).
+uninstall_alone() {
+    local folder=$1 temp=$2
+    mkdir -p "$folder"
+    cp "$UNINSTALL_EXE" "$folder/uninstall.exe"
+    echo k >"$folder/Kivora.exe"
+    printf 'Kivora.exe\r\n' >"$folder/Uninstall.lst"
+    (cd "$folder" && wine "$folder/uninstall.exe" /s) >/dev/null 2>&1 ||
+        fail "the uninstall from $folder ended with an error"
+    for _ in $(seq 150); do
+        [[ -e $folder || -e $temp/Uninstall_Kvr.Bat ]] || break
+        sleep 0.2
+    done
+    [[ ! -e $folder ]] || fail "the batch file left $folder with $(ls -A "$folder")"
+    [[ ! -e $temp/Uninstall_Kvr.Bat ]] || fail "the batch file did not delete itself from $temp"
+}
+decoy="$prefix/drive_c/pct50/Kivora/uninstall.exe"
+mkdir -p "$(dirname "$decoy")"
+echo decoy >"$decoy"
 start_prefix
-(cd "$second" && wine "$second/uninstall.exe" /s) >/dev/null 2>&1 ||
-    fail "the second uninstall ended with an error"
-for _ in $(seq 150); do
-    [[ -e $second ]] || break
-    sleep 0.2
+uninstall_alone "$prefix/drive_c/pct50%/Kivora" "$user_folder/Temp"
+[[ -f $decoy ]] || fail "the uninstall from C:\\pct50%\\Kivora deleted $decoy"
+temp="$prefix/drive_c/Temp João"
+mkdir -p "$temp"
+for name in TEMP TMP; do
+    wine reg add 'HKCU\Environment' /v "$name" /d 'C:\Temp João' /f >/dev/null ||
+        fail "cannot set $name"
 done
-[[ ! -e $second ]] || fail "the batch file left $(ls -A "$second")"
+uninstall_alone "$prefix/drive_c/Küche" "$temp"
+uninstall_alone "$prefix/drive_c/São Paulo/Kivora" "$temp"
 
 echo "uninstall_setup: passed"

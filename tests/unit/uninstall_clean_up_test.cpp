@@ -34,6 +34,17 @@ TEST(UninstallBatchFile, OlderWindowsStartsTheUtilityAndWaits) {
                         "del \"C:\\T\\b.bat\"");
 }
 
+// A lone '%' would make the interpreter read C:\pct50\Kivora, another program's folder.
+TEST(UninstallBatchFile, PercentSignsAreDoubled) {
+    const std::string text =
+        batchFileText("C:\\pct50%\\Kivora\\u.exe", "C:\\pct50%\\Kivora", "C:\\%TEMP%\\b.bat", true);
+    const std::string utility = "\"C:\\pct50%%\\Kivora\\u.exe\"";
+    const std::string del = "del " + utility + "\r\nrd \"C:\\pct50%%\\Kivora\"\r\nif not exist " +
+                            utility + " goto done\r\n";
+    EXPECT_EQ(text, utility + " /wait\r\n" + del + del + del + del + del + ":done\r\nif exist " +
+                        utility + " " + utility + " /warning\r\ndel \"C:\\%%TEMP%%\\b.bat\"");
+}
+
 std::vector<std::string> readList(const TempDir& dir, const std::string& bytes) {
     const fs::path path = dir.path() / "Uninstall.lst";
     std::ofstream(path, std::ios::binary) << bytes;
