@@ -72,10 +72,11 @@ for name in Kivora.exe kvrext.dll kvrext64.dll kivora.hlp Kvr.txt; do
     echo "$name" >"$install/$name"
 done
 
-# Owners before the setup: ZIP by another program with a "NullFile" template, JAR by another
-# program, 7-Zip by another program until the uninstall, ACE by none, ".gz" a content type
-# only (whether Wine's prefix has one depends on the host's MIME types, so it is set here).
-# Whatever the project's prefix holds of the archiver goes first.
+# Owners before the setup: ZIP by another program with a template of data and a name, JAR by
+# another program, 7-Zip by another program until the uninstall, ACE by none, ".gz" a content
+# type only (whether Wine's prefix has one depends on the host's MIME types, so it is set
+# here), the KVR volume ".r05" by another program, and ".r50", which the setup never takes, by
+# another one with a subkey. Whatever the project's prefix holds of the archiver goes first.
 cat >"$prefix/drive_c/before.reg" <<'EOF'
 REGEDIT4
 
@@ -89,8 +90,11 @@ REGEDIT4
 @="OtherZip.Document"
 "Content Type"="application/x-other-zip"
 
+[-HKEY_LOCAL_MACHINE\Software\Classes\.zip\ShellNew]
+
 [HKEY_LOCAL_MACHINE\Software\Classes\.zip\ShellNew]
-"NullFile"=""
+"Data"=hex:50,4b,05,06,00,00
+"ItemName"="Other ZIP archive"
 
 [HKEY_LOCAL_MACHINE\Software\Classes\.jar]
 @="jarfile"
@@ -105,6 +109,20 @@ REGEDIT4
 
 [HKEY_LOCAL_MACHINE\Software\Classes\.gz]
 "Content Type"="application/x-gzip"
+
+[-HKEY_LOCAL_MACHINE\Software\Classes\.r05]
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.r05]
+@="OtherArchiver.Volume"
+"Content Type"="application/x-other-volume"
+
+[-HKEY_LOCAL_MACHINE\Software\Classes\.r50]
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.r50]
+@="Other.R50"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.r50\OpenWithProgids]
+"Other.R50"=""
 EOF
 wine regedit /S 'C:\before.reg' || fail "cannot import the owners before the setup"
 
@@ -190,12 +208,16 @@ m	$approved_key	$clsid64	=Kivora shell extension
 m	$classes\.kvr	@	=Kivora
 m	$classes\.kvr\ShellNew	FileName	=$win_install\kvrnew.dat
 m	$classes\.r00	@	=Kivora
+m	$classes\.r05	@	=Kivora
+m	$classes\.r05	Content Type	absent
 m	$classes\.r29	@	=Kivora
 m	$classes\.r30	[key]	absent
+m	$classes\.r50	@	=Other.R50
 m	$classes\.zip	@	=Kivora.ZIP
 m	$classes\.zip	Content Type	absent
 m	$classes\.zip\ShellNew	FileName	=$win_install\zipnew.dat
-m	$classes\.zip\ShellNew	NullFile	absent
+m	$classes\.zip\ShellNew	Data	absent
+m	$classes\.zip\ShellNew	ItemName	absent
 m	$classes\.cab	@	=Kivora
 m	$classes\.cab\ShellNew	[key]	absent
 m	$classes\.lzh	@	=Kivora
@@ -231,7 +253,12 @@ u	Software\Kivora\Setup\.zip	Set	dword:00000001
 u	Software\Kivora\Setup\.zip	Exist	dword:00000001
 u	Software\Kivora\Setup\.zip	Type	=OtherZip.Document
 u	Software\Kivora\Setup\.zip	Content	=application/x-other-zip
-u	Software\Kivora\Setup\.zip	ShellNew	=*
+u	Software\Kivora\Setup\.zip\ShellNew	Data	hex:50,4b,05,06,00,00
+u	Software\Kivora\Setup\.zip\ShellNew	ItemName	=Other ZIP archive
+u	Software\Kivora\Setup\.r05	Type	=OtherArchiver.Volume
+u	Software\Kivora\Setup\.r05	Content	=application/x-other-volume
+u	Software\Kivora\Setup\.r00	Exist	dword:00000000
+u	Software\Kivora\Setup\.r50	[key]	absent
 u	Software\Kivora\Setup\.ace	Exist	dword:00000000
 u	Software\Kivora\Setup\.lha	Exist	dword:00000000
 u	Software\Kivora\Setup\.lha	Set	absent
@@ -296,7 +323,8 @@ stop_prefix
 check_registry <<EOF
 m	$classes\.zip	@	=OtherZip.Document
 m	$classes\.zip	Content Type	=application/x-other-zip
-m	$classes\.zip\ShellNew	NullFile	=
+m	$classes\.zip\ShellNew	Data	hex:50,4b,05,06,00,00
+m	$classes\.zip\ShellNew	ItemName	=Other ZIP archive
 m	$classes\.zip\ShellNew	FileName	absent
 m	$classes\.ace	[key]	absent
 m	$classes\.cab	@	=Kivora
@@ -366,13 +394,19 @@ stop_prefix
 check_registry <<EOF
 m	$classes\.zip	@	=OtherZip.Document
 m	$classes\.zip	Content Type	=application/x-other-zip
-m	$classes\.zip\ShellNew	NullFile	=
+m	$classes\.zip\ShellNew	Data	hex:50,4b,05,06,00,00
+m	$classes\.zip\ShellNew	ItemName	=Other ZIP archive
+m	$classes\.zip\ShellNew	FileName	absent
 m	$classes\.jar	@	=jarfile
 m	$classes\.7z	@	=Other7z.Archive
 m	$classes\.7z	Content Type	=application/x-7z-compressed
 m	$classes\.gz	Content Type	=application/x-gzip
 m	$classes\.kvr	[key]	absent
 m	$classes\.r00	[key]	absent
+m	$classes\.r05	@	=OtherArchiver.Volume
+m	$classes\.r05	Content Type	=application/x-other-volume
+m	$classes\.r50	@	=Other.R50
+m	$classes\.r50\OpenWithProgids	Other.R50	=
 m	$classes\.cab	[key]	absent
 m	$classes\.lha	[key]	absent
 m	$classes\.taz	[key]	absent
