@@ -337,7 +337,7 @@ expect "desktop link after ticking it" "not the archiver's link" "$(cat "$deskto
 check_link "$start_link" Kivora.exe
 
 # The uninstall, with a folder listed before its files, a file held open, and entries that
-# lead out of the folder: climbing, absolute, and through a link.
+# lead out of the folder: climbing, absolute, through a link, and devices.
 mkdir -p "$install/Formats/Deep"
 echo a >"$install/Formats/a.dll"
 echo b >"$install/Formats/Deep/b.dll"
@@ -347,7 +347,8 @@ echo keep >"$outside/victim.txt"
 ln -s "$outside" "$install/link"
 printf '%s\r\n' Formats 'Formats\Deep' 'Formats\a.dll' 'Formats\Deep\b.dll' Kivora.exe \
     kvrext.dll kvrext64.dll kivora.hlp Kvr.txt kvrnew.dat zipnew.dat held.dat \
-    '..\..\outside.txt' 'C:\outside.txt' 'link\victim.txt' uninstall.exe '' >"$install/Uninstall.lst"
+    '..\..\outside.txt' 'C:\outside.txt' 'link\victim.txt' CON nul.txt uninstall.exe '' \
+    >"$install/Uninstall.lst"
 echo 'kivora.gid' >"$install/kivora.gid"
 start_prefix
 held_marker="$prefix/drive_c/held.marker"
@@ -362,7 +363,7 @@ done
 (cd "$install" && exec wine "$install/uninstall.exe" /s) >/dev/null 2>&1 &
 utility_pid=$!
 ui wait --timeout 60000 box "Uninstall Kivora" || fail "no final message: $(ui boxes || true)"
-expect "final message" "Uninstall Kivora"$'\t'"You need to reboot Windows to uninstall Kivora completely.\\n\\nThese entries of Uninstall.lst lie outside the folder of Kivora and were not deleted:\\n..\\..\\outside.txt\\nC:\\outside.txt\\nlink\\victim.txt" "$(ui boxes)"
+expect "final message" "Uninstall Kivora"$'\t'"You need to reboot Windows to uninstall Kivora completely.\\n\\nThese entries of Uninstall.lst lie outside the folder of Kivora and were not deleted:\\n..\\..\\outside.txt\\nC:\\outside.txt\\nlink\\victim.txt\\nCON\\nnul.txt" "$(ui boxes)"
 ui press "Uninstall Kivora" OK >/dev/null
 wait "$utility_pid" || fail "the uninstall ended with an error"
 rm -f "$held_marker"

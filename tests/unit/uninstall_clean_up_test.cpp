@@ -91,6 +91,23 @@ TEST(UninstallList, EntriesThatStayInTheFolder) {
         {"C:win.ini", false},
         {"Kivora.exe:stream", false},
         {"", false},
+        // Devices, whatever the case, extension or folder.
+        {"CON", false},
+        {"con", false},
+        {"nul.txt", false},
+        {"Aux.tar.gz", false},
+        {"PRN .log", false},
+        {"COM1", false},
+        {"com9.dll", false},
+        {"LPT1", false},
+        {"Formats\\lpt9.dll", false},
+        {"CON\\a.dll", false},
+        {"CONSOLE.txt", true},
+        {"xcon", true},
+        {"COM10", true},
+        {"COM0", true},
+        {"LPT", true},
+        {"Formats\\nul_text.txt", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(entryStaysInFolder(c.entry), c.inside) << c.entry;
