@@ -57,6 +57,15 @@ std::vector<std::string> readUninstallList(std::FILE* file) {
     return entries;
 }
 
+std::vector<std::string> stepsBelowFolder(const std::string& name, const std::string& baseFolder) {
+    std::vector<std::string> steps;
+    for (std::size_t end = name.find_first_of("\\/", baseFolder.size()); end != std::string::npos;
+         end = name.find_first_of("\\/", end + 1))
+        steps.push_back(name.substr(0, end));
+    steps.push_back(name);
+    return steps;
+}
+
 bool entryStaysInFolder(const std::string& entry) {
     if (entry.empty() || isSeparator(entry[0]) || entry.find(':') != std::string::npos)
         return false;

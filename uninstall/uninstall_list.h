@@ -17,3 +17,8 @@ std::vector<std::string> readUninstallList(std::FILE* file);
 // read as ".."), without a component that names a device (CON, PRN, AUX, NUL, COM1 to COM9,
 // LPT1 to LPT9, with any extension), and not starting with a separator.
 bool entryStaysInFolder(const std::string& entry);
+
+// The paths an entry's name passes through below baseFolder (which ends with a separator),
+// from the first step down to the name itself, without trailing separators: where a link
+// could lead it out of the folder. The folder itself may well be reached through a link.
+std::vector<std::string> stepsBelowFolder(const std::string& name, const std::string& baseFolder);

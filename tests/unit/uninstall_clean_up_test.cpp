@@ -113,6 +113,22 @@ TEST(UninstallList, EntriesThatStayInTheFolder) {
         EXPECT_EQ(entryStaysInFolder(c.entry), c.inside) << c.entry;
 }
 
+// The folder itself is never among the steps: it may be reached through a link.
+TEST(UninstallList, StepsBelowTheFolder) {
+    using Steps = std::vector<std::string>;
+    const struct {
+        std::string name;
+        Steps steps;
+    } cases[] = {
+        {"C:\\Link\\Kivora.exe", {"C:\\Link\\Kivora.exe"}},
+        {"C:\\Link\\Formats\\Deep\\b.dll",
+         {"C:\\Link\\Formats", "C:\\Link\\Formats\\Deep", "C:\\Link\\Formats\\Deep\\b.dll"}},
+        {"C:\\Link\\Formats/a.dll", {"C:\\Link\\Formats", "C:\\Link\\Formats/a.dll"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stepsBelowFolder(c.name, "C:\\Link\\"), c.steps) << c.name;
+}
+
 // The real file system of a temporary folder, with files that refuse deletion (as if held
 // open), moves and delayed deletions that can be refused, and the restart schedule kept.
 class FolderFiles : public UninstallFiles {
