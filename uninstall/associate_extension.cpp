@@ -12,30 +12,47 @@ namespace {
 
 constexpr int textSize = 512;
 constexpr int keySize = 300;
+// ".r00" and on: the volumes of a multi-volume KVR archive. Windows NT gets the first 30;
+// giving back looks at all that any version may have taken.
+constexpr int lastVolumeNt = 29;
+constexpr int lastVolume = 99;
 
 const unsigned char emptyKvrArchive[20] = {'K',  'v',  'r',  '!',  0x1A, 0x07, 0x00,
                                            0xCF, 0x90, 0x73, 0x00, 0x00, 0x0D, 0x00};
 const unsigned char emptyZipArchive[22] = {0x50, 0x4B, 0x05, 0x06};
 
+// What a backup under "Setup\" + ext holds of the previous owner: "Exist" (whether the key ext
+// was there), "Type", "Content", and for a type whose template the setup replaces, the whole
+// key ext\ShellNew copied as the subkey "ShellNew". Backups of earlier versions kept only the
+// template's file, as the value "ShellNew": its "FileName", or "*" for an empty "NullFile".
+const char templateBackup[] = "ShellNew";
+
 void join(char (&key)[keySize], const char* first, const char* second) {
     std::snprintf(key, sizeof key, "%s%s", first, second);
 }
 
-void backUp(const char* ext, const char* backup) {
+bool backUp(const char* ext, const char* backup, bool withTemplate) {
     char type[textSize];
     char content[textSize];
-    char shellNew[textSize];
-    char shellNewKey[keySize];
-    join(shellNewKey, ext, "\\ShellNew");
     regReadText(RegRoot::classes, ext, nullptr, type, sizeof type);
     regReadText(RegRoot::classes, ext, "Content Type", content, sizeof content);
-    regReadText(RegRoot::classes, shellNewKey, "FileName", shellNew, sizeof shellNew);
-    if (shellNew[0] == 0 && regValueExists(RegRoot::classes, shellNewKey, "NullFile"))
-        std::strcpy(shellNew, "*");
-    regSetNumber(RegRoot::currentUser, backup, "Exist", regKeyExists(RegRoot::classes, ext));
-    regSetText(RegRoot::currentUser, backup, "Type", type);
-    regSetText(RegRoot::currentUser, backup, "Content", content);
-    regSetText(RegRoot::currentUser, backup, "ShellNew", shellNew);
+    const bool saved =
+        regSetNumber(RegRoot::currentUser, backup, "Exist", regKeyExists(RegRoot::classes, ext)) &&
+        regSetText(RegRoot::currentUser, backup, "Type", type) &&
+        regSetText(RegRoot::currentUser, backup, "Content", content);
+    if (!saved || !withTemplate)
+        return saved;
+    char shellNewKey[keySize];
+    char savedKey[keySize];
+    join(shellNewKey, ext, "\\ShellNew");
+    join(savedKey, backup, "\\ShellNew");
+    // The template of an owner backed up before is no part of this owner's.
+    regDeleteValue(RegRoot::currentUser, backup, templateBackup);
+    if (regKeyExists(RegRoot::currentUser, savedKey) &&
+        !regDeleteTree(RegRoot::currentUser, savedKey))
+        return false;
+    return !regKeyExists(RegRoot::classes, shellNewKey) ||
+           regCopyTree(RegRoot::classes, shellNewKey, RegRoot::currentUser, savedKey);
 }
 
 void writeShellNew(const char* ext, bool isKvr) {
@@ -67,78 +84,102 @@ void writeShellNew(const char* ext, bool isKvr) {
     regSetText(RegRoot::classes, shellNewKey, "FileName", path);
 }
 
-// ".r00" and on: the volumes of a multi-volume KVR archive.
 void volumeExtension(int n, char (&ext)[8]) {
     std::snprintf(ext, sizeof ext, ".r%02d", n);
 }
 
-void takeOver(const char* ext, bool shellIntegration, bool isZip, bool isKvr, const char* backup) {
-    if (!associatedWithArchiver(ext))
-        backUp(ext, backup);
-    regSetText(RegRoot::classes, ext, nullptr, isZip ? "Kivora.ZIP" : "Kivora");
+// Makes ext the archiver's type once its previous owner is backed up; an owner that cannot be
+// backed up keeps ext.
+bool take(const char* ext, const char* archiverType, bool withTemplate) {
+    char backup[keySize];
+    join(backup, "Setup\\", ext);
+    if (!associatedWithArchiver(ext) && !backUp(ext, backup, withTemplate))
+        return false;
+    regSetText(RegRoot::classes, ext, nullptr, archiverType);
     regDeleteValue(RegRoot::classes, ext, "Content Type");
-    if (isKvr) {
-        const int last = windowsNt() ? 29 : 99;
-        for (int n = 0; n <= last; ++n) {
-            char volume[8];
-            volumeExtension(n, volume);
-            regSetText(RegRoot::classes, volume, nullptr, "Kivora");
-            regDeleteValue(RegRoot::classes, volume, "Content Type");
-        }
-    }
-    if (shellIntegration && (isZip || isKvr))
-        writeShellNew(ext, isKvr);
+    return true;
 }
 
-void giveBack(const char* ext, bool isKvr, const char* backup) {
-    const DWORD existed = regReadNumber(RegRoot::currentUser, backup, "Exist", 1);
+void restoreTemplate(const char* ext, const char* backup) {
+    char shellNewKey[keySize];
+    join(shellNewKey, ext, "\\ShellNew");
+    char fileName[textSize];
+    if (regReadText(RegRoot::currentUser, backup, templateBackup, fileName, sizeof fileName)) {
+        regDeleteValue(RegRoot::classes, shellNewKey, "FileName");
+        if (fileName[0] == '*')
+            regSetText(RegRoot::classes, shellNewKey, "NullFile", "");
+        else if (fileName[0] != 0)
+            regSetText(RegRoot::classes, shellNewKey, "FileName", fileName);
+        return;
+    }
+    char savedKey[keySize];
+    join(savedKey, backup, "\\ShellNew");
+    regDeleteTree(RegRoot::classes, shellNewKey);
+    if (regKeyExists(RegRoot::currentUser, savedKey))
+        regCopyTree(RegRoot::currentUser, savedKey, RegRoot::classes, shellNewKey);
+}
+
+// Gives ext, which the archiver holds, back to the owner its backup names, or removes it when
+// it had none.
+void giveBack(const char* ext, const char* backup, bool withTemplate) {
+    if (regReadNumber(RegRoot::currentUser, backup, "Exist", 1) == 0) {
+        regDeleteTree(RegRoot::classes, ext);
+        return;
+    }
     char type[textSize];
     char content[textSize];
-    char shellNew[textSize];
     regReadText(RegRoot::currentUser, backup, "Type", type, sizeof type);
     if (std::strcmp(type, "Kivora") == 0 || std::strcmp(type, "Kivora.ZIP") == 0)
         type[0] = 0;
     regReadText(RegRoot::currentUser, backup, "Content", content, sizeof content);
-    char shellNewKey[keySize];
-    join(shellNewKey, ext, "\\ShellNew");
-    if (existed != 0) {
-        regSetText(RegRoot::classes, ext, nullptr, type);
-        if (content[0] != 0)
-            regSetText(RegRoot::classes, ext, "Content Type", content);
-        else
-            regDeleteValue(RegRoot::classes, ext, "Content Type");
-        regDeleteValue(RegRoot::classes, shellNewKey, "FileName");
-        regReadText(RegRoot::currentUser, backup, "ShellNew", shellNew, sizeof shellNew);
-        if (shellNew[0] == '*')
-            regSetText(RegRoot::classes, shellNewKey, "NullFile", "");
-        else if (shellNew[0] != 0)
-            regSetText(RegRoot::classes, shellNewKey, "FileName", shellNew);
-    } else {
-        regDeleteTree(RegRoot::classes, shellNewKey);
-        regDeleteTree(RegRoot::classes, ext);
-    }
-    if (!isKvr)
+    regSetText(RegRoot::classes, ext, nullptr, type);
+    if (content[0] != 0)
+        regSetText(RegRoot::classes, ext, "Content Type", content);
+    else
+        regDeleteValue(RegRoot::classes, ext, "Content Type");
+    if (withTemplate)
+        restoreTemplate(ext, backup);
+}
+
+// Earlier versions took the volumes without a backup: such a volume only loses the archiver's
+// type, and its key when nothing else is left in it.
+void giveBackVolume(const char* volume) {
+    char backup[keySize];
+    join(backup, "Setup\\", volume);
+    if (regKeyExists(RegRoot::currentUser, backup)) {
+        giveBack(volume, backup, false);
         return;
-    for (int n = 0; n <= 99; ++n) {
-        char volume[8];
-        volumeExtension(n, volume);
-        if (existed != 0 && type[0] != 0) {
-            regSetText(RegRoot::classes, volume, nullptr, type);
-            if (content[0] != 0)
-                regSetText(RegRoot::classes, volume, "Content Type", content);
-        } else {
-            regDeleteTree(RegRoot::classes, volume);
-        }
     }
+    regDeleteValue(RegRoot::classes, volume, nullptr);
+    if (regKeyIsEmpty(RegRoot::classes, volume))
+        regDeleteKey(RegRoot::classes, volume);
 }
 
 } // namespace
 
 void associateExtension(const char* ext, bool on, bool shellIntegration, bool isZip, bool isKvr) {
+    // The setup replaces the "New" menu template of these two types only.
+    const bool withTemplate = isZip || isKvr;
+    if (on) {
+        if (!take(ext, isZip ? "Kivora.ZIP" : "Kivora", withTemplate))
+            return;
+        for (int n = 0; isKvr && n <= (windowsNt() ? lastVolumeNt : lastVolume); ++n) {
+            char volume[8];
+            volumeExtension(n, volume);
+            take(volume, "Kivora", false);
+        }
+        if (shellIntegration && withTemplate)
+            writeShellNew(ext, isKvr);
+        return;
+    }
     char backup[keySize];
     join(backup, "Setup\\", ext);
-    if (on)
-        takeOver(ext, shellIntegration, isZip, isKvr, backup);
-    else if (associatedWithArchiver(ext))
-        giveBack(ext, isKvr, backup);
+    if (associatedWithArchiver(ext))
+        giveBack(ext, backup, withTemplate);
+    for (int n = 0; isKvr && n <= lastVolume; ++n) {
+        char volume[8];
+        volumeExtension(n, volume);
+        if (associatedWithArchiver(volume))
+            giveBackVolume(volume);
+    }
 }

@@ -9,6 +9,16 @@ namespace {
 
 const char languageModuleName[] = "kvrlng.dll";
 
+// Mapped for its resources only: none of the module's code runs, its DllMain included.
+// Windows before Vista refuses the image-resource flag; there the data file alone serves.
+HMODULE loadAsResources(const char* path) {
+    HMODULE module =
+        LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module && GetLastError() == ERROR_INVALID_PARAMETER)
+        module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    return module;
+}
+
 } // namespace
 
 void ExtResource::load(HINSTANCE own, const char* utilityPath) {
@@ -24,7 +34,7 @@ void ExtResource::load(HINSTANCE own, const char* utilityPath) {
         return;
     std::memcpy(path, utilityPath, folderLength);
     std::memcpy(path + folderLength, languageModuleName, sizeof languageModuleName);
-    if (HMODULE module = LoadLibraryA(path)) {
+    if (HMODULE module = loadAsResources(path)) {
         resourceModule = module;
         loaded_ = true;
     }

@@ -14,8 +14,8 @@ public:
     ExtResource& operator=(const ExtResource&) = delete;
     ~ExtResource() { unload(); }
 
-    // Loads "kvrlng.dll" from the folder of utilityPath; without it the utility's own
-    // instance stays the resource module.
+    // Loads "kvrlng.dll" from the folder of utilityPath as a resource module, running none of
+    // its code; without it the utility's own instance stays the resource module.
     void load(HINSTANCE own, const char* utilityPath);
     void unload();
     bool loaded() const { return loaded_; }

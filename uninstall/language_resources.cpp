@@ -72,6 +72,23 @@ bool keyBefore(const char* a, const char* b) {
     return std::strncmp(a, b, keyLength) < 0;
 }
 
+// The text of a line of the form key="text", or none for any other line.
+std::optional<std::string_view> translationOn(const char* line) {
+    if (line[keyLength] != '=' || line[keyLength + 1] != '"')
+        return std::nullopt;
+    const char* from = line + keyLength + 2;
+    const char* lineEnd = std::strchr(from, formFeed);
+    const std::string_view rest(
+        from, lineEnd ? std::size_t(lineEnd - from)
+                      : std::min(std::strlen(from), std::size_t(LanguageResources::lastLineLimit)));
+    const std::size_t quote = rest.rfind('"');
+    if (quote != std::string_view::npos)
+        return rest.substr(0, quote);
+    if (lineEnd)
+        return std::nullopt;
+    return rest;
+}
+
 void copyCut(char* destination, int destinationSize, const char* text) {
     if (destination == text)
         return;
@@ -100,8 +117,9 @@ bool LanguageResources::load(LanguageFileSource& file) {
         if (text[k - 1] == formFeed && text[k] != formFeed)
             index_.append(k);
     const char* base = text.get();
-    std::sort(index_.begin(), index_.end(),
-              [base](int a, int b) { return keyBefore(base + a, base + b); });
+    // Lines of the same key stay in file order, so the first of them is found first.
+    std::stable_sort(index_.begin(), index_.end(),
+                     [base](int a, int b) { return keyBefore(base + a, base + b); });
     text_ = std::move(text);
     return true;
 }
@@ -117,49 +135,28 @@ void LanguageResources::settleDirection(bool moduleHasRtlDialog) {
     rightToLeft_ = std::strcmp(direction.data(), "RTL") == 0;
 }
 
-const char* LanguageResources::findLine(const TextKey& key) const {
+std::optional<std::string_view> LanguageResources::findTranslation(const TextKey& key) const {
     const char* text = text_.get();
-    const int* found = std::lower_bound(
-        index_.begin(), index_.end(), key.data(),
-        [text](int offset, const char* wanted) { return keyBefore(text + offset, wanted); });
-    if (found != index_.end() && std::strncmp(text + *found, key.data(), keyLength) == 0)
-        return text + *found;
-
-    for (int at = 0; at < length_;) {
-        const char* line = text + at;
-        if (std::strncmp(line, key.data(), keyLength) == 0 && line[keyLength] == '=' &&
-            line[keyLength + 1] == '"')
-            return line;
-        while (at < length_ && text[at] != formFeed)
-            ++at;
-        while (at < length_ && text[at] == formFeed)
-            ++at;
-    }
-    return nullptr;
+    for (const int *found = std::lower_bound(
+             index_.begin(), index_.end(), key.data(),
+             [text](int offset, const char*wanted) { return keyBefore(text + offset, wanted); });
+         found != index_.end() && std::strncmp(text + *found, key.data(), keyLength) == 0; ++found)
+        if (const std::optional<std::string_view> translation = translationOn(text + *found))
+            return translation;
+    return std::nullopt;
 }
 
 void LanguageResources::translateText(char* destination, int destinationSize, const char* text,
                                       const char* context, TextKind kind) const {
     if (destinationSize <= 0)
         return;
-    if (!loaded()) {
+    const std::optional<std::string_view> translation =
+        loaded() ? findTranslation(textKey(kind, context, text)) : std::nullopt;
+    if (!translation) {
         copyCut(destination, destinationSize, text);
         return;
     }
-    const char* line = findLine(textKey(kind, context, text));
-    if (!line) {
-        copyCut(destination, destinationSize, text);
-        return;
-    }
-    // A line found in the index may end before its quote; its translation is then empty.
-    const char* end = text_.get() + length_;
-    const char* from = std::min(line + keyLength + 2, end);
-    const char* lineEnd = std::strchr(from, formFeed);
-    std::size_t count = lineEnd ? std::size_t(lineEnd - from + 1)
-                                : std::min(std::strlen(from), std::size_t(lastLineLimit));
-    count = std::min(count, std::size_t(destinationSize - 1));
-    std::memcpy(destination, from, count);
+    const std::size_t count = std::min(translation->size(), std::size_t(destinationSize - 1));
+    std::memmove(destination, translation->data(), count);
     destination[count] = 0;
-    if (char* quote = std::strrchr(destination, '"'))
-        *quote = 0;
 }

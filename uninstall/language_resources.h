@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 // Where a language file is read from: the reader only moves and reads.
 class LanguageFileSource {
@@ -41,12 +43,13 @@ public:
 
     // Writes the translation of text, or text itself, into destination, cut to
     // destinationSize bytes with the NUL. destination may be text itself; context may be
-    // null.
+    // null. A translation is the first line, in file order, of the form key="text": the text
+    // runs to the line's last double quote, which only the section's last line may lack.
     void translateText(char* destination, int destinationSize, const char* text,
                        const char* context, TextKind kind) const;
 
 private:
-    const char* findLine(const TextKey& key) const;
+    std::optional<std::string_view> findTranslation(const TextKey& key) const;
 
     std::unique_ptr<char[]> text_;
     int length_ = 0;

@@ -2,7 +2,9 @@
 
 #include "uninstall/windows_version.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,50 @@ void deleteSubkeys(HKEY key) {
     }
 }
 
+// Copies through the wide functions, so texts outside the ANSI code page stay as they are.
+bool copyKey(HKEY from, HKEY to) {
+    DWORD subkeys = 0;
+    DWORD longestSubkey = 0;
+    DWORD values = 0;
+    DWORD longestName = 0;
+    DWORD largestData = 0;
+    if (RegQueryInfoKeyW(from, nullptr, nullptr, nullptr, &subkeys, &longestSubkey, nullptr,
+                         &values, &longestName, &largestData, nullptr, nullptr) != ERROR_SUCCESS)
+        return false;
+    std::vector<wchar_t> name(std::max(longestName, longestSubkey) + 1);
+    std::vector<BYTE> data(largestData + 1);
+    for (DWORD index = 0; index < values; ++index) {
+        DWORD nameLength = DWORD(name.size());
+        DWORD size = DWORD(data.size());
+        DWORD type = 0;
+        if (RegEnumValueW(from, index, name.data(), &nameLength, nullptr, &type, data.data(),
+                          &size) != ERROR_SUCCESS ||
+            RegSetValueExW(to, name.data(), 0, type, data.data(), size) != ERROR_SUCCESS)
+            return false;
+    }
+    for (DWORD index = 0; index < subkeys; ++index) {
+        DWORD nameLength = DWORD(name.size());
+        if (RegEnumKeyExW(from, index, name.data(), &nameLength, nullptr, nullptr, nullptr,
+                          nullptr) != ERROR_SUCCESS)
+            return false;
+        HKEY fromSubkey;
+        if (RegOpenKeyExW(from, name.data(), 0, KEY_READ, &fromSubkey) != ERROR_SUCCESS)
+            return false;
+        HKEY toSubkey;
+        bool copied =
+            RegCreateKeyExW(to, name.data(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_READ | KEY_WRITE, nullptr, &toSubkey, nullptr) == ERROR_SUCCESS;
+        if (copied) {
+            copied = copyKey(fromSubkey, toSubkey);
+            RegCloseKey(toSubkey);
+        }
+        RegCloseKey(fromSubkey);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool regSetText(RegRoot root, const char* key, const char* valueName, const char* text,
@@ -178,6 +224,16 @@ bool regKeyExists(RegRoot root, const char* key) {
     return opened.handle() != nullptr;
 }
 
+bool regKeyIsEmpty(RegRoot root, const char* key) {
+    const Key opened(root, key, KEY_QUERY_VALUE, false);
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    return opened.handle() &&
+           RegQueryInfoKeyA(opened.handle(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                            &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           subkeys == 0 && values == 0;
+}
+
 bool regDeleteValue(RegRoot root, const char* key, const char* valueName, RegView view) {
     const Key opened(root, key, KEY_SET_VALUE, false, view);
     return opened.handle() && RegDeleteValueA(opened.handle(), valueName) == ERROR_SUCCESS;
@@ -203,4 +259,12 @@ bool regDeleteTree(RegRoot root, const char* key) {
         deleteSubkeys(opened.handle());
     }
     return regDeleteKey(root, key);
+}
+
+bool regCopyTree(RegRoot fromRoot, const char* from, RegRoot toRoot, const char* to) {
+    const Key source(fromRoot, from, KEY_READ, false);
+    if (!source.handle())
+        return false;
+    const Key target(toRoot, to, KEY_READ | KEY_WRITE, true);
+    return target.handle() && copyKey(source.handle(), target.handle());
 }

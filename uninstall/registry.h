@@ -27,6 +27,8 @@ bool regReadText(RegRoot root, const char* key, const char* valueName, char* tex
 DWORD regReadNumber(RegRoot root, const char* key, const char* valueName, DWORD fallback);
 bool regValueExists(RegRoot root, const char* key, const char* valueName);
 bool regKeyExists(RegRoot root, const char* key);
+// True when the key exists and holds neither values nor subkeys.
+bool regKeyIsEmpty(RegRoot root, const char* key);
 
 bool regDeleteValue(RegRoot root, const char* key, const char* valueName,
                     RegView view = RegView::normal);
@@ -34,3 +36,6 @@ bool regDeleteValue(RegRoot root, const char* key, const char* valueName,
 bool regDeleteKey(RegRoot root, const char* key, RegView view = RegView::normal);
 // Deletes the key with everything below it.
 bool regDeleteTree(RegRoot root, const char* key);
+// Copies every value and subkey of a key, with their types and data as they are, into the
+// target key, which is created when missing; false when anything could not be copied.
+bool regCopyTree(RegRoot fromRoot, const char* from, RegRoot toRoot, const char* to);

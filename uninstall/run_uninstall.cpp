@@ -1,7 +1,7 @@
 #include "uninstall/run_uninstall.h"
 
 #include "uninstall/apply_setup.h"
-#include "uninstall/batch_file.h"
+#include "uninstall/clean_up.h"
 #include "uninstall/deletion_passes.h"
 #include "uninstall/load_string.h"
 #include "uninstall/registry.h"
@@ -11,7 +11,6 @@
 #include "uninstall/utility_state.h"
 #include "uninstall/warning.h"
 #include "uninstall/win32_uninstall_files.h"
-#include "uninstall/windows_version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,68 +58,6 @@ void reportLeftovers(const DeletionReport& report) {
     const bool problems = !report.leftFiles.empty() || !report.skippedEntries.empty();
     MessageBoxA(nullptr, text.c_str(), loadString(5104),
                 (problems ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_SETFOREGROUND);
-}
-
-bool writeBatchFile(const char* batchPath, const char* folder) {
-    const std::string text = batchFileText(utilityPath(), folder, batchPath, windowsNt());
-    const HANDLE file = CreateFileA(batchPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool complete = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) &&
-                          written == text.size();
-    return CloseHandle(file) && complete;
-}
-
-// Runs the batch file from the folder above the utility's, so that its own folder is free to
-// be removed.
-bool startBatchFile(const char* batchPath, const char* folder) {
-    char interpreter[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableA("COMSPEC", interpreter, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    char commandLine[2 * MAX_PATH + 16];
-    std::snprintf(commandLine, sizeof commandLine, "%s /c \"%s\"", interpreter, batchPath);
-    char parent[MAX_PATH];
-    std::strcpy(parent, folder);
-    if (char* slash = std::strrchr(parent, '\\'))
-        slash[slash == parent + 2 ? 1 : 0] = 0;
-
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    DWORD flags = 0;
-    HANDLE nul = INVALID_HANDLE_VALUE;
-    if (windowsNt()) {
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = SW_HIDE;
-    } else {
-        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-        nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                          OPEN_EXISTING, 0, nullptr);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-        flags = DETACHED_PROCESS;
-    }
-    PROCESS_INFORMATION process{};
-    const bool started = CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, flags,
-                                        nullptr, parent, &startup, &process);
-    if (nul != INVALID_HANDLE_VALUE)
-        CloseHandle(nul);
-    if (started) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    return started;
-}
-
-bool startCleanUp(const char* folder) {
-    char batchPath[MAX_PATH];
-    const DWORD tempLength = GetTempPathA(MAX_PATH, batchPath);
-    if (tempLength == 0 || tempLength + sizeof batchFileName > MAX_PATH)
-        return false;
-    std::strcat(batchPath, batchFileName);
-    return writeBatchFile(batchPath, folder) && startBatchFile(batchPath, folder);
 }
 
 } // namespace

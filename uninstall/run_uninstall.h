@@ -1,7 +1,5 @@
 #pragma once
 
-inline constexpr char batchFileName[] = "Uninstall_Kvr.Bat";
-
 // Removes the archiver: its integration, its keys, the entries of "Uninstall.lst", and through
 // a batch file started at the end, the utility and its folder.
 void runUninstall();

@@ -1,5 +1,6 @@
 #include "uninstall/uninstall_list.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,20 @@ bool climbs(const std::string& component) {
             return false;
     }
     return dots >= 2;
+}
+
+// Windows opens a device for these names in any folder and with any extension ("nul.txt"),
+// dropping blanks before the extension as it does at a name's end.
+bool namesDevice(const std::string& component) {
+    std::string base = component.substr(0, component.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    for (char& c : base)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+           base[3] >= '1' && base[3] <= '9';
 }
 
 } // namespace
@@ -42,6 +57,15 @@ std::vector<std::string> readUninstallList(std::FILE* file) {
     return entries;
 }
 
+std::vector<std::string> stepsBelowFolder(const std::string& name, const std::string& baseFolder) {
+    std::vector<std::string> steps;
+    for (std::size_t end = name.find_first_of("\\/", baseFolder.size()); end != std::string::npos;
+         end = name.find_first_of("\\/", end + 1))
+        steps.push_back(name.substr(0, end));
+    steps.push_back(name);
+    return steps;
+}
+
 bool entryStaysInFolder(const std::string& entry) {
     if (entry.empty() || isSeparator(entry[0]) || entry.find(':') != std::string::npos)
         return false;
@@ -50,7 +74,8 @@ bool entryStaysInFolder(const std::string& entry) {
         std::size_t end = start;
         while (end < entry.size() && !isSeparator(entry[end]))
             ++end;
-        if (climbs(entry.substr(start, end - start)))
+        const std::string component = entry.substr(start, end - start);
+        if (climbs(component) || namesDevice(component))
             return false;
         start = end + 1;
     }

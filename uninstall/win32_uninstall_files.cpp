@@ -1,5 +1,6 @@
 #include "uninstall/win32_uninstall_files.h"
 
+#include "uninstall/uninstall_list.h"
 #include "uninstall/windows_version.h"
 
 #include <vector>
@@ -93,17 +94,12 @@ bool Win32UninstallFiles::deleteAtRestart(const std::string& name) {
 }
 
 bool Win32UninstallFiles::staysInside(const std::string& name, const std::string& baseFolder) {
-    // Every step from the folder down to the name: none may be a link.
-    for (std::size_t end = baseFolder.size(); end != std::string::npos;
-         end = name.find_first_of("\\/", end + 1)) {
-        const DWORD attributes = attributesOf(name.substr(0, end));
+    for (const std::string& step : stepsBelowFolder(name, baseFolder)) {
+        const DWORD attributes = attributesOf(step);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return false;
     }
-    const DWORD attributes = attributesOf(name);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return false;
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    if (attributesOf(name) == INVALID_FILE_ATTRIBUTES)
         return true;
     const std::string base = finalPath(baseFolder);
     const std::string resolved = finalPath(name);

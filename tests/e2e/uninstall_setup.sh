@@ -3,10 +3,14 @@
 # blanks: a silent setup writes every key, value and link of the integration and backs up what
 # it takes over; a second setup through the dialog gives back what it unticks; the silent
 # uninstall removes it all, leaves a file held open by another process for the restart, never
-# touches the list's entries outside the folder, and its batch file removes the utility. A
-# second folder shows the batch file removing the utility and its folder.
+# touches the list's entries outside the folder, and its batch file removes the utility.
+# Further folders show the batch file removing the utility and its folder whatever letters
+# their paths and the temp folder's hold.
 # Usage: uninstall_setup.sh UNINSTALL_EXE UIDRIVER_EXE FILE_HOLDER_EXE, inside a Wine session.
 set -euo pipefail
+# Code pages 1252 and 437 for the Windows side, and file names in UTF-8, whatever the caller's
+# locale.
+export LC_ALL=C.UTF-8
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR/../../scripts
@@ -68,10 +72,11 @@ for name in Kivora.exe kvrext.dll kvrext64.dll kivora.hlp Kvr.txt; do
     echo "$name" >"$install/$name"
 done
 
-# Owners before the setup: ZIP by another program with a "NullFile" template, JAR by another
-# program, 7-Zip by another program until the uninstall, ACE by none, ".gz" a content type
-# only (whether Wine's prefix has one depends on the host's MIME types, so it is set here).
-# Whatever the project's prefix holds of the archiver goes first.
+# Owners before the setup: ZIP by another program with a template of data and a name, JAR by
+# another program, 7-Zip by another program until the uninstall, ACE by none, ".gz" a content
+# type only (whether Wine's prefix has one depends on the host's MIME types, so it is set
+# here), the KVR volume ".r05" by another program, and ".r50", which the setup never takes, by
+# another one with a subkey. Whatever the project's prefix holds of the archiver goes first.
 cat >"$prefix/drive_c/before.reg" <<'EOF'
 REGEDIT4
 
@@ -85,8 +90,11 @@ REGEDIT4
 @="OtherZip.Document"
 "Content Type"="application/x-other-zip"
 
+[-HKEY_LOCAL_MACHINE\Software\Classes\.zip\ShellNew]
+
 [HKEY_LOCAL_MACHINE\Software\Classes\.zip\ShellNew]
-"NullFile"=""
+"Data"=hex:50,4b,05,06,00,00
+"ItemName"="Other ZIP archive"
 
 [HKEY_LOCAL_MACHINE\Software\Classes\.jar]
 @="jarfile"
@@ -101,6 +109,20 @@ REGEDIT4
 
 [HKEY_LOCAL_MACHINE\Software\Classes\.gz]
 "Content Type"="application/x-gzip"
+
+[-HKEY_LOCAL_MACHINE\Software\Classes\.r05]
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.r05]
+@="OtherArchiver.Volume"
+"Content Type"="application/x-other-volume"
+
+[-HKEY_LOCAL_MACHINE\Software\Classes\.r50]
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.r50]
+@="Other.R50"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.r50\OpenWithProgids]
+"Other.R50"=""
 EOF
 wine regedit /S 'C:\before.reg' || fail "cannot import the owners before the setup"
 
@@ -186,12 +208,16 @@ m	$approved_key	$clsid64	=Kivora shell extension
 m	$classes\.kvr	@	=Kivora
 m	$classes\.kvr\ShellNew	FileName	=$win_install\kvrnew.dat
 m	$classes\.r00	@	=Kivora
+m	$classes\.r05	@	=Kivora
+m	$classes\.r05	Content Type	absent
 m	$classes\.r29	@	=Kivora
 m	$classes\.r30	[key]	absent
+m	$classes\.r50	@	=Other.R50
 m	$classes\.zip	@	=Kivora.ZIP
 m	$classes\.zip	Content Type	absent
 m	$classes\.zip\ShellNew	FileName	=$win_install\zipnew.dat
-m	$classes\.zip\ShellNew	NullFile	absent
+m	$classes\.zip\ShellNew	Data	absent
+m	$classes\.zip\ShellNew	ItemName	absent
 m	$classes\.cab	@	=Kivora
 m	$classes\.cab\ShellNew	[key]	absent
 m	$classes\.lzh	@	=Kivora
@@ -227,7 +253,12 @@ u	Software\Kivora\Setup\.zip	Set	dword:00000001
 u	Software\Kivora\Setup\.zip	Exist	dword:00000001
 u	Software\Kivora\Setup\.zip	Type	=OtherZip.Document
 u	Software\Kivora\Setup\.zip	Content	=application/x-other-zip
-u	Software\Kivora\Setup\.zip	ShellNew	=*
+u	Software\Kivora\Setup\.zip\ShellNew	Data	hex:50,4b,05,06,00,00
+u	Software\Kivora\Setup\.zip\ShellNew	ItemName	=Other ZIP archive
+u	Software\Kivora\Setup\.r05	Type	=OtherArchiver.Volume
+u	Software\Kivora\Setup\.r05	Content	=application/x-other-volume
+u	Software\Kivora\Setup\.r00	Exist	dword:00000000
+u	Software\Kivora\Setup\.r50	[key]	absent
 u	Software\Kivora\Setup\.ace	Exist	dword:00000000
 u	Software\Kivora\Setup\.lha	Exist	dword:00000000
 u	Software\Kivora\Setup\.lha	Set	absent
@@ -292,7 +323,8 @@ stop_prefix
 check_registry <<EOF
 m	$classes\.zip	@	=OtherZip.Document
 m	$classes\.zip	Content Type	=application/x-other-zip
-m	$classes\.zip\ShellNew	NullFile	=
+m	$classes\.zip\ShellNew	Data	hex:50,4b,05,06,00,00
+m	$classes\.zip\ShellNew	ItemName	=Other ZIP archive
 m	$classes\.zip\ShellNew	FileName	absent
 m	$classes\.ace	[key]	absent
 m	$classes\.cab	@	=Kivora
@@ -305,7 +337,7 @@ expect "desktop link after ticking it" "not the archiver's link" "$(cat "$deskto
 check_link "$start_link" Kivora.exe
 
 # The uninstall, with a folder listed before its files, a file held open, and entries that
-# lead out of the folder: climbing, absolute, and through a link.
+# lead out of the folder: climbing, absolute, through a link, and devices.
 mkdir -p "$install/Formats/Deep"
 echo a >"$install/Formats/a.dll"
 echo b >"$install/Formats/Deep/b.dll"
@@ -315,7 +347,8 @@ echo keep >"$outside/victim.txt"
 ln -s "$outside" "$install/link"
 printf '%s\r\n' Formats 'Formats\Deep' 'Formats\a.dll' 'Formats\Deep\b.dll' Kivora.exe \
     kvrext.dll kvrext64.dll kivora.hlp Kvr.txt kvrnew.dat zipnew.dat held.dat \
-    '..\..\outside.txt' 'C:\outside.txt' 'link\victim.txt' uninstall.exe '' >"$install/Uninstall.lst"
+    '..\..\outside.txt' 'C:\outside.txt' 'link\victim.txt' CON nul.txt uninstall.exe '' \
+    >"$install/Uninstall.lst"
 echo 'kivora.gid' >"$install/kivora.gid"
 start_prefix
 held_marker="$prefix/drive_c/held.marker"
@@ -330,7 +363,7 @@ done
 (cd "$install" && exec wine "$install/uninstall.exe" /s) >/dev/null 2>&1 &
 utility_pid=$!
 ui wait --timeout 60000 box "Uninstall Kivora" || fail "no final message: $(ui boxes || true)"
-expect "final message" "Uninstall Kivora"$'\t'"You need to reboot Windows to uninstall Kivora completely.\\n\\nThese entries of Uninstall.lst lie outside the folder of Kivora and were not deleted:\\n..\\..\\outside.txt\\nC:\\outside.txt\\nlink\\victim.txt" "$(ui boxes)"
+expect "final message" "Uninstall Kivora"$'\t'"You need to reboot Windows to uninstall Kivora completely.\\n\\nThese entries of Uninstall.lst lie outside the folder of Kivora and were not deleted:\\n..\\..\\outside.txt\\nC:\\outside.txt\\nlink\\victim.txt\\nCON\\nnul.txt" "$(ui boxes)"
 ui press "Uninstall Kivora" OK >/dev/null
 wait "$utility_pid" || fail "the uninstall ended with an error"
 rm -f "$held_marker"
@@ -362,13 +395,19 @@ stop_prefix
 check_registry <<EOF
 m	$classes\.zip	@	=OtherZip.Document
 m	$classes\.zip	Content Type	=application/x-other-zip
-m	$classes\.zip\ShellNew	NullFile	=
+m	$classes\.zip\ShellNew	Data	hex:50,4b,05,06,00,00
+m	$classes\.zip\ShellNew	ItemName	=Other ZIP archive
+m	$classes\.zip\ShellNew	FileName	absent
 m	$classes\.jar	@	=jarfile
 m	$classes\.7z	@	=Other7z.Archive
 m	$classes\.7z	Content Type	=application/x-7z-compressed
 m	$classes\.gz	Content Type	=application/x-gzip
 m	$classes\.kvr	[key]	absent
 m	$classes\.r00	[key]	absent
+m	$classes\.r05	@	=OtherArchiver.Volume
+m	$classes\.r05	Content Type	=application/x-other-volume
+m	$classes\.r50	@	=Other.R50
+m	$classes\.r50\OpenWithProgids	Other.R50	=
 m	$classes\.cab	[key]	absent
 m	$classes\.lha	[key]	absent
 m	$classes\.taz	[key]	absent
@@ -390,19 +429,39 @@ for link in "$desktop/Kivora.lnk" "$start_link" "$group" "$common_group"; do
     [[ ! -e $link ]] || fail "$link is still there"
 done
 
-# Nothing held: the batch file removes the utility with its folder.
-second="$prefix/drive_c/Kivora Two"
-mkdir -p "$second"
-cp "$UNINSTALL_EXE" "$second/uninstall.exe"
-echo k >"$second/Kivora.exe"
-printf 'Kivora.exe\r\n' >"$second/Uninstall.lst"
+# Nothing held: the batch file removes the utility with its folder, wherever that lies. A '%'
+# in the path reaches the interpreter as it is (a lone one would send it to the decoy, another
+# program's folder); letters outside ASCII reach it in the OEM code page it reads the batch file
+# in, or by their short name where that code page lacks them ("ã" in a temp folder and in the
+# utility's folder).
+uninstall_alone() {
+    local folder=$1 temp=$2
+    mkdir -p "$folder"
+    cp "$UNINSTALL_EXE" "$folder/uninstall.exe"
+    echo k >"$folder/Kivora.exe"
+    printf 'Kivora.exe\r\n' >"$folder/Uninstall.lst"
+    (cd "$folder" && wine "$folder/uninstall.exe" /s) >/dev/null 2>&1 ||
+        fail "the uninstall from $folder ended with an error"
+    for _ in $(seq 150); do
+        [[ -e $folder || -e $temp/Uninstall_Kvr.Bat ]] || break
+        sleep 0.2
+    done
+    [[ ! -e $folder ]] || fail "the batch file left $folder with $(ls -A "$folder")"
+    [[ ! -e $temp/Uninstall_Kvr.Bat ]] || fail "the batch file did not delete itself from $temp"
+}
+decoy="$prefix/drive_c/pct50/Kivora/uninstall.exe"
+mkdir -p "$(dirname "$decoy")"
+echo decoy >"$decoy"
 start_prefix
-(cd "$second" && wine "$second/uninstall.exe" /s) >/dev/null 2>&1 ||
-    fail "the second uninstall ended with an error"
-for _ in $(seq 150); do
-    [[ -e $second ]] || break
-    sleep 0.2
+uninstall_alone "$prefix/drive_c/pct50%/Kivora" "$user_folder/Temp"
+[[ -f $decoy ]] || fail "the uninstall from C:\\pct50%\\Kivora deleted $decoy"
+temp="$prefix/drive_c/Temp João"
+mkdir -p "$temp"
+for name in TEMP TMP; do
+    wine reg add 'HKCU\Environment' /v "$name" /d 'C:\Temp João' /f >/dev/null ||
+        fail "cannot set $name"
 done
-[[ ! -e $second ]] || fail "the batch file left $(ls -A "$second")"
+uninstall_alone "$prefix/drive_c/Küche" "$temp"
+uninstall_alone "$prefix/drive_c/São Paulo/Kivora" "$temp"
 
 echo "uninstall_setup: passed"

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # The real uninstall.exe under Wine, alone in a folder: "warning" shows its message with the
-# utility's own path (translated when a language file lies beside it), "wait" pauses two
-# seconds before it exits, "clean" exits at once; without switches the uninstall asks first and
-# "No" changes nothing; "s" alone uninstalls without asking, and says when the list is missing.
-# Usage: uninstall_switches.sh UNINSTALL_EXE UIDRIVER_EXE, inside a Wine session.
+# utility's own path (translated when a language file or module lies beside it; the module's
+# code never runs), "wait" pauses two seconds before it exits, "clean" exits at once; without
+# switches the uninstall asks first and "No" changes nothing; "s" alone uninstalls without
+# asking, and says when the list is missing.
+# Usage: uninstall_switches.sh UNINSTALL_EXE UIDRIVER_EXE KVRLNG_DLL, inside a Wine session;
+# KVRLNG_DLL is the tests' language module, whose DllMain leaves "dllmain.ran" beside it.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR/../../scripts
 source "$root/scripts/env.sh"
 
-UNINSTALL_EXE=${1:?usage: uninstall_switches.sh UNINSTALL_EXE UIDRIVER_EXE}
-UIDRIVER_EXE=${2:?usage: uninstall_switches.sh UNINSTALL_EXE UIDRIVER_EXE}
+usage="usage: uninstall_switches.sh UNINSTALL_EXE UIDRIVER_EXE KVRLNG_DLL"
+UNINSTALL_EXE=${1:?$usage}
+UIDRIVER_EXE=${2:?$usage}
+KVRLNG_DLL=${3:?$usage}
 out=$(mktemp -d)
 trap 'kill "${utility_pid:-}" 2>/dev/null || true; rm -rf "$out"' EXIT
 cp "$UNINSTALL_EXE" "$out/uninstall.exe"
@@ -70,6 +74,13 @@ printf '***messages***\r\n29b544f7="Deinstallation beendet"\r\n' >"$out/uninstal
 start_utility -WARNING
 expect_box "Uninstall Kivora" "Deinstallation beendet\\nYou should delete $utility_path manually" 0
 rm "$out/uninstall.lng"
+
+cp "$KVRLNG_DLL" "$out/kvrlng.dll"
+start_utility /warning
+expect_box "Kivora deinstallieren" \
+    "Deinstallation beendet\\nSie sollten $utility_path von Hand loeschen" 0
+[[ ! -e $out/dllmain.ran ]] || fail "the code of the language module ran"
+rm "$out/kvrlng.dll"
 
 waiting=$(run_time /wait)
 cleaning=$(run_time /clean)

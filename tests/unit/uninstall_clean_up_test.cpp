@@ -34,6 +34,17 @@ TEST(UninstallBatchFile, OlderWindowsStartsTheUtilityAndWaits) {
                         "del \"C:\\T\\b.bat\"");
 }
 
+// A lone '%' would make the interpreter read C:\pct50\Kivora, another program's folder.
+TEST(UninstallBatchFile, PercentSignsAreDoubled) {
+    const std::string text =
+        batchFileText("C:\\pct50%\\Kivora\\u.exe", "C:\\pct50%\\Kivora", "C:\\%TEMP%\\b.bat", true);
+    const std::string utility = "\"C:\\pct50%%\\Kivora\\u.exe\"";
+    const std::string del = "del " + utility + "\r\nrd \"C:\\pct50%%\\Kivora\"\r\nif not exist " +
+                            utility + " goto done\r\n";
+    EXPECT_EQ(text, utility + " /wait\r\n" + del + del + del + del + del + ":done\r\nif exist " +
+                        utility + " " + utility + " /warning\r\ndel \"C:\\%%TEMP%%\\b.bat\"");
+}
+
 std::vector<std::string> readList(const TempDir& dir, const std::string& bytes) {
     const fs::path path = dir.path() / "Uninstall.lst";
     std::ofstream(path, std::ios::binary) << bytes;
@@ -80,9 +91,42 @@ TEST(UninstallList, EntriesThatStayInTheFolder) {
         {"C:win.ini", false},
         {"Kivora.exe:stream", false},
         {"", false},
+        // Devices, whatever the case, extension or folder.
+        {"CON", false},
+        {"con", false},
+        {"nul.txt", false},
+        {"Aux.tar.gz", false},
+        {"PRN .log", false},
+        {"COM1", false},
+        {"com9.dll", false},
+        {"LPT1", false},
+        {"Formats\\lpt9.dll", false},
+        {"CON\\a.dll", false},
+        {"CONSOLE.txt", true},
+        {"xcon", true},
+        {"COM10", true},
+        {"COM0", true},
+        {"LPT", true},
+        {"Formats\\nul_text.txt", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(entryStaysInFolder(c.entry), c.inside) << c.entry;
+}
+
+// The folder itself is never among the steps: it may be reached through a link.
+TEST(UninstallList, StepsBelowTheFolder) {
+    using Steps = std::vector<std::string>;
+    const struct {
+        std::string name;
+        Steps steps;
+    } cases[] = {
+        {"C:\\Link\\Kivora.exe", {"C:\\Link\\Kivora.exe"}},
+        {"C:\\Link\\Formats\\Deep\\b.dll",
+         {"C:\\Link\\Formats", "C:\\Link\\Formats\\Deep", "C:\\Link\\Formats\\Deep\\b.dll"}},
+        {"C:\\Link\\Formats/a.dll", {"C:\\Link\\Formats", "C:\\Link\\Formats/a.dll"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stepsBelowFolder(c.name, "C:\\Link\\"), c.steps) << c.name;
 }
 
 // The real file system of a temporary folder, with files that refuse deletion (as if held

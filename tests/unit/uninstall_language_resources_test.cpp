@@ -121,6 +121,31 @@ TEST(UninstallLanguageResources, LinesAndEscapes) {
     EXPECT_EQ(translated(language, "not in the file"), "not in the file");
 }
 
+// Only a line of the form key="text" translates; any other line of the key leaves the text
+// untranslated, never taking the next line's text or losing a character.
+TEST(UninstallLanguageResources, LinesNotOfTheFormKeyQuoteText) {
+    const std::string key = textKey(TextKind::string, nullptr, "Uninstall completed").data();
+    const std::string next = "\r\n; next line\r\n";
+    const struct {
+        std::string lines;
+        const char* translation;
+    } cases[] = {
+        {key + next, "Uninstall completed"},
+        {key + "\r\n\"Fertig\"\r\n", "Uninstall completed"},
+        {key + "=Fertig" + next, "Uninstall completed"},
+        {key + " =\"Fertig\"" + next, "Uninstall completed"},
+        {key + ":\"Fertig\"" + next, "Uninstall completed"},
+        {key + "=\"Fertig" + next, "Uninstall completed"},
+        {key + "=\"Fertig", "Fertig"}, // the last line, no line end after it
+        {key + "=\"\"" + next, ""},
+        {key + "=Falsch\r\n" + key + "=\"Fertig\"" + next, "Fertig"},
+        {key + "=\"Erste\"\r\n" + key + "=\"Zweite\"" + next, "Erste"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(translated(loaded(markerLine + c.lines), "Uninstall completed"), c.translation)
+            << c.lines;
+}
+
 TEST(UninstallLanguageResources, LastLineWithoutLineEndCutAt255) {
     const std::string text(300, 'a');
     const std::string file = markerLine + entry(TextKind::string, nullptr, "Kivora help", text);

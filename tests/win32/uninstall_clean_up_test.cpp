@@ -1,5 +1,6 @@
 #include "tests/win32/uninstall_registry_probe.h"
 #include "tests/win32/uninstall_test_folder.h"
+#include "uninstall/clean_up.h"
 #include "uninstall/win32_uninstall_files.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,30 @@ TEST(UninstallFilesOnWindows, NamesInsideTheFolder) {
     EXPECT_TRUE(files.staysInside(folder.path() + "inside.txt", folder.path()));
     EXPECT_TRUE(files.staysInside(folder.path() + "missing.txt", folder.path()));
     EXPECT_TRUE(files.isFolder(folder.path()));
+}
+
+std::wstring wideText(UINT codePage, const std::string& text) {
+    wchar_t wide[MAX_PATH] = L"";
+    MultiByteToWideChar(codePage, 0, text.c_str(), -1, wide, MAX_PATH);
+    return wide;
+}
+
+// Read back in the OEM code page, the text names the same folder: in its own letters where
+// that code page holds them ("ü"), else by its short name ("ã" is not in code page 437).
+TEST(UninstallFilesOnWindows, PathsAsTheInterpreterReadsThem) {
+    const TestFolder folder;
+    for (const char* name : {"pct50%",
+                             "K\xfc"
+                             "che",
+                             "S\xe3o Paulo"}) {
+        const std::string path = folder.path() + name;
+        ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << name;
+        std::string text;
+        ASSERT_TRUE(interpreterPath(path.c_str(), text)) << name;
+        wchar_t named[MAX_PATH] = L"";
+        GetLongPathNameW(wideText(CP_OEMCP, text).c_str(), named, MAX_PATH);
+        EXPECT_EQ(lstrcmpiW(named, wideText(CP_ACP, path).c_str()), 0) << name << " as " << text;
+    }
 }
 
 } // namespace

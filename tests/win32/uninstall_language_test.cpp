@@ -25,6 +25,12 @@ INT_PTR CALLBACK behaviourProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     return message == WM_INITDIALOG;
 }
 
+INT_PTR CALLBACK endAtOnceProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG)
+        EndDialog(dialog, 7);
+    return message == WM_INITDIALOG;
+}
+
 bool rightToLeft(HWND window) {
     return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
 }
@@ -212,20 +218,27 @@ TEST_F(UninstallLanguage, WritingDirectionEntry) {
     }
 }
 
-TEST_F(UninstallLanguage, ModuleGivesItsTextsAndRightToLeft) {
+// The module is mapped for its resources only: its DllMain, which would leave a file beside
+// it, never runs, and its dialogs, strings and icon serve all the same.
+TEST_F(UninstallLanguage, ModuleGivesItsTextsAndRightToLeftRunningNoCode) {
     installModule();
     load();
     ASSERT_TRUE(extResource.loaded());
     EXPECT_NE(resourceModule, GetModuleHandleA(nullptr));
+    EXPECT_EQ(GetFileAttributesA((folder.path() + "dllmain.ran").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the module's code ran";
     EXPECT_TRUE(languageResources.rightToLeft());
     EXPECT_STREQ(loadString(5105), "Deinstallation beendet");
     EXPECT_STREQ(loadString(5102), "Kivora help") << "a string the module lacks";
+    EXPECT_TRUE(LoadIconA(resourceModule, "KVRICON"));
 
     const TestDialog done(resourceModule, "DONEDLG", behaviourProc);
     ASSERT_TRUE(done.hwnd());
     EXPECT_EQ(textOf(done.hwnd()), "Kivora Einrichtung");
     EXPECT_EQ(textOf(done.item(IDOK)), "Fertig");
     EXPECT_TRUE(rightToLeft(done.hwnd()));
+    EXPECT_EQ(DialogBoxParamA(resourceModule, "DONEDLG", nullptr, endAtOnceProc, 0), 7)
+        << "a modal dialog from the module";
 
     extResource.unload();
     EXPECT_EQ(resourceModule, GetModuleHandleA(nullptr));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -53,5 +56,50 @@ inline void setRegistryText(HKEY root, const std::string& key, const char* value
         return;
     RegSetValueExA(created, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    DWORD(text.size() + 1));
+    RegCloseKey(created);
+}
+
+struct RegistryValue {
+    DWORD type;
+    std::vector<BYTE> data;
+    bool operator==(const RegistryValue&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RegistryValue& value) {
+    out << "type " << value.type << ":";
+    for (BYTE byte : value.data)
+        out << ' ' << int(byte);
+    return out;
+}
+
+// Every value of a key with its type and data as stored, by name; empty when the key is
+// missing.
+inline std::map<std::wstring, RegistryValue> registryValues(HKEY root, const std::string& key) {
+    std::map<std::wstring, RegistryValue> values;
+    HKEY opened;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+        return values;
+    wchar_t name[256];
+    BYTE data[4096];
+    for (DWORD index = 0;; ++index) {
+        DWORD nameLength = 256;
+        DWORD size = sizeof data;
+        DWORD type = 0;
+        if (RegEnumValueW(opened, index, name, &nameLength, nullptr, &type, data, &size) !=
+            ERROR_SUCCESS)
+            break;
+        values[name] = RegistryValue{type, std::vector<BYTE>(data, data + size)};
+    }
+    RegCloseKey(opened);
+    return values;
+}
+
+inline void setRegistryValue(HKEY root, const std::string& key, const wchar_t* name,
+                             const RegistryValue& value) {
+    HKEY created;
+    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(created, name, 0, value.type, value.data.data(), DWORD(value.data.size()));
     RegCloseKey(created);
 }

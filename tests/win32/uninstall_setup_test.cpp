@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -41,8 +42,8 @@ protected:
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kivora");
     }
     void TearDown() override {
-        for (const char* key :
-             {".kvrtest", ".kvrtest2", ".jar", "Kivora", "Kivora.ZIP", "Kivora.REV", ".rev"})
+        for (const char* key : {".kvrtest", ".kvrtest2", ".jar", "Kivora", "Kivora.ZIP",
+                                "Kivora.REV", ".rev", ".r05", ".r40", ".r41", ".r50"})
             RegDeleteTreeA(HKEY_CLASSES_ROOT, key);
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kivora");
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\KivoraTestRoot");
@@ -79,39 +80,88 @@ TEST_F(UninstallSetup, KeyNamesOfTheCurrentUserLieBelowTheArchiversKey) {
     EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, "Software\\Kivora"));
 }
 
+RegistryValue textValue(DWORD type, const std::wstring& text) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+    return {type, std::vector<BYTE>(bytes, bytes + (text.size() + 1) * sizeof(wchar_t))};
+}
+
+// The other program's "New" menu template: every kind of value, a text the ANSI code page
+// cannot hold among them.
+const std::map<std::wstring, RegistryValue> foreignTemplate = {
+    {L"Data", {REG_BINARY, {'P', 'K', 5, 6, 0, 0}}},
+    {L"ItemName", textValue(REG_SZ, L"\x0410\x0440\x0445\x0438\x0432 ZIP")},
+    {L"Command", textValue(REG_EXPAND_SZ, L"%SystemRoot%\\other.exe /new \"%1\"")},
+    {L"NullFile", textValue(REG_SZ, L"")},
+};
+
 TEST_F(UninstallSetup, ForeignOwnerIsBackedUpAndGivenBackExactly) {
     setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr, "OtherArchiver.Document");
     setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest", "Content Type", "application/x-other");
-    setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "NullFile", "");
+    for (const auto& [name, value] : foreignTemplate)
+        setRegistryValue(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", name.c_str(), value);
 
     associateExtension(".kvrtest", true, true, true, false);
     EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "Kivora.ZIP");
     EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, ".kvrtest", "Content Type"));
-    EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "NullFile"));
-    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "FileName"),
-              besideUtility("zipnew.dat"));
+    const std::string zipTemplate = besideUtility("zipnew.dat");
+    EXPECT_EQ(registryValues(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew"),
+              (std::map<std::wstring, RegistryValue>{
+                  {L"FileName",
+                   textValue(REG_SZ, std::wstring(zipTemplate.begin(), zipTemplate.end()))}}));
     EXPECT_EQ(fileBytes(besideUtility("zipnew.dat")),
               std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     const std::string backup = "Software\\Kivora\\Setup\\.kvrtest";
     EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, backup, "Exist"), 1u);
     EXPECT_EQ(registryText(HKEY_CURRENT_USER, backup, "Type"), "OtherArchiver.Document");
     EXPECT_EQ(registryText(HKEY_CURRENT_USER, backup, "Content"), "application/x-other");
-    EXPECT_EQ(registryText(HKEY_CURRENT_USER, backup, "ShellNew"), "*");
+    EXPECT_EQ(registryValues(HKEY_CURRENT_USER, backup + "\\ShellNew"), foreignTemplate);
 
     // A second setup keeps the backup of the first owner.
     associateExtension(".kvrtest", true, true, true, false);
     EXPECT_EQ(registryText(HKEY_CURRENT_USER, backup, "Type"), "OtherArchiver.Document");
+    EXPECT_EQ(registryValues(HKEY_CURRENT_USER, backup + "\\ShellNew"), foreignTemplate);
 
     associateExtension(".kvrtest", false, true, true, false);
     EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "OtherArchiver.Document");
     EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", "Content Type"), "application/x-other");
-    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "NullFile"), "");
-    EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew", "FileName"));
+    EXPECT_EQ(registryValues(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew"), foreignTemplate);
 
     // Not the archiver's any more: unticking again changes nothing.
     setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr, "Third.Owner");
     associateExtension(".kvrtest", false, true, true, false);
     EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "Third.Owner");
+
+    // Taken again from an owner without a template: none comes back, not the first owner's.
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew");
+    associateExtension(".kvrtest", true, true, true, false);
+    associateExtension(".kvrtest", false, true, true, false);
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "Third.Owner");
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew"));
+}
+
+// Backups written by earlier versions kept only the template's file as the value "ShellNew".
+TEST_F(UninstallSetup, EarlierBackupsOfTheTemplateAreGivenBack) {
+    const struct {
+        const char* saved;
+        std::map<std::wstring, RegistryValue> restored;
+    } cases[] = {
+        {"*", {{L"NullFile", textValue(REG_SZ, L"")}}},
+        {"C:\\Other\\template.zip", {{L"FileName", textValue(REG_SZ, L"C:\\Other\\template.zip")}}},
+        {"", {}},
+    };
+    const std::string backup = "Software\\Kivora\\Setup\\.kvrtest";
+    for (const auto& c : cases) {
+        associateExtension(".kvrtest", true, true, true, false);
+        RegDeleteTreeA(HKEY_CURRENT_USER, (backup + "\\ShellNew").c_str());
+        regSetNumber(RegRoot::currentUser, "Setup\\.kvrtest", "Exist", 1);
+        setRegistryText(HKEY_CURRENT_USER, backup, "Type", "Old.Owner");
+        setRegistryText(HKEY_CURRENT_USER, backup, "ShellNew", c.saved);
+        associateExtension(".kvrtest", false, true, true, false);
+        EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "Old.Owner") << c.saved;
+        EXPECT_EQ(registryValues(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew"), c.restored) << c.saved;
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, ".kvrtest");
+        RegDeleteTreeA(HKEY_CURRENT_USER, backup.c_str());
+    }
 }
 
 TEST_F(UninstallSetup, ExtensionWithoutKeyLosesItAgain) {
@@ -124,19 +174,45 @@ TEST_F(UninstallSetup, ExtensionWithoutKeyLosesItAgain) {
     EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".kvrtest2"));
 }
 
+// Each volume the setup takes is backed up and given back on its own; a volume it never took
+// keeps its whole key, and one an earlier version took without a backup only loses the
+// archiver's type.
 TEST_F(UninstallSetup, KvrTakesItsVolumesAndTemplate) {
+    setRegistryText(HKEY_CLASSES_ROOT, ".r05", nullptr, "OtherArchiver.Volume");
+    setRegistryText(HKEY_CLASSES_ROOT, ".r05", "Content Type", "application/x-other-volume");
+    setRegistryText(HKEY_CLASSES_ROOT, ".r50", nullptr, "Other.R50");
+    setRegistryText(HKEY_CLASSES_ROOT, ".r50\\OpenWithProgids", "Other.R50", "");
+    setRegistryText(HKEY_CLASSES_ROOT, ".r40", nullptr, "Kivora");
+    setRegistryText(HKEY_CLASSES_ROOT, ".r41", nullptr, "Kivora");
+    setRegistryText(HKEY_CLASSES_ROOT, ".r41", "PerceivedType", "compressed");
+
     associateExtension(".kvrtest", true, true, false, true);
     EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr), "Kivora");
-    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".r00", nullptr), "Kivora");
-    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".r29", nullptr), "Kivora");
+    for (const char* volume : {".r00", ".r05", ".r29"}) {
+        EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, volume, nullptr), "Kivora") << volume;
+        EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, volume, "Content Type")) << volume;
+    }
     EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".r30"));
+    EXPECT_EQ(registryText(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\.r05", "Type"),
+              "OtherArchiver.Volume");
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\.r00", "Exist"), 0u);
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".r50", nullptr), "Other.R50");
     EXPECT_EQ(fileBytes(besideUtility("kvrnew.dat")),
               std::string("Kvr!\x1a\x07\x00\xcf\x90\x73\x00\x00\x0d\x00", 14) +
                   std::string(6, '\0'));
+
     associateExtension(".kvrtest", false, true, false, true);
     EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".kvrtest"));
     EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".r00"));
     EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".r29"));
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".r05", nullptr), "OtherArchiver.Volume");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".r05", "Content Type"),
+              "application/x-other-volume");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".r50", nullptr), "Other.R50");
+    EXPECT_TRUE(registryText(HKEY_CLASSES_ROOT, ".r50\\OpenWithProgids", "Other.R50"));
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".r40"));
+    EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, ".r41", nullptr));
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".r41", "PerceivedType"), "compressed");
 }
 
 TEST_F(UninstallSetup, ShellExtensionClassGoesIntoItsViewAndHandlersAreRemoved) {

@@ -1,9 +1,10 @@
 # The utility's Windows side under Wine: its own program, with the utility's resources, a
-# dialog of its own and a language module built from the test's .rc.
-add_library(uninstall_test_kvrlng MODULE uninstall_kvrlng.rc)
-set_target_properties(uninstall_test_kvrlng PROPERTIES LINKER_LANGUAGE C PREFIX "")
-# Resources only: no runtime and no entry point.
-target_link_options(uninstall_test_kvrlng PRIVATE -nostdlib -Wl,--entry=0)
+# dialog of its own and a language module built from the test's .rc, whose DllMain shows
+# whether its code ran.
+add_library(uninstall_test_kvrlng MODULE uninstall_kvrlng.cpp uninstall_kvrlng.rc)
+set_target_properties(uninstall_test_kvrlng PROPERTIES PREFIX "")
+target_include_directories(uninstall_test_kvrlng PRIVATE ${CMAKE_SOURCE_DIR}/uninstall/res)
+target_link_options(uninstall_test_kvrlng PRIVATE -static -static-libgcc -static-libstdc++)
 
 add_executable(uninstall_fake_archiver uninstall_fake_archiver.cpp)
 add_executable(uninstall_file_holder uninstall_file_holder.cpp)
