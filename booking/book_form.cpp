@@ -190,7 +190,7 @@ void TbookForm::FormCreate() {
 void TbookForm::FormActivate() {
     for (platform::Control* c :
          std::initializer_list<platform::Control*>{&Edit1, &VehiModel, &Chezhu}) {
-        c->setFontCharset(inputCharset);
+        c->setFontCharset(controlSettings.inputCharset);
     }
 }
 
@@ -233,8 +233,8 @@ void TbookForm::applyCaptions() {
         control->setCaption(*caption);
     }
     applyTextCharset(*this);
-    firstcheck.setFontCharset(textCharset);
-    RadioButton8.setFontCharset(textCharset);
+    firstcheck.setFontCharset(controlSettings.textCharset);
+    RadioButton8.setFontCharset(controlSettings.textCharset);
 }
 
 // Labels, group boxes and check boxes show configurable texts.
@@ -243,7 +243,7 @@ void TbookForm::applyTextCharset(platform::Container& container) {
         const platform::ControlKind kind = c->kind();
         if (kind == platform::ControlKind::Label || kind == platform::ControlKind::GroupBox ||
             kind == platform::ControlKind::CheckBox) {
-            c->setFontCharset(textCharset);
+            c->setFontCharset(controlSettings.textCharset);
         }
         if (auto* inner = dynamic_cast<platform::Container*>(c)) {
             applyTextCharset(*inner);

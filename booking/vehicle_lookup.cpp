@@ -111,7 +111,7 @@ void bookTest() {
     }
     testDateTime = platform::services().now();
     setUpTestRow();
-    if (recordwasterbook) {
+    if (controlSettings.recordwasterbook) {
         createHistoryRow();
     }
     const TestPlan plan = planOf(choicesOf(*bookForm), registrySettings.dedicWeigher);

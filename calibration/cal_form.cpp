@@ -168,7 +168,7 @@ void Tcalform::startView(std::int32_t view, int promptIndex, const char* command
                          std::initializer_list<platform::Button*> enabled,
                          std::initializer_list<platform::Button*> disabled) {
     stepPos = view;
-    guideLine2 = promptText[promptIndex];
+    guideLine2 = controlSettings.promptText[promptIndex];
     sendToController(command);
     for (platform::Button* b : enabled) {
         b->setEnabled(true);
@@ -242,7 +242,7 @@ void Tcalform::applyCaptions() {
         {&CheckBox1, &captions.checkbox1_caption},
     };
     for (const auto& [control, caption] : controlCaptions) {
-        control->setFontCharset(textCharset);
+        control->setFontCharset(controlSettings.textCharset);
         control->setCaption(*caption);
     }
 }

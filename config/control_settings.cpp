@@ -7,100 +7,94 @@
 
 #include <filesystem>
 #include <optional>
+#include <variant>
 
-std::int32_t startResAfter;
-std::string databaseConnection = defaultDatabaseConnection;
-std::uint32_t assertGoneAfter;
-std::uint32_t time4braketest;
-float time4tipsrollerrun;
-std::int32_t WStableLimit;
-std::int32_t AxleWeightLimit;
-std::int32_t buttonFontSize;
-std::string buttonFontName;
-std::string ledFontName;
-std::int32_t ledFontHeight;
-std::int32_t LEDid;
-std::string ledPortSettings;
-std::int32_t ledPixelHeight;
-std::int32_t ledPixelWidth;
-std::string controllerPortSettings;
-bool recordwasterbook;
-bool judgeall;
-bool test4light;
-std::array<std::string, 100> promptText;
-std::int32_t textCharset;
-std::int32_t inputCharset;
+ControlSettings controlSettings;
+
+std::array<std::string, 100> defaultPromptTexts() {
+    std::array<std::string, 100> texts;
+    texts.fill("  ");
+    texts[0].clear();
+    return texts;
+}
 
 void setControlSettingsDefaults() {
-    startResAfter = 30;
-    assertGoneAfter = 8;
-    time4braketest = 8;
-    time4tipsrollerrun = 2.2f;
-    WStableLimit = 10;
-    AxleWeightLimit = 100;
-    buttonFontSize = 24;
-    buttonFontName = "ms sans serif";
-    ledFontName = "ms sans serif";
-    ledFontHeight = 16;
-    LEDid = 1;
-    ledPortSettings = "115200,N,8,1";
-    ledPixelHeight = 16;
-    ledPixelWidth = 128;
-    controllerPortSettings = "57600,N,8,1";
-    recordwasterbook = false;
-    judgeall = false;
-    test4light = false;
-    promptText.fill("  ");
-    promptText[0].clear();
-    // The default text "THAI_CHARSET".
-    textCharset = platform::charsets::thai;
-    inputCharset = platform::charsets::thai;
-    databaseConnection = defaultDatabaseConnection;
+    controlSettings = {};
 }
 
 namespace {
 
-class Reader {
-public:
-    explicit Reader(const platform::SettingsFile& file) : file_(file) {}
+using Settings = ControlSettings;
 
-    void integer(const char* section, const char* key, std::int32_t& into) const {
-        if (auto text = file_.read(section, key)) {
-            if (auto value = wholeNumber(*text)) {
-                into = *value;
-            }
-        }
-    }
-    void unsignedInteger(const char* section, const char* key, std::uint32_t& into) const {
-        auto value = static_cast<std::int32_t>(into);
-        integer(section, key, value);
-        into = static_cast<std::uint32_t>(value);
-    }
-    void real(const char* section, const char* key, float& into) const {
-        if (auto text = file_.read(section, key)) {
-            if (auto value = realNumber(*text)) {
-                into = *value;
-            }
-        }
-    }
-    void text(const char* section, const char* key, std::string& into) const {
-        if (auto value = file_.read(section, key)) {
-            into = *value;
-        }
-    }
-    void flag(const char* section, const char* key, bool& into) const {
-        into = file_.read(section, key).value_or("no") == "yes";
-    }
-    void charset(const char* section, const char* key, std::int32_t& into) const {
-        const std::string name = file_.read(section, key).value_or("THAI_CHARSET");
-        into = name == "THAI_CHARSET"     ? platform::charsets::thai
-               : name == "GB2312_CHARSET" ? platform::charsets::gb2312
-                                          : platform::charsets::ansi;
-    }
+// How a key's text becomes a setting; a text that is no number of the kind leaves the default.
+using Member = std::variant<std::int32_t Settings::*, std::uint32_t Settings::*, float Settings::*,
+                            std::string Settings::*, bool Settings::*>;
 
-private:
-    const platform::SettingsFile& file_;
+struct Field {
+    const char* section;
+    const char* key;
+    Member member;
 };
+
+const Field fields[] = {
+    {"tm_limit", "startResAfter", &Settings::startResAfter},
+    {"tm_limit", "assertGoneAfter", &Settings::assertGoneAfter},
+    {"tm_limit", "time4braketest", &Settings::time4braketest},
+    {"tm_limit", "time4tipsrollerrun", &Settings::time4tipsrollerrun},
+    {"threshold", "WStableLimit", &Settings::WStableLimit},
+    {"threshold", "AxleWeightLimit", &Settings::AxleWeightLimit},
+    {"key_default", "size", &Settings::buttonFontSize},
+    {"key_default", "font", &Settings::buttonFontName},
+    {"LEDScreen", "font", &Settings::ledFontName},
+    {"LEDScreen", "size", &Settings::ledFontHeight},
+    {"LEDScreen", "LEDid", &Settings::LEDid},
+    {"LEDScreen", "DCB", &Settings::ledPortSettings},
+    {"LEDScreen", "height", &Settings::ledPixelHeight},
+    {"LEDScreen", "width", &Settings::ledPixelWidth},
+    {"MEGA128", "DCB", &Settings::controllerPortSettings},
+    {"behavior", "recordwasterbook", &Settings::recordwasterbook},
+    {"behavior", "judgeall", &Settings::judgeall},
+    {"behavior", "test4light", &Settings::test4light},
+    // An installation whose results database is not the data source "testdata" names its own.
+    {"database", "connection", &Settings::databaseConnection},
+};
+
+struct FieldReader {
+    Settings& settings;
+    std::optional<std::string> text;
+
+    void operator()(std::int32_t Settings::*member) const {
+        if (const auto value = text ? wholeNumber(*text) : std::nullopt) {
+            settings.*member = *value;
+        }
+    }
+    // Read as a signed number and kept as its bits, as the file's reader always has.
+    void operator()(std::uint32_t Settings::*member) const {
+        if (const auto value = text ? wholeNumber(*text) : std::nullopt) {
+            settings.*member = static_cast<std::uint32_t>(*value);
+        }
+    }
+    void operator()(float Settings::*member) const {
+        if (const auto value = text ? realNumber(*text) : std::nullopt) {
+            settings.*member = *value;
+        }
+    }
+    void operator()(std::string Settings::*member) const {
+        if (text) {
+            settings.*member = *text;
+        }
+    }
+    void operator()(bool Settings::*member) const {
+        settings.*member = text.value_or("no") == "yes";
+    }
+};
+
+std::int32_t charsetOf(const platform::SettingsFile& file, const char* section) {
+    const std::string name = file.read(section, "charset").value_or("THAI_CHARSET");
+    return name == "THAI_CHARSET"     ? platform::charsets::thai
+           : name == "GB2312_CHARSET" ? platform::charsets::gb2312
+                                      : platform::charsets::ansi;
+}
 
 } // namespace
 
@@ -116,43 +110,28 @@ std::string controlSettingsPath() {
 }
 
 void readControlSettings(const platform::SettingsFile& file) {
-    setControlSettingsDefaults();
-    const Reader read(file);
-    read.integer("tm_limit", "startResAfter", startResAfter);
-    read.unsignedInteger("tm_limit", "assertGoneAfter", assertGoneAfter);
-    read.unsignedInteger("tm_limit", "time4braketest", time4braketest);
-    read.real("tm_limit", "time4tipsrollerrun", time4tipsrollerrun);
-    // In this order, right after the timing keys; the limits compare unsigned, so a negative
+    Settings read;
+    for (const Field& field : fields) {
+        std::visit(FieldReader{read, file.read(field.section, field.key)}, field.member);
+    }
+    // The timing values adjusted into their ranges; the limits compare unsigned, so a negative
     // value is not raised.
-    if (time4tipsrollerrun > 3.0f || !(time4tipsrollerrun >= 1.5f)) {
-        time4tipsrollerrun = 2.2f;
+    if (read.time4tipsrollerrun > 3.0f || !(read.time4tipsrollerrun >= 1.5f)) {
+        read.time4tipsrollerrun = 2.2f;
     }
-    if (time4braketest < 7) {
-        time4braketest = 7;
+    if (read.time4braketest < 7) {
+        read.time4braketest = 7;
     }
-    if (assertGoneAfter < 4) {
-        assertGoneAfter = 4;
+    if (read.assertGoneAfter < 4) {
+        read.assertGoneAfter = 4;
     }
-    read.integer("threshold", "WStableLimit", WStableLimit);
-    read.integer("threshold", "AxleWeightLimit", AxleWeightLimit);
-    read.integer("key_default", "size", buttonFontSize);
-    read.text("key_default", "font", buttonFontName);
-    read.text("LEDScreen", "font", ledFontName);
-    read.integer("LEDScreen", "size", ledFontHeight);
-    read.integer("LEDScreen", "LEDid", LEDid);
-    read.text("LEDScreen", "DCB", ledPortSettings);
-    read.integer("LEDScreen", "height", ledPixelHeight);
-    read.integer("LEDScreen", "width", ledPixelWidth);
-    read.text("MEGA128", "DCB", controllerPortSettings);
-    read.flag("behavior", "recordwasterbook", recordwasterbook);
-    read.flag("behavior", "judgeall", judgeall);
-    read.flag("behavior", "test4light", test4light);
-    for (int n = 1; n <= 99; ++n) {
-        read.text("prompt", ("msg" + std::to_string(n)).c_str(), promptText[n]);
+    for (std::size_t n = 1; n < read.promptText.size(); ++n) {
+        if (auto text = file.read("prompt", "msg" + std::to_string(n))) {
+            read.promptText[n] = *text;
+        }
     }
-    read.charset("prompt", "charset", textCharset);
-    read.charset("login", "charset", inputCharset);
-    // An installation whose results database is not the data source "testdata" names its own.
-    read.text("database", "connection", databaseConnection);
+    read.textCharset = charsetOf(file, "prompt");
+    read.inputCharset = charsetOf(file, "login");
+    controlSettings = read;
     captions = readCaptions(file);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/forms/geometry.h"
 #include "platform/settings_file.h"
 
 #include <array>
@@ -9,43 +10,51 @@
 // Settings of control.ini that are not captions, named after their keys where the key names
 // them. Read once while the main window is built; touched only on the user-interface thread.
 
-// tm_limit
-extern std::int32_t startResAfter;
-extern std::uint32_t assertGoneAfter;
-extern std::uint32_t time4braketest;
-extern float time4tipsrollerrun;
-// threshold
-extern std::int32_t WStableLimit;
-extern std::int32_t AxleWeightLimit;
-// key_default: the main window's three buttons (size in points).
-extern std::int32_t buttonFontSize;
-extern std::string buttonFontName;
-// LEDScreen
-extern std::string ledFontName;
-extern std::int32_t ledFontHeight;
-extern std::int32_t LEDid;
-extern std::string ledPortSettings;
-extern std::int32_t ledPixelHeight;
-extern std::int32_t ledPixelWidth;
-// MEGA128
-extern std::string controllerPortSettings;
-// behavior: on only for the exact text "yes".
-extern bool recordwasterbook;
-extern bool judgeall;
-extern bool test4light;
-// prompt: guidance text n is key msg<n>, index 1..99 (entry 0 unused).
-extern std::array<std::string, 100> promptText;
-// Font character sets: prompt/charset for configurable labels, login/charset for the
-// booking window's input boxes.
-extern std::int32_t textCharset;
-extern std::int32_t inputCharset;
-// database/connection: the results database's connection text, the data source "testdata"
-// with the user "postgres" unless the file names another one.
 inline constexpr const char* defaultDatabaseConnection = "DSN=testdata;UID=postgres;PWD=48310936";
-extern std::string databaseConnection;
 
-// Every setting above to its built-in default: what the line runs with when the file, a
-// section or a key is missing.
+// The guidance texts when the file has none: two blanks each, none at index 0.
+std::array<std::string, 100> defaultPromptTexts();
+
+struct ControlSettings {
+    // tm_limit
+    std::int32_t startResAfter = 30;
+    std::uint32_t assertGoneAfter = 8;
+    std::uint32_t time4braketest = 8;
+    float time4tipsrollerrun = 2.2f;
+    // threshold
+    std::int32_t WStableLimit = 10;
+    std::int32_t AxleWeightLimit = 100;
+    // key_default: the main window's three buttons (size in points).
+    std::int32_t buttonFontSize = 24;
+    std::string buttonFontName = "ms sans serif";
+    // LEDScreen
+    std::string ledFontName = "ms sans serif";
+    std::int32_t ledFontHeight = 16;
+    std::int32_t LEDid = 1;
+    std::string ledPortSettings = "115200,N,8,1";
+    std::int32_t ledPixelHeight = 16;
+    std::int32_t ledPixelWidth = 128;
+    // MEGA128
+    std::string controllerPortSettings = "57600,N,8,1";
+    // behavior: on only for the exact text "yes".
+    bool recordwasterbook = false;
+    bool judgeall = false;
+    bool test4light = false;
+    // prompt: guidance text n is key msg<n>, index 1..99 (entry 0 unused).
+    std::array<std::string, 100> promptText = defaultPromptTexts();
+    // Font character sets: prompt/charset for configurable labels, login/charset for the
+    // booking window's input boxes; the default text is "THAI_CHARSET".
+    std::int32_t textCharset = platform::charsets::thai;
+    std::int32_t inputCharset = platform::charsets::thai;
+    // database/connection: the results database's connection text, the data source "testdata"
+    // with the user "postgres" unless the file names another one.
+    std::string databaseConnection = defaultDatabaseConnection;
+};
+// The settings the program runs with.
+extern ControlSettings controlSettings;
+
+// Every setting to its built-in default: what the line runs with when the file, a section or
+// a key is missing.
 void setControlSettingsDefaults();
 
 // The folder of control.ini and the inspection item list: the registry's dir4inifile when it

@@ -144,8 +144,9 @@ void TMainForm::readSettingsFile() {
 }
 
 void TMainForm::bindDevices() {
-    controller.attach(bindDevice(controllerDevice, "MEGA128_1", controllerPortSettings, *this));
-    ledReader = bindDevice(ledScreenDevice, "LEDscr1", ledPortSettings, *this);
+    controller.attach(
+        bindDevice(controllerDevice, "MEGA128_1", controlSettings.controllerPortSettings, *this));
+    ledReader = bindDevice(ledScreenDevice, "LEDscr1", controlSettings.ledPortSettings, *this);
 }
 
 void TMainForm::readBookingRegistryValues() {
@@ -162,15 +163,15 @@ void TMainForm::prepareGuidanceImages() {
 }
 
 void TMainForm::showTitleGuidance() {
-    guideLine1 = promptText[31];
-    guideLine2 = promptText[32];
+    guideLine1 = controlSettings.promptText[31];
+    guideLine2 = controlSettings.promptText[32];
     showGuidance();
 }
 
 void TMainForm::applyButtonsAndCaptions() {
     for (platform::Button* button : {&Button1, &Button2, &Button3}) {
-        button->setFontName(buttonFontName);
-        button->setFontHeight(pixelsOfPoints(buttonFontSize));
+        button->setFontName(controlSettings.buttonFontName);
+        button->setFontHeight(pixelsOfPoints(controlSettings.buttonFontSize));
     }
     Button1.setCaption(captions.k_start);
     Button2.setCaption(captions.k_calibration);
@@ -179,14 +180,14 @@ void TMainForm::applyButtonsAndCaptions() {
 }
 
 void TMainForm::applyTitle() {
-    Label1.setFontCharset(textCharset);
+    Label1.setFontCharset(controlSettings.textCharset);
     Label1.setCaption(captions.big_caption);
 }
 
 void TMainForm::sizeLineImages() {
     for (platform::Image* screen : {&screen1, &screen2}) {
-        screen->setWidth(ledPixelWidth);
-        screen->setHeight(ledPixelHeight);
+        screen->setWidth(controlSettings.ledPixelWidth);
+        screen->setHeight(controlSettings.ledPixelHeight);
     }
 }
 
@@ -256,7 +257,7 @@ void TMainForm::Button2Click() {
         }
     }
     controller.empty();
-    guideLine1 = promptText[39];
+    guideLine1 = controlSettings.promptText[39];
     guideLine2 = std::string(16, ' ');
 }
 

@@ -12,19 +12,19 @@ std::unique_ptr<OdbcConnection> connection;
 
 OdbcConnection& database() {
     if (!connection) {
-        connection = std::make_unique<OdbcConnection>(databaseConnection);
+        connection = std::make_unique<OdbcConnection>(controlSettings.databaseConnection);
     }
     return *connection;
 }
 
 std::string toDatabase(const std::string& text) {
-    return platform::utf8FromCharset(text, inputCharset);
+    return platform::utf8FromCharset(text, controlSettings.inputCharset);
 }
 
 DbRow fromDatabase(DbRow row) {
     for (auto& [column, value] : row) {
         if (value) {
-            *value = platform::charsetFromUtf8(*value, inputCharset);
+            *value = platform::charsetFromUtf8(*value, controlSettings.inputCharset);
         }
     }
     return row;

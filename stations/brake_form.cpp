@@ -57,7 +57,7 @@ Tbform::Tbform() : Form("bform", "Tbform") {
 }
 
 void Tbform::FormPaint() {
-    Label1.setFontCharset(textCharset);
+    Label1.setFontCharset(controlSettings.textCharset);
 }
 
 void Tbform::FormClose() {

@@ -153,8 +153,8 @@ std::uint32_t parkBrakeVerdict(const ParkBrakeCheck& check, AxleWeights& weights
 }
 
 std::uint32_t judgeServiceBrake(std::int32_t pos) {
-    ServiceBrakeCheck check{brakeMeasurement.maxForceLeft, brakeMeasurement.maxForceRight, judgeall,
-                            laterPlanned(serviceBrakePosOfAxle, pos)};
+    ServiceBrakeCheck check{brakeMeasurement.maxForceLeft, brakeMeasurement.maxForceRight,
+                            controlSettings.judgeall, laterPlanned(serviceBrakePosOfAxle, pos)};
     if (check.judgeall && !check.laterAxlePlanned) {
         check.axleCount = bookedAxleCount();
         check.row = findRow("workdata", "RegisterNumber", plateNumber);

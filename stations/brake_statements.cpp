@@ -109,7 +109,7 @@ void storeServiceBrake(std::int32_t pos) {
     const std::string curveRight = brakeCurveRight();
     runStatement(serviceBrakeStatement(r, plateNumber));
     runStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
-    if (recordwasterbook) {
+    if (controlSettings.recordwasterbook) {
         runStatement(serviceBrakeStatement(r, testDateTime));
         runStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, testDateTime));
     }
@@ -119,7 +119,7 @@ void storeParkBrake(std::int32_t pos) {
     const std::int32_t axle = axleOfStep[pos];
     runStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
                                     brakeMeasurement.maxForceRight, plateNumber));
-    if (recordwasterbook) {
+    if (controlSettings.recordwasterbook) {
         runStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
                                         brakeMeasurement.maxForceRight, testDateTime));
     }

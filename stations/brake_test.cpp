@@ -108,19 +108,19 @@ void testerStopped() {
     if (stepPhase == brakingPhase) {
         phaseStartTick = tickCount;
         brakeMeasurement.brakeDone = true;
-        guideLine2 = promptText[15];
+        guideLine2 = controlSettings.promptText[15];
         showGuidance();
         prompt(guideLine2);
         return;
     }
     ++brakeMeasurement.brakeRestartCount;
     if (brakeMeasurement.brakeRestartCount < givenUpAtRestart) {
-        guideLine2 = promptText[25];
+        guideLine2 = controlSettings.promptText[25];
         prompt(guideLine2);
         restartBrakeTest();
         showGuidance();
     } else if (brakeMeasurement.brakeRestartCount == givenUpAtRestart) {
-        guideLine1 = promptText[45];
+        guideLine1 = controlSettings.promptText[45];
         prompt(guideLine1);
         guideLine2.clear();
         showGuidance();
@@ -134,7 +134,7 @@ void wheelsOnRollers() {
     phaseStartTick = tickCount;
     brakeMeasurement.brakeSampleCount = 0;
     sendToController("5");
-    guideLine1 = promptText[24];
+    guideLine1 = controlSettings.promptText[24];
     showGuidance();
     prompt(guideLine1);
 }
@@ -149,7 +149,7 @@ void wheelOffCentre() {
 // A startResAfter below 1 ends the spin-up on its first reading instead of never.
 void spinUpReading() {
     ++brakeMeasurement.brakeSampleCount;
-    if (brakeMeasurement.brakeSampleCount < startResAfter) {
+    if (brakeMeasurement.brakeSampleCount < controlSettings.startResAfter) {
         return;
     }
     if (atServiceBrake()) {
@@ -158,15 +158,15 @@ void spinUpReading() {
         resMaxRight = 0;
         brakeMeasurement.brakeSampleCount = 0;
         brakeRingNext = 0;
-        guideLine2 = promptText[26];
+        guideLine2 = controlSettings.promptText[26];
         phaseStartTick = tickCount;
         prompt(guideLine2);
         showGuidance();
     } else {
-        prompt(promptText[27]);
+        prompt(controlSettings.promptText[27]);
         stationKind = parkBrakeKind;
         startBraking();
-        guideLine1 = promptText[27];
+        guideLine1 = controlSettings.promptText[27];
         guideLine2 = std::string(16, ' ');
         showGuidance();
     }
@@ -231,8 +231,8 @@ void valueLine(const ControllerLine& line) {
 void waitTick(std::uint32_t e) {
     if (std::uint64_t{e} == std::uint64_t{5} * registrySettings.heartbeat &&
         brakeMeasurement.brakeRetestCount != 0) {
-        guideLine2 = promptText[13];
-        guideLine1 = promptText[14];
+        guideLine2 = controlSettings.promptText[13];
+        guideLine1 = controlSettings.promptText[14];
         showGuidance();
         prompt(guideLine2);
     }
@@ -240,8 +240,9 @@ void waitTick(std::uint32_t e) {
 
 void resistanceTick(std::uint32_t e) {
     if (e % registrySettings.heartbeat == 0) {
-        guideLine2 = promptText[26] + "  " + std::to_string(e / registrySettings.heartbeat + 1) +
-                     " " + captions.secondsWord;
+        guideLine2 = controlSettings.promptText[26] + "  " +
+                     std::to_string(e / registrySettings.heartbeat + 1) + " " +
+                     captions.secondsWord;
         showGuidance();
         prompt(guideLine2);
     }
@@ -249,8 +250,8 @@ void resistanceTick(std::uint32_t e) {
         startBraking();
         brakeMeasurement.resistanceLeft = resMaxLeft;
         brakeMeasurement.resistanceRight = resMaxRight;
-        prompt(promptText[28]);
-        guideLine1 = promptText[28];
+        prompt(controlSettings.promptText[28]);
+        guideLine1 = controlSettings.promptText[28];
         showGuidance();
     }
 }
@@ -262,8 +263,8 @@ void brakingTick(std::uint32_t e) {
         prompt(guideLine2);
     }
     if (brakeMeasurement.brakeDone ||
-        e > (std::uint64_t{time4braketest} - 5) * registrySettings.heartbeat) {
-        guideLine2 = promptText[15];
+        e > (std::uint64_t{controlSettings.time4braketest} - 5) * registrySettings.heartbeat) {
+        guideLine2 = controlSettings.promptText[15];
         showGuidance();
         phaseStartTick = tickCount;
         stepPhase = brakeResultPhase;
@@ -274,12 +275,12 @@ void brakingTick(std::uint32_t e) {
 
 void showVerdict(std::uint32_t verdict) {
     if (!brakeFailed(verdict)) {
-        guideLine2 = promptText[19];
+        guideLine2 = controlSettings.promptText[19];
     } else {
-        guideLine2 = promptText[20];
+        guideLine2 = controlSettings.promptText[20];
         ++brakeMeasurement.brakeRetestCount;
         if (brakeMeasurement.brakeRetestCount < registrySettings.ReTestTimes) {
-            guideLine2 += "  " + promptText[21];
+            guideLine2 += "  " + controlSettings.promptText[21];
             restartBrakeTest();
         }
     }
@@ -293,8 +294,9 @@ void resultTick(std::uint32_t e) {
     const std::int32_t pos = stepPos;
     const auto stillHere = [pos] { return stepPos == pos && stepPhase == brakeResultPhase; };
     if (reachedNow(e, 0.2)) {
-        guideLine1 = captions.ordinalWord[axle()] + promptText[16] +
-                     (atServiceBrake() ? promptText[17] : promptText[18]);
+        guideLine1 =
+            captions.ordinalWord[axle()] + controlSettings.promptText[16] +
+            (atServiceBrake() ? controlSettings.promptText[17] : controlSettings.promptText[18]);
         guideLine2 = std::to_string(brakeMeasurement.maxForceLeft) + "  " +
                      std::to_string(brakeMeasurement.maxForceRight);
         showGuidance();
@@ -318,15 +320,17 @@ void resultTick(std::uint32_t e) {
 }
 
 void leavingTick(std::uint32_t e) {
-    const std::int64_t tip = truncate32(registrySettings.heartbeat * double{time4tipsrollerrun});
-    const std::int64_t tipAgain = std::int64_t{truncate32(time4tipsrollerrun + 0.6)} *
-                                  std::int64_t{registrySettings.heartbeat};
+    const std::int64_t tip =
+        truncate32(registrySettings.heartbeat * double{controlSettings.time4tipsrollerrun});
+    const std::int64_t tipAgain =
+        std::int64_t{truncate32(controlSettings.time4tipsrollerrun + 0.6)} *
+        std::int64_t{registrySettings.heartbeat};
     if (e == tip || e == tipAgain) {
-        guideLine2 = promptText[35];
+        guideLine2 = controlSettings.promptText[35];
         prompt(guideLine2);
         showGuidance();
     } else if (brakeMeasurement.vehicleLeft ||
-               e > std::uint64_t{assertGoneAfter} * registrySettings.heartbeat) {
+               e > std::uint64_t{controlSettings.assertGoneAfter} * registrySettings.heartbeat) {
         advanceStep();
     }
 }
@@ -343,11 +347,12 @@ void enterBrakeStep() {
     if (std::find(parkBrakePosOfAxle.begin(), parkBrakePosOfAxle.end(), stepPos) ==
         parkBrakePosOfAxle.end()) {
         stationKind = serviceBrakeKind;
-        guideLine2 = promptText[44];
+        guideLine2 = controlSettings.promptText[44];
     } else {
         stationKind = parkBrakeKind;
-        guideLine2 =
-            testPlan[stepPos - 1] == 0 ? captions.ordinalWord[a] + promptText[44] : promptText[7];
+        guideLine2 = testPlan[stepPos - 1] == 0
+                         ? captions.ordinalWord[a] + controlSettings.promptText[44]
+                         : controlSettings.promptText[7];
         form.Label4.hide();
         form.Label5.hide();
     }

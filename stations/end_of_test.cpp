@@ -25,18 +25,18 @@ std::uint32_t elapsed() {
 
 void showEndText() {
     stepPhase = endTextPhase;
-    bform->Label1.setCaption(promptText[8]);
+    bform->Label1.setCaption(controlSettings.promptText[8]);
     phaseStartTick = tickCount;
     guideLine1 = plateNumber;
-    guideLine2 = promptText[8];
+    guideLine2 = controlSettings.promptText[8];
     showGuidance();
 }
 
 void showLateParkFailure() {
     stepPhase = lateFailurePhase;
     phaseStartTick = tickCount;
-    guideLine1 = promptText[18];
-    guideLine2 = promptText[20];
+    guideLine1 = controlSettings.promptText[18];
+    guideLine2 = controlSettings.promptText[20];
     showGuidance();
     bform->Label1.setCaption(guideLine2);
 }

@@ -24,7 +24,7 @@ TSideSlip::TSideSlip() : Form("SideSlip", "TSideSlip") {
 }
 
 void TSideSlip::FormPaint() {
-    Label1.setFontCharset(textCharset);
+    Label1.setFontCharset(controlSettings.textCharset);
 }
 
 void TSideSlip::FormClose() {

@@ -36,7 +36,7 @@ void storeSideSlip() {
     const std::string assignment =
         " set \"SideSlip" + std::to_string(axleOfStep[sideSlipPos]) + "\"=" + maxText();
     runStatement("update workdata" + assignment + whereVehicleRow(plateNumber));
-    if (recordwasterbook) {
+    if (controlSettings.recordwasterbook) {
         runStatement("update wastebook" + assignment + whereHistoryRow(testDateTime));
     }
 }
@@ -54,7 +54,7 @@ void takeLine(const ControllerLine& line) {
     }
     const std::int32_t w =
         scaleWeighInteger(line.secondNumber(), zeroWeighLeft, registrySettings.XScaleL);
-    if (w > AxleWeightLimit && !sideSlipDone) {
+    if (w > controlSettings.AxleWeightLimit && !sideSlipDone) {
         sideSlipDone = true;
         phaseStartTick = tickCount;
         stepPhase = resultPhase;
@@ -74,7 +74,7 @@ void enterSideSlip() {
     stationKind = sideSlipKind;
     stepPhase = measuringPhase;
     guideLine1 = plateNumber;
-    guideLine2 = promptText[3];
+    guideLine2 = controlSettings.promptText[3];
     SideSlip->show();
     SideSlip->Label1.setCaption(guideLine2);
     SideSlip->Label2.setCaption("0.0 m/km");
@@ -100,7 +100,7 @@ void sideSlipLines() {
     }
     const std::string value = maxText() + "m/km";
     SideSlip->Label1.setCaption("SideSlip " + value);
-    guideLine2 = promptText[38] + " " + value;
+    guideLine2 = controlSettings.promptText[38] + " " + value;
     showGuidance();
     sendToController("I");
 }

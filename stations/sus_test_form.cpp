@@ -65,7 +65,7 @@ Tsustest::Tsustest() : Form("sustest", "Tsustest") {
 // Without its picture the window keeps its plain colour: an error box on every repaint would
 // cover the curves while a wheel is being measured.
 void Tsustest::FormPaint(platform::Canvas& canvas) {
-    Label1.setFontCharset(textCharset);
+    Label1.setFontCharset(controlSettings.textCharset);
     try {
         tileBackground(canvas, "background22.bmp");
     } catch (const platform::Exception&) {

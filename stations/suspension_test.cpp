@@ -146,7 +146,7 @@ void enterSuspension() {
     sendToController(left ? "a" : "b");
 
     Tsustest& s = *sustest;
-    s.Label1.setCaption(promptText[42]);
+    s.Label1.setCaption(controlSettings.promptText[42]);
     if (left) {
         s.Label6.setCaption(" ");
         s.Label7.setCaption(" ");
@@ -165,7 +165,7 @@ void enterSuspension() {
     s.show();
 
     guideLine1 = plateNumber;
-    guideLine2 = promptText[42];
+    guideLine2 = controlSettings.promptText[42];
     showGuidance();
     weighing.weighSampleLeft = weighing.wheelWeightLeftOf[a];
     weighing.weighSampleRight = weighing.wheelWeightRightOf[a];
@@ -213,7 +213,7 @@ void evaluateSuspension(std::int32_t position) {
     if (lastWheel) {
         runStatement(imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
     }
-    if (!recordwasterbook) {
+    if (!controlSettings.recordwasterbook) {
         return;
     }
     if (rated) {

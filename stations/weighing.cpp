@@ -85,9 +85,9 @@ void startStreaming() {
     stepPhase = streamingPhase;
     phaseStartTick = tickCount;
     sendToController("W");
-    showOnWindow(promptText[37]);
+    showOnWindow(controlSettings.promptText[37]);
     axleWeight = 0;
-    guideLine1 = promptText[37];
+    guideLine1 = controlSettings.promptText[37];
     showGuidance();
 }
 
@@ -131,14 +131,15 @@ void takeLine(const ControllerLine& line) {
         bform->Label6.setCaption(std::to_string(weighing.weighTotal));
     }
 
-    if (std::llabs(std::int64_t{weighing.weighTotal} - previousTotal) >= WStableLimit) {
+    if (std::llabs(std::int64_t{weighing.weighTotal} - previousTotal) >=
+        controlSettings.WStableLimit) {
         restartStability();
     }
-    if (weighing.weighTotal <= AxleWeightLimit) {
+    if (weighing.weighTotal <= controlSettings.AxleWeightLimit) {
         restartStability();
     }
     previousTotal = weighing.weighTotal;
-    if (weighing.weighTotal > AxleWeightLimit && tickCount % 16 == 0) {
+    if (weighing.weighTotal > controlSettings.AxleWeightLimit && tickCount % 16 == 0) {
         guideLine2 = std::to_string(weighing.weighTotal) + " kg";
         showGuidance();
     }
@@ -161,7 +162,8 @@ void enterWeighing() {
 
     const bool platesText =
         registrySettings.dedicWeigher == 0 || registrySettings.dedicWeigher == 3;
-    guideLine1 = axleName[axle()] + " " + (platesText ? promptText[5] : promptText[6]);
+    guideLine1 = axleName[axle()] + " " +
+                 (platesText ? controlSettings.promptText[5] : controlSettings.promptText[6]);
     showGuidance();
 
     if (onPlates()) {
@@ -203,7 +205,7 @@ void weighingTick() {
     if (stepPhase == settlingPhase &&
         tickCount - phaseStartTick >= std::uint64_t{settleSeconds} * registrySettings.heartbeat) {
         startStreaming();
-    } else if (stepPhase == streamingPhase && axleWeight > AxleWeightLimit &&
+    } else if (stepPhase == streamingPhase && axleWeight > controlSettings.AxleWeightLimit &&
                weighing.weighStable) {
         finishWeighing();
     }

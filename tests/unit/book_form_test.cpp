@@ -69,8 +69,8 @@ TEST_F(BookForm, PaintTilesItsPictureAndAppliesCaptionsAndCharacterSets) {
     HeadlessCanvas canvas;
     captions.form_caption = "booking";
     captions.label_axlecount = "";
-    textCharset = charsets::gb2312;
-    inputCharset = charsets::ansi;
+    controlSettings.textCharset = charsets::gb2312;
+    controlSettings.inputCharset = charsets::ansi;
 
     book->paint(canvas);
     book->activated();

@@ -37,12 +37,12 @@ protected:
         std::filesystem::current_path(dir.path());
         writeFile(modelListFile, "OLD MODEL\r\n");
         writeFile(ownerListFile, "");
-        const std::string connection = databaseConnection;
+        const std::string connection = controlSettings.databaseConnection;
         app = std::make_unique<platform::Application>("inspline");
         createLineForms(*app);
         // The main window read its settings; the test's database and code page stay.
-        databaseConnection = connection;
-        inputCharset = 0;
+        controlSettings.databaseConnection = connection;
+        controlSettings.inputCharset = 0;
         book = bookForm;
         ASSERT_TRUE(services.messageBoxes.empty()) << services.messageBoxes[0].text;
     }
@@ -318,7 +318,7 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
 }
 
 TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
-    recordwasterbook = true;
+    controlSettings.recordwasterbook = true;
     inspectionItems = {};
     inspectionItems[0] = "AxleWeight1";
     inspectionItems[1] = "SideSlip1";
@@ -356,7 +356,7 @@ TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
 }
 
 TEST_P(Booking, AFirstInspectionGetsAHistoryRowForItsResults) {
-    recordwasterbook = true;
+    controlSettings.recordwasterbook = true;
     enterNewVehicle("NEW1", "Ann", "M1");
     book->btnStart.click();
 
@@ -378,10 +378,10 @@ TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) 
         {"unreachable",
          [] {
              closeResultsDatabase();
-             databaseConnection = "DSN=no_such_inspline_source";
+             controlSettings.databaseConnection = "DSN=no_such_inspline_source";
          }},
     };
-    recordwasterbook = true;
+    controlSettings.recordwasterbook = true;
     for (const Case& c : cases) {
         enterNewVehicle("BROKEN1", "Ann", "M1");
         testPlan.fill(0);

@@ -33,16 +33,16 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        const std::string connection = databaseConnection;
+        const std::string connection = controlSettings.databaseConnection;
         services.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
         app = std::make_unique<platform::Application>("inspline");
         createLineForms(*app);
         main = MainForm;
-        databaseConnection = connection;
+        controlSettings.databaseConnection = connection;
         closeResultsDatabase();
 
-        for (std::size_t n = 1; n < promptText.size(); ++n) {
-            promptText[n] = "t" + std::to_string(n);
+        for (std::size_t n = 1; n < controlSettings.promptText.size(); ++n) {
+            controlSettings.promptText[n] = "t" + std::to_string(n);
         }
         brakeMeasurement = {};
         weighing = {};
@@ -101,7 +101,7 @@ protected:
     // of resistance on each tick.
     void toBraking(ForcePair resistance = {}) {
         line("BO");
-        for (std::int32_t i = 0; i < startResAfter; ++i) {
+        for (std::int32_t i = 0; i < controlSettings.startResAfter; ++i) {
             line(value({}));
         }
         while (stepPhase == brakeResistancePhase) {

@@ -151,7 +151,7 @@ TEST_P(BrakeRun, TheSpinUpCountsStartResAfterReadingsAndAtLeastOne) {
     } cases[] = {{30, 30}, {3, 3}, {1, 1}, {0, 1}, {-5, 1}};
     plan({9});
     for (const auto& c : cases) {
-        startResAfter = c.setting;
+        controlSettings.startResAfter = c.setting;
         enter(9);
         line("BO");
         line("BO");
@@ -164,7 +164,7 @@ TEST_P(BrakeRun, TheSpinUpCountsStartResAfterReadingsAndAtLeastOne) {
         line(value({}));
         EXPECT_EQ(stepPhase, brakeResistancePhase) << c.setting;
     }
-    startResAfter = 30;
+    controlSettings.startResAfter = 30;
 }
 
 TEST_P(BrakeRun, TheTesterStoppingBeforeBrakingRestartsTwiceThenGivesThePositionUp) {
@@ -229,7 +229,7 @@ std::optional<std::string> column(const DbRow& row, const std::string& name) {
 // The whole measurement of a service brake on axle 1, 1000 kg: resistance (100, 60) N, then
 // braking that peaks at (3000, 2900) N with the largest difference at (1000, 400) N.
 TEST_P(BrakeStation, AServiceBrakeRunStoresItsResultsAndCurves) {
-    recordwasterbook = true;
+    controlSettings.recordwasterbook = true;
     runStatement("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
                  "values('O''NEIL','2026-03-14 09:26:53')");
     plan({9});
@@ -542,7 +542,7 @@ TEST_P(BrakeRun, APendingVehicleCheckIsNoFailure) {
         plan(c.planned);
         parkBrakeAxles = c.parkAxles;
         setAxleCount(c.axleCount);
-        judgeall = c.judgeall;
+        controlSettings.judgeall = c.judgeall;
         enter(c.pos);
         toBraking();
         brake({{4000, 4000}});
@@ -554,7 +554,7 @@ TEST_P(BrakeRun, APendingVehicleCheckIsNoFailure) {
         tick(130);
         EXPECT_EQ(stepPhase, brakeLeavingPhase) << c.label;
     }
-    judgeall = false;
+    controlSettings.judgeall = false;
 }
 
 // Park brake on axle 2 of three axles: its vehicle check needs axle 3's weight, so it is made
@@ -720,7 +720,7 @@ TEST_P(BrakeStation, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
             runStatement("update workdata set " + c.row);
         }
         plan(c.planned);
-        judgeall = c.judgeall;
+        controlSettings.judgeall = c.judgeall;
         brakeMeasurement.maxForceLeft = c.left;
         brakeMeasurement.maxForceRight = c.right;
         parkBrakeAxles = c.parkAxles;

@@ -215,10 +215,10 @@ TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {
         {cal.Button3, 33, 23, {&cal.Button8}},
     };
     for (const auto& c : cases) {
-        promptText[c.prompt] = "prompt " + std::to_string(c.prompt);
+        controlSettings.promptText[c.prompt] = "prompt " + std::to_string(c.prompt);
         c.start.click();
         EXPECT_EQ(stepPos, c.view);
-        EXPECT_EQ(guideLine2, promptText[c.prompt]);
+        EXPECT_EQ(guideLine2, controlSettings.promptText[c.prompt]);
         for (platform::Button* point :
              {&cal.Button4, &cal.Button5, &cal.Button6, &cal.Button7, &cal.Button8}) {
             const bool wanted =

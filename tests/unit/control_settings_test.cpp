@@ -16,22 +16,23 @@ void readFrom(const std::string& text) {
 
 TEST(ControlSettings, WithoutAFileEverySettingHasItsDefault) {
     readFrom("");
-    EXPECT_EQ(startResAfter, 30);
-    EXPECT_EQ(WStableLimit, 10);
-    EXPECT_EQ(AxleWeightLimit, 100);
-    EXPECT_EQ(assertGoneAfter, 8u);
-    EXPECT_EQ(time4braketest, 8u);
-    EXPECT_FLOAT_EQ(time4tipsrollerrun, 2.2f);
-    EXPECT_EQ(ledPixelWidth, 128);
-    EXPECT_EQ(ledPixelHeight, 16);
-    EXPECT_EQ(LEDid, 1);
-    EXPECT_EQ(ledPortSettings, "115200,N,8,1");
-    EXPECT_EQ(controllerPortSettings, "57600,N,8,1");
-    EXPECT_FALSE(recordwasterbook || judgeall || test4light);
-    EXPECT_EQ(textCharset, 222);
-    EXPECT_EQ(inputCharset, 222);
+    EXPECT_EQ(controlSettings.startResAfter, 30);
+    EXPECT_EQ(controlSettings.WStableLimit, 10);
+    EXPECT_EQ(controlSettings.AxleWeightLimit, 100);
+    EXPECT_EQ(controlSettings.assertGoneAfter, 8u);
+    EXPECT_EQ(controlSettings.time4braketest, 8u);
+    EXPECT_FLOAT_EQ(controlSettings.time4tipsrollerrun, 2.2f);
+    EXPECT_EQ(controlSettings.ledPixelWidth, 128);
+    EXPECT_EQ(controlSettings.ledPixelHeight, 16);
+    EXPECT_EQ(controlSettings.LEDid, 1);
+    EXPECT_EQ(controlSettings.ledPortSettings, "115200,N,8,1");
+    EXPECT_EQ(controlSettings.controllerPortSettings, "57600,N,8,1");
+    EXPECT_FALSE(controlSettings.recordwasterbook || controlSettings.judgeall ||
+                 controlSettings.test4light);
+    EXPECT_EQ(controlSettings.textCharset, 222);
+    EXPECT_EQ(controlSettings.inputCharset, 222);
     for (int n = 1; n <= 99; ++n) {
-        EXPECT_EQ(promptText[n], "  ") << n;
+        EXPECT_EQ(controlSettings.promptText[n], "  ") << n;
     }
 }
 
@@ -53,9 +54,9 @@ TEST(ControlSettings, TimingValuesAreAdjustedIntoTheirRanges) {
     };
     for (const auto& c : cases) {
         readFrom(c.file);
-        EXPECT_EQ(time4braketest, c.braketest) << c.file;
-        EXPECT_EQ(assertGoneAfter, c.goneAfter) << c.file;
-        EXPECT_FLOAT_EQ(time4tipsrollerrun, c.tipsAt) << c.file;
+        EXPECT_EQ(controlSettings.time4braketest, c.braketest) << c.file;
+        EXPECT_EQ(controlSettings.assertGoneAfter, c.goneAfter) << c.file;
+        EXPECT_FLOAT_EQ(controlSettings.time4tipsrollerrun, c.tipsAt) << c.file;
     }
 }
 
@@ -65,17 +66,17 @@ TEST(ControlSettings, ValueKinds) {
              "[prompt]\ncharset=gb2312_charset\nmsg15=\"  Drive on  \"\nmsg16=\n"
              "[login]\ncharset=GB2312_CHARSET\n"
              "[LEDScreen]\nDCB=9600,N,8,1\nwidth=12x\n");
-    EXPECT_EQ(WStableLimit, 10);
-    EXPECT_EQ(AxleWeightLimit, 250);
-    EXPECT_FALSE(recordwasterbook);
-    EXPECT_TRUE(judgeall);
-    EXPECT_EQ(textCharset, 0);
-    EXPECT_EQ(inputCharset, 134);
-    EXPECT_EQ(promptText[15], "  Drive on  ");
-    EXPECT_EQ(promptText[16], "");
-    EXPECT_EQ(promptText[17], "  ");
-    EXPECT_EQ(ledPortSettings, "9600,N,8,1");
-    EXPECT_EQ(ledPixelWidth, 128);
+    EXPECT_EQ(controlSettings.WStableLimit, 10);
+    EXPECT_EQ(controlSettings.AxleWeightLimit, 250);
+    EXPECT_FALSE(controlSettings.recordwasterbook);
+    EXPECT_TRUE(controlSettings.judgeall);
+    EXPECT_EQ(controlSettings.textCharset, 0);
+    EXPECT_EQ(controlSettings.inputCharset, 134);
+    EXPECT_EQ(controlSettings.promptText[15], "  Drive on  ");
+    EXPECT_EQ(controlSettings.promptText[16], "");
+    EXPECT_EQ(controlSettings.promptText[17], "  ");
+    EXPECT_EQ(controlSettings.ledPortSettings, "9600,N,8,1");
+    EXPECT_EQ(controlSettings.ledPixelWidth, 128);
 }
 
 TEST(ControlSettings, TheFileLiesInTheRegistrysFolderElseTheCurrentOne) {

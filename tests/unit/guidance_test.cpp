@@ -102,7 +102,7 @@ TEST_F(Guidance, OnlyTheLowByteOfTheAddressIsSent) {
         std::uint8_t sent;
     } cases[] = {{1, 0x01}, {257, 0x01}, {255, 0xFF}, {256, 0x00}, {-1, 0xFF}};
     for (const auto& c : cases) {
-        LEDid = c.id;
+        controlSettings.LEDid = c.id;
         EXPECT_EQ(sendOne().at(0), c.sent) << c.id;
     }
 }
@@ -125,8 +125,8 @@ TEST_F(Guidance, LitPixelsClearTheirBits) {
 TEST_F(Guidance, BothLinesAreDrawnWhiteOnBlackInTheLedFont) {
     guideLine1 = "AB C";
     guideLine2 = "ABCDEFGHIJKLMNOPQ";
-    ledFontName = "SimSun";
-    textCharset = charsets::gb2312;
+    controlSettings.ledFontName = "SimSun";
+    controlSettings.textCharset = charsets::gb2312;
     prepareGuidanceImages(lines.upper, lines.lower);
     showGuidance();
 
@@ -160,10 +160,10 @@ TEST_F(Guidance, FontHeightIsKeptWithinTenToSixteenPixels) {
         std::int32_t drawn;
     } cases[] = {{24, 16}, {17, 16}, {16, 16}, {13, 13}, {10, 10}, {8, 10}, {-5, 10}};
     for (const auto& c : cases) {
-        ledFontHeight = c.setting;
+        controlSettings.ledFontHeight = c.setting;
         prepareGuidanceImages(lines.upper, lines.lower);
         showGuidance();
-        EXPECT_EQ(ledFontHeight, c.drawn) << c.setting;
+        EXPECT_EQ(controlSettings.ledFontHeight, c.drawn) << c.setting;
         EXPECT_EQ(services.drawnTexts.back().font.height, c.drawn) << c.setting;
     }
 }
@@ -186,8 +186,8 @@ TEST_F(Guidance, FrameFollowsTheGeometryOfTheScreen) {
         {100000, 1, 5 + 2 * 512}, // taken as 4096 wide
     };
     for (const auto& c : cases) {
-        ledPixelWidth = c.width;
-        ledPixelHeight = c.height;
+        controlSettings.ledPixelWidth = c.width;
+        controlSettings.ledPixelHeight = c.height;
         guideLine1 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         prepareGuidanceImages(lines.upper, lines.lower);
         showGuidance();

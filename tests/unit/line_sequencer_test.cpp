@@ -198,7 +198,7 @@ TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
 
 TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
     for (std::uint32_t start : {0u, UINT32_MAX - 50}) { // the second one wraps tickCount
-        promptText[8] = "Thank you";
+        controlSettings.promptText[8] = "Thank you";
         plateNumber = "AB123";
         book({});
         tickCount = start;

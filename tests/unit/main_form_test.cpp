@@ -127,26 +127,26 @@ TEST_F(LineForms, WithoutSettingsTheTitleScreenShowsTheBuiltInTexts) {
 }
 
 TEST_F(LineForms, WithoutSettingsTheLineRunsWithTheBuiltInDefaults) {
-    EXPECT_EQ(startResAfter, 30);
-    EXPECT_EQ(WStableLimit, 10);
-    EXPECT_EQ(AxleWeightLimit, 100);
-    EXPECT_EQ(assertGoneAfter, 8u);
-    EXPECT_EQ(time4braketest, 8u);
-    EXPECT_FLOAT_EQ(time4tipsrollerrun, 2.2f);
-    EXPECT_EQ(ledPixelWidth, 128);
-    EXPECT_EQ(ledPixelHeight, 16);
-    EXPECT_EQ(LEDid, 1);
-    EXPECT_EQ(ledFontName, "ms sans serif");
-    EXPECT_EQ(ledFontHeight, 16);
-    EXPECT_EQ(ledPortSettings, "115200,N,8,1");
-    EXPECT_EQ(controllerPortSettings, "57600,N,8,1");
-    EXPECT_FALSE(recordwasterbook);
-    EXPECT_FALSE(judgeall);
-    EXPECT_FALSE(test4light);
-    EXPECT_EQ(textCharset, 222);
-    EXPECT_EQ(inputCharset, 222);
+    EXPECT_EQ(controlSettings.startResAfter, 30);
+    EXPECT_EQ(controlSettings.WStableLimit, 10);
+    EXPECT_EQ(controlSettings.AxleWeightLimit, 100);
+    EXPECT_EQ(controlSettings.assertGoneAfter, 8u);
+    EXPECT_EQ(controlSettings.time4braketest, 8u);
+    EXPECT_FLOAT_EQ(controlSettings.time4tipsrollerrun, 2.2f);
+    EXPECT_EQ(controlSettings.ledPixelWidth, 128);
+    EXPECT_EQ(controlSettings.ledPixelHeight, 16);
+    EXPECT_EQ(controlSettings.LEDid, 1);
+    EXPECT_EQ(controlSettings.ledFontName, "ms sans serif");
+    EXPECT_EQ(controlSettings.ledFontHeight, 16);
+    EXPECT_EQ(controlSettings.ledPortSettings, "115200,N,8,1");
+    EXPECT_EQ(controlSettings.controllerPortSettings, "57600,N,8,1");
+    EXPECT_FALSE(controlSettings.recordwasterbook);
+    EXPECT_FALSE(controlSettings.judgeall);
+    EXPECT_FALSE(controlSettings.test4light);
+    EXPECT_EQ(controlSettings.textCharset, 222);
+    EXPECT_EQ(controlSettings.inputCharset, 222);
     for (int n = 1; n <= 99; ++n) {
-        EXPECT_EQ(promptText[n], "  ") << "guidance text " << n;
+        EXPECT_EQ(controlSettings.promptText[n], "  ") << "guidance text " << n;
     }
     EXPECT_EQ(captions.secondsWord, "sec");
 
@@ -180,7 +180,7 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     registrySettings.heartbeat = 7;
     registrySettings.dedicWeigher = 0;
     registrySettings.leadstring = "Z";
-    promptText[31] = "old";
+    controlSettings.promptText[31] = "old";
     captions.k_start = "old";
     mainForm->controller.ctrlBusy = true;
 
@@ -216,7 +216,7 @@ TEST_F(LineForms, EachSequencerTickCountsOnce) {
 }
 
 TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
-    textCharset = charsets::gb2312;
+    controlSettings.textCharset = charsets::gb2312;
     captions.big_caption = "\xBC\xEC\xB2\xE2\xCF\xDF";
     mainForm->activated();
     EXPECT_EQ(mainForm->Label1.font().charset, charsets::gb2312);
@@ -226,7 +226,7 @@ TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
 // A box at every repaint would keep the title screen from ever taking a click.
 TEST_F(LineForms, PaintWithoutTheBackgroundSaysSoOnceThenPaintsPlain) {
     InTempDir cwd;
-    ledPixelWidth = 200;
+    controlSettings.ledPixelWidth = 200;
     HeadlessCanvas canvas;
 
     for (int paint = 1; paint <= 3; ++paint) {
@@ -255,8 +255,8 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
     mainForm->Button1.setCaption("changed");
     mainForm->Label1.setFontCharset(charsets::ansi);
     captions.k_exit = "leave";
-    ledPixelWidth = 200;
-    ledPixelHeight = 24;
+    controlSettings.ledPixelWidth = 200;
+    controlSettings.ledPixelHeight = 24;
     HeadlessCanvas canvas;
 
     mainForm->paint(canvas);
@@ -269,7 +269,7 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
     EXPECT_EQ(canvas.fills[0].picture.pixel(1, 0), colors::blue);
     EXPECT_EQ(mainForm->Button1.caption(), "start");
     EXPECT_EQ(mainForm->Button3.caption(), "leave");
-    EXPECT_EQ(mainForm->Label1.font().charset, textCharset);
+    EXPECT_EQ(mainForm->Label1.font().charset, controlSettings.textCharset);
     for (const Image* screen : {&mainForm->screen1, &mainForm->screen2}) {
         EXPECT_EQ(screen->bounds().width, 200);
         EXPECT_EQ(screen->bounds().height, 24);
@@ -369,7 +369,7 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
 
 TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
     stepPos = weigherViewPos;
-    promptText[39] = "CALIBRATION";
+    controlSettings.promptText[39] = "CALIBRATION";
     mainForm->controller.ctrlRxData.assign(10, 'x');
     mainForm->controller.ctrlParsePos = 4;
 

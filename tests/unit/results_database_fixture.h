@@ -48,21 +48,23 @@ protected:
     void SetUp() override {
         platform::installServices(&services);
         setControlSettingsDefaults();
-        inputCharset = 0;
+        controlSettings.inputCharset = 0;
         std::string schema;
         if (GetParam() == Server::SQLite) {
-            databaseConnection = "Driver=SQLite3;Database=" + (dir.path() / "testdata.db").string();
+            controlSettings.databaseConnection =
+                "Driver=SQLite3;Database=" + (dir.path() / "testdata.db").string();
             schema = ddlStatements(INSPLINE_SOURCE_DIR "/db/schema/sqlite.sql");
         } else {
             const char* server = std::getenv("INSPLINE_PG_DIR");
             const std::string serverDir = server != nullptr ? server : "";
-            databaseConnection = fileText(serverDir + "/connection.txt");
-            if (databaseConnection.empty()) {
+            controlSettings.databaseConnection = fileText(serverDir + "/connection.txt");
+            if (controlSettings.databaseConnection.empty()) {
                 const std::string reason = fileText(serverDir + "/skip.txt");
                 GTEST_SKIP() << (reason.empty() ? "no PostgreSQL server was started for the tests"
                                                 : reason);
             }
-            databaseConnection.erase(databaseConnection.find_last_not_of("\r\n") + 1);
+            controlSettings.databaseConnection.erase(
+                controlSettings.databaseConnection.find_last_not_of("\r\n") + 1);
             schema = "drop table if exists vehicledata, vehiclemodel, workdata, wastebook;" +
                      ddlStatements(INSPLINE_SOURCE_DIR "/db/schema/postgresql.sql");
         }
@@ -79,7 +81,7 @@ protected:
     // A connection of the test's own, around the program's code page conversions.
     OdbcConnection& raw() {
         if (!raw_) {
-            raw_ = std::make_unique<OdbcConnection>(databaseConnection);
+            raw_ = std::make_unique<OdbcConnection>(controlSettings.databaseConnection);
         }
         return *raw_;
     }

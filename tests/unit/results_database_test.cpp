@@ -75,7 +75,7 @@ TEST_P(ResultsDatabaseTest, QuotesInTextsAreStoredVerbatimAndChangeNoStatement) 
 }
 
 TEST_P(ResultsDatabaseTest, TextsAreStoredAsUtf8FromTheInputCodePage) {
-    inputCharset = 134;
+    controlSettings.inputCharset = 134;
     const std::string owner = "\xD5\xC5\xC8\xFD"; // 张三 in GB2312
     const std::string model = "\xBD\xDD\xB4\xEF"; // 捷达
     appendRow("vehicledata", {{"RegisterNumber", sqlText("B1")}, {"Owner", sqlText(owner)}});
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, ResultsDatabaseTest,
                          ::testing::Values(Server::SQLite, Server::PostgreSQL), serverName);
 
 TEST(ResultsDatabaseConnection, AnUnreachableDatabaseThrowsTheDriversMessage) {
-    databaseConnection = "DSN=inspline_no_such_source";
+    controlSettings.databaseConnection = "DSN=inspline_no_such_source";
     closeResultsDatabase();
     try {
         runStatement("delete from workdata");
@@ -130,7 +130,7 @@ TEST(ResultsDatabaseConnection, AnUnreachableDatabaseThrowsTheDriversMessage) {
         EXPECT_FALSE(e.message().empty());
     }
     EXPECT_THROW(findRow("workdata", "RegisterNumber", "A"), platform::Exception);
-    databaseConnection = defaultDatabaseConnection;
+    controlSettings.databaseConnection = defaultDatabaseConnection;
 }
 
 } // namespace

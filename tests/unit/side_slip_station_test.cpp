@@ -13,8 +13,8 @@ class SideSlipStation : public StationFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
-        promptText[3] = "Drive on";
-        promptText[38] = "Side slip";
+        controlSettings.promptText[3] = "Drive on";
+        controlSettings.promptText[38] = "Side slip";
         line->startTest({sideSlipPos});
     }
 
@@ -61,9 +61,9 @@ TEST_P(SideSlipStation, KeepsTheFirstReadingOfLargestMagnitude) {
 }
 
 TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
-    recordwasterbook = true;
+    controlSettings.recordwasterbook = true;
     line->commands(1);
-    line->arrive(sLine(-12, 100)); // exactly AxleWeightLimit
+    line->arrive(sLine(-12, 100)); // exactly controlSettings.AxleWeightLimit
     EXPECT_FALSE(sideSlipDone);
     tickCount = 40;
     const std::string rest = sLine(-50, 500);

@@ -23,10 +23,10 @@ class StationFixture : public ResultsDatabaseTest {
 protected:
     void SetUp() override {
         ResultsDatabaseTest::SetUp();
-        const std::string connection = databaseConnection;
+        const std::string connection = controlSettings.databaseConnection;
         line.emplace(services); // the main window takes the connection from control.ini
         tracePath_ = (dir.path() / "statements.txt").string();
-        databaseConnection = connection + ";Tracefile=" + tracePath_;
+        controlSettings.databaseConnection = connection + ";Tracefile=" + tracePath_;
         plateNumber = "AB123";
         testDateTime = {2026, 12, 12, 15, 30, 45, 0};
         weighing = {};
@@ -34,7 +34,7 @@ protected:
                       "values('AB123','2026-12-12 15:30:45')");
         raw().execute("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
                       "values('AB123','2026-12-12 15:30:45')");
-        recordwasterbook = false;
+        controlSettings.recordwasterbook = false;
         // One raw step is one kg on both weighers, one 0.1 m/km on the plate.
         registrySettings.XScaleL = 1000;
         registrySettings.XScaleR = 1000;

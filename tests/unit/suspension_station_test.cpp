@@ -17,7 +17,7 @@ class SuspensionStation : public StationFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
-        promptText[42] = "Shaking";
+        controlSettings.promptText[42] = "Shaking";
         registrySettings.dedicWeigher = 0;
         setStaticLoads(300, 250, 400, 350);
     }
@@ -142,7 +142,7 @@ TEST_P(SuspensionStation, OnlyWheelsOfAtLeast81KgAreRated) {
 }
 
 TEST_P(SuspensionStation, TheLastWheelStoresBothImbalancesAlsoInTheHistory) {
-    recordwasterbook = true;
+    controlSettings.recordwasterbook = true;
     setStaticLoads(300, 250, 80, 50); // the second axle too light to be rated
     absorbRatio = {70, 70, 70, 70};   // from an earlier vehicle
     start();

@@ -17,9 +17,9 @@ class WeighingStation : public StationFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
-        promptText[5] = "Plates";
-        promptText[6] = "Weigher";
-        promptText[37] = "Stand still";
+        controlSettings.promptText[5] = "Plates";
+        controlSettings.promptText[6] = "Weigher";
+        controlSettings.promptText[37] = "Stand still";
         axleName[1] = "1st";
         registrySettings.dedicWeigher = 1;
     }

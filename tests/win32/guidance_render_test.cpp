@@ -1,7 +1,7 @@
 #include "comm/device_table.h"
 #include "config/control_settings.h"
-#include "line/session_state.h"
 #include "guidance/guidance_screen.h"
+#include "line/session_state.h"
 #include "platform/forms/bitmap.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
@@ -96,7 +96,7 @@ public:
 // blank lower line leaves its bitmap dark.
 TEST_F(GuidanceRendering, FrameOfAShortLineAndAnEmptyOne) {
     setControlSettingsDefaults();
-    textCharset = charsets::ansi;
+    controlSettings.textCharset = charsets::ansi;
     TwoLines lines;
     const SIZE extent = extentOf(L"Hi", ledFont);
     for (const char* lower : {"", "  "}) {

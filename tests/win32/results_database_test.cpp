@@ -17,14 +17,14 @@ protected:
         : hostPath_("/tmp/inspline_win32_db_" + std::to_string(GetCurrentProcessId()) + ".db") {
         setControlSettingsDefaults();
         DeleteFileA(windowsPath().c_str());
-        databaseConnection = "Driver=SQLite3;Database=" + hostPath_;
+        controlSettings.databaseConnection = "Driver=SQLite3;Database=" + hostPath_;
         closeResultsDatabase();
         runStatement("create table vehicledata (\"RegisterNumber\" TEXT not null primary key, "
                      "\"Owner\" TEXT, \"Model\" TEXT)");
     }
     ~ResultsDatabaseUnderWine() override {
         closeResultsDatabase();
-        databaseConnection = defaultDatabaseConnection;
+        controlSettings.databaseConnection = defaultDatabaseConnection;
         DeleteFileA(windowsPath().c_str());
     }
 
@@ -41,7 +41,7 @@ private:
 };
 
 TEST_F(ResultsDatabaseUnderWine, StatementsAndLookupsRunWithChineseTextsAsUtf8) {
-    inputCharset = 134;
+    controlSettings.inputCharset = 134;
     const std::string owner = "\xD5\xC5\xC8\xFD"; // 张三 in GB2312
     appendRow("vehicledata", {{"RegisterNumber", sqlText("O'BRIEN")}, {"Owner", sqlText(owner)}});
     runStatement("insert into vehicledata(\"RegisterNumber\") values('A1'); "

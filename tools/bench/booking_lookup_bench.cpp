@@ -111,10 +111,10 @@ int run(int argc, char** argv) {
         return 2;
     }
     setControlSettingsDefaults();
-    inputCharset = 0;
-    databaseConnection = argv[1];
+    controlSettings.inputCharset = 0;
+    controlSettings.databaseConnection = argv[1];
     {
-        OdbcConnection db(databaseConnection);
+        OdbcConnection db(controlSettings.databaseConnection);
         std::printf("%s, %ld vehicles: filling...\n", db.dbmsName().c_str(), vehicles);
         const auto start = std::chrono::steady_clock::now();
         for (const char* table : {"vehicledata", "vehiclemodel", "workdata", "wastebook"}) {

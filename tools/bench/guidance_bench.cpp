@@ -5,8 +5,8 @@
 // times: guidance_bench --port COMn [--frames N]
 #include "comm/comm_port.h"
 #include "config/control_settings.h"
-#include "line/session_state.h"
 #include "guidance/guidance_screen.h"
+#include "line/session_state.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/win32/services.h"
@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
 
     const double render = perFrame(frames, [] { showGuidance(); });
     const double build = perFrame(frames, [&] { sendGuidanceFrame(write); });
-    std::printf("frames %d  geometry %d x %d  frame bytes %zu\n", frames, ledPixelWidth,
-                ledPixelHeight, sent / frames);
+    std::printf("frames %d  geometry %d x %d  frame bytes %zu\n", frames,
+                controlSettings.ledPixelWidth, controlSettings.ledPixelHeight, sent / frames);
     std::printf("render both lines  %8.1f us CPU per frame\n", render);
     std::printf("build the frame    %8.1f us CPU per frame\n", build);
     std::printf("together           %8.1f us CPU per frame\n", render + build);
