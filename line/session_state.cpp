@@ -42,3 +42,7 @@ void fillAxleOfStep() {
         }
     }
 }
+
+std::uint32_t phaseElapsed() {
+    return tickCount - phaseStartTick;
+}

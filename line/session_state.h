@@ -37,6 +37,8 @@ inline constexpr std::int32_t suspensionKind = 6;
 // differences, so the wrap after 2^32 ticks is harmless.
 extern std::uint32_t tickCount;
 extern std::uint32_t phaseStartTick;
+// Ticks since the current phase began, as an unsigned difference.
+std::uint32_t phaseElapsed();
 
 // Current plan position. Range tests on it compare unsigned, so bookedPos lies above them all.
 extern std::int32_t stepPos;

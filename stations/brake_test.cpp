@@ -49,10 +49,6 @@ void prompt(const std::string& text) {
     bform->Label1.setCaption(text);
 }
 
-std::uint32_t elapsed() {
-    return tickCount - phaseStartTick;
-}
-
 // Whether the phase has reached the instant seconds after its start on this tick. With a
 // heartbeat that is no multiple of 10, 0.2 s is no whole number of ticks and an instant
 // compared for equality would never come: each is taken on the first tick at or after it.
@@ -412,7 +408,7 @@ void brakeLines() {
 }
 
 void brakeTick() {
-    const std::uint32_t e = elapsed();
+    const std::uint32_t e = phaseElapsed();
     switch (stepPhase) {
     case brakeWaitPhase:
         waitTick(e);

@@ -1,7 +1,6 @@
 #include "stations/end_of_test.h"
 
 #include "comm/controller_connection.h"
-#include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "guidance/guidance_screen.h"
@@ -18,10 +17,6 @@ constexpr std::uint32_t endTextPhase = 0;
 constexpr std::uint32_t lateFailurePhase = 1;
 // As long as the driver would read a verdict at the brake tester.
 constexpr std::uint32_t lateFailureSeconds = 2;
-
-std::uint32_t elapsed() {
-    return tickCount - phaseStartTick;
-}
 
 void showEndText() {
     stepPhase = endTextPhase;
@@ -52,10 +47,10 @@ void enterEndOfTest() {
 
 void endOfTestTick() {
     if (stepPhase == lateFailurePhase) {
-        if (elapsed() >= std::uint64_t{lateFailureSeconds} * registrySettings.heartbeat) {
+        if (phaseElapsed() >= std::uint64_t{lateFailureSeconds} * registrySettings.heartbeat) {
             showEndText();
         }
-    } else if (elapsed() > registrySettings.heartbeat) {
+    } else if (phaseElapsed() > registrySettings.heartbeat) {
         advanceStep();
         phaseStartTick = tickCount;
         bform->Label1.setCaption(guideLine2);
@@ -65,7 +60,7 @@ void endOfTestTick() {
 // Tells the board to stop and reset in between. A heartbeat so large that 17 seconds exceed
 // the tick counter never gets there.
 void idleTick() {
-    const std::uint64_t e = elapsed();
+    const std::uint64_t e = phaseElapsed();
     const std::uint64_t hb = registrySettings.heartbeat;
     const std::string blank = "  ";
     if (e == 17 * hb) {

@@ -107,7 +107,7 @@ void sideSlipLines() {
 
 void sideSlipTick() {
     if (stepPhase == resultPhase &&
-        tickCount - phaseStartTick >= resultShownSeconds * registrySettings.heartbeat) {
+        phaseElapsed() >= resultShownSeconds * registrySettings.heartbeat) {
         SideSlip->close();
         advanceStep();
     }

@@ -143,7 +143,7 @@ void takeLine(const ControllerLine& line) {
         guideLine2 = std::to_string(weighing.weighTotal) + " kg";
         showGuidance();
     }
-    if (tickCount - phaseStartTick >= std::uint64_t{stableSeconds} * registrySettings.heartbeat) {
+    if (phaseElapsed() >= std::uint64_t{stableSeconds} * registrySettings.heartbeat) {
         axleWeight = weighing.weighTotal;
         weighing.weighStable = true;
     }
@@ -203,7 +203,7 @@ void weighingLines() {
 
 void weighingTick() {
     if (stepPhase == settlingPhase &&
-        tickCount - phaseStartTick >= std::uint64_t{settleSeconds} * registrySettings.heartbeat) {
+        phaseElapsed() >= std::uint64_t{settleSeconds} * registrySettings.heartbeat) {
         startStreaming();
     } else if (stepPhase == streamingPhase && axleWeight > controlSettings.AxleWeightLimit &&
                weighing.weighStable) {
