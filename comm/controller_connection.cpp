@@ -41,15 +41,19 @@ void ControllerConnection::endReader() {
     reader.reset();
 }
 
+bool ControllerConnection::isOpen() const {
+    return reader != nullptr && deviceOpen(controllerDevice);
+}
+
 void ControllerConnection::send(const std::string& text) {
-    if (reader == nullptr || !deviceOpen(controllerDevice)) {
+    if (!isOpen()) {
         return;
     }
     reader->sendText(text);
 }
 
 void ControllerConnection::arrival() {
-    if (reader == nullptr || !deviceOpen(controllerDevice)) {
+    if (!isOpen()) {
         return;
     }
     if (!appendControllerArrival(reader->rxPending, ctrlRxData, ctrlParsePos)) {

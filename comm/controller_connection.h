@@ -38,6 +38,8 @@ public:
     // The reader of the bound port, or none when the port did not open.
     void attach(std::unique_ptr<TBackgroundCommThread> reader);
     void endReader();
+    // A reader whose port is open: the test before every write and every hand-over.
+    bool isOpen() const;
 
     // Writes the command; nothing while the port is closed. A write error reaches the caller.
     void send(const std::string& text);
