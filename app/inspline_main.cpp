@@ -7,5 +7,5 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     platform::win32::Win32Services backend;
     platform::installServices(&backend);
-    return platform::runProgram("inspline", &createLineForms);
+    return platform::runProgram("inspline", &inspline::createLineForms);
 }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace inspline {
+
 TbookForm* bookForm = nullptr;
 
 namespace {
@@ -561,3 +563,5 @@ std::int32_t TbookForm::parkLocation() const {
     }
     return location;
 }
+
+} // namespace inspline

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace inspline {
+
 // The booking window: plate, owner, model with its data, the test items and the kind of
 // inspection of the vehicle about to drive onto the line.
 class TbookForm : public platform::Form {
@@ -129,3 +131,5 @@ extern TbookForm* bookForm;
 // The item lists of VehiModel and Chezhu, in the current directory.
 inline constexpr char modelListFile[] = "modellist.txt";
 inline constexpr char ownerListFile[] = "ownerlist.txt";
+
+} // namespace inspline

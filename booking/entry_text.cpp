@@ -1,5 +1,7 @@
 #include "booking/entry_text.h"
 
+namespace inspline {
+
 std::string trimText(const std::string& text) {
     const auto kept = [](char c) { return static_cast<unsigned char>(c) > ' '; };
     std::size_t begin = 0;
@@ -21,3 +23,5 @@ std::string upperText(std::string text) {
     }
     return text;
 }
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace inspline {
+
 std::int32_t integerOf(const DbRow& row, const std::string& column) {
     if (isNull(row, column)) {
         return 0;
@@ -19,3 +21,5 @@ std::int32_t integerOf(const DbRow& row, const std::string& column) {
     }
     return static_cast<std::int32_t>(*real);
 }
+
+} // namespace inspline

@@ -1,5 +1,7 @@
 #include "booking/test_plan.h"
 
+namespace inspline {
+
 TestPlan planOf(const TestChoices& choices, std::int32_t dedicWeigher) {
     TestPlan plan;
     auto& p = plan.positions;
@@ -30,3 +32,5 @@ TestPlan planOf(const TestChoices& choices, std::int32_t dedicWeigher) {
     p[endPos] = 1;
     return plan;
 }
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace inspline {
+
 // What the booking window's items ask the line to do, axle 1 first.
 struct TestChoices {
     bool firstInspection = false;
@@ -26,3 +28,5 @@ struct TestPlan {
 // The positions the choices mark, with the start, the end and noTestPos; suspension only when
 // the suspension tester's plates weigh (dedicWeigher 0).
 TestPlan planOf(const TestChoices& choices, std::int32_t dedicWeigher);
+
+} // namespace inspline

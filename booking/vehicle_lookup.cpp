@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace inspline {
+
 std::int32_t repeatTimes = 0;
 platform::DateTime testDateTime;
 std::uint8_t parkBrakeAxles = 0;
@@ -155,3 +157,5 @@ void createHistoryRow() {
     }
     appendRow("wastebook", values);
 }
+
+} // namespace inspline

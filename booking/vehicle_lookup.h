@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace inspline {
+
 // The booked test, beside the line session state.
 
 // The vehicle's test counter: 1 for a first inspection, the stored count for a re-inspection.
@@ -27,3 +29,5 @@ void bookTest();
 void setUpTestRow();
 // The test's wastebook row, carrying the inspection items of the vehicle's workdata row.
 void createHistoryRow();
+
+} // namespace inspline

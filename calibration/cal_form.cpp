@@ -8,6 +8,8 @@
 #include "config/registry_settings.h"
 #include "line/session_state.h"
 
+namespace inspline {
+
 Tcalform* calform = nullptr;
 
 namespace {
@@ -246,3 +248,5 @@ void Tcalform::applyCaptions() {
         control->setCaption(*caption);
     }
 }
+
+} // namespace inspline

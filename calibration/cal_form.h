@@ -2,6 +2,8 @@
 
 #include "platform/forms/form.h"
 
+namespace inspline {
+
 // The calibration window: scale factors of the brake, weigher and side-slip channels from a
 // zero point and a load point each, and the sign of the side-slip reading.
 class Tcalform : public platform::Form {
@@ -71,3 +73,5 @@ private:
 };
 
 extern Tcalform* calform;
+
+} // namespace inspline

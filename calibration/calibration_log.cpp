@@ -10,6 +10,8 @@
 #include <ctime>
 #include <filesystem>
 
+namespace inspline {
+
 std::string calibrationLogPath() {
     return (std::filesystem::path(settingsDir()) / "calibration.log").string();
 }
@@ -39,3 +41,5 @@ void appendCalibrationRecord(const CalibrationRecord& record) {
         throw platform::Exception("Cannot write the calibration record to " + path + ": " +
                                   std::strerror(error));
 }
+
+} // namespace inspline

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace inspline {
+
 // One stored scale factor, as inspection authorities ask to see it.
 struct CalibrationRecord {
     std::string factorName; // the registry value written, e.g. "BScaleL"
@@ -19,3 +21,5 @@ std::string calibrationLogPath();
 // Appends one line with the local date and time. Throws platform::Exception naming the file
 // when it cannot be written.
 void appendCalibrationRecord(const CalibrationRecord& record);
+
+} // namespace inspline

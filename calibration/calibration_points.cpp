@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <optional>
 
+namespace inspline {
+
 namespace {
 
 enum class Formula { brake, weigher, sideSlip };
@@ -36,11 +38,16 @@ Points points[5];
 
 const Channel& channelOf(CalibrationChannel channel) {
     static const Channel channels[] = {
-        {&zeroBrakeLeft, 2000, Formula::brake, ScaleFactor::BScaleL, "BScaleL", &registrySettings.BScaleL},
-        {&zeroBrakeRight, 2000, Formula::brake, ScaleFactor::BScaleR, "BScaleR", &registrySettings.BScaleR},
-        {&zeroWeighLeft, 100, Formula::weigher, ScaleFactor::XScaleL, "XScaleL", &registrySettings.XScaleL},
-        {&zeroWeighRight, 100, Formula::weigher, ScaleFactor::XScaleR, "XScaleR", &registrySettings.XScaleR},
-        {&zeroSideSlip, 5, Formula::sideSlip, ScaleFactor::SScale, "SScale", &registrySettings.SScale},
+        {&zeroBrakeLeft, 2000, Formula::brake, ScaleFactor::BScaleL, "BScaleL",
+         &registrySettings.BScaleL},
+        {&zeroBrakeRight, 2000, Formula::brake, ScaleFactor::BScaleR, "BScaleR",
+         &registrySettings.BScaleR},
+        {&zeroWeighLeft, 100, Formula::weigher, ScaleFactor::XScaleL, "XScaleL",
+         &registrySettings.XScaleL},
+        {&zeroWeighRight, 100, Formula::weigher, ScaleFactor::XScaleR, "XScaleR",
+         &registrySettings.XScaleR},
+        {&zeroSideSlip, 5, Formula::sideSlip, ScaleFactor::SScale, "SScale",
+         &registrySettings.SScale},
     };
     return channels[static_cast<int>(channel)];
 }
@@ -146,3 +153,5 @@ void resetCalibrationPoints() {
         taken = Points{};
     }
 }
+
+} // namespace inspline

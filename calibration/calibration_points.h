@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace inspline {
+
 // The five measuring channels the calibration window calibrates.
 enum class CalibrationChannel { brakeLeft, brakeRight, weighLeft, weighRight, sideSlip };
 
@@ -17,3 +19,5 @@ void takeCalibrationPoint(CalibrationChannel channel, const std::string& rawText
 
 // Forgets every point taken, as at the program's start.
 void resetCalibrationPoints();
+
+} // namespace inspline

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+namespace inspline {
+
 namespace {
 
 constexpr std::size_t rxPendingReserve = 2048;
@@ -129,3 +131,5 @@ void TBackgroundCommThread::handOver() {
     appendBounded(rxPending, rxChunk_);
     platform::services().sendMessage(mainWindow_, deviceArrival, 0, portNumber_);
 }
+
+} // namespace inspline

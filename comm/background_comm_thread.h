@@ -15,6 +15,8 @@ namespace platform {
 class Form;
 }
 
+namespace inspline {
+
 // The window message that tells the main window which port has data: lParam is the port
 // number, wParam 0.
 inline constexpr unsigned deviceArrival = platform::userMessageBase + 4;
@@ -80,3 +82,5 @@ private:
     std::exception_ptr fatalException_;
     std::thread thread_;
 };
+
+} // namespace inspline

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace inspline {
+
 // The platform files hold everything that touches the port itself.
 
 void TCommPort::setPortName(const std::string& name) {
@@ -66,3 +68,5 @@ std::string ECommError::message() const {
     }
     return text;
 }
+
+} // namespace inspline

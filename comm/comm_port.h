@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+namespace inspline {
+
 // What went wrong in a serial port operation. The values are the codes the serial layer has
 // always reported, which callers and logs may rely on.
 enum class CommErrorKind : std::uint8_t {
@@ -118,3 +120,5 @@ std::uint32_t lastSystemError();
 inline constexpr std::uint32_t receiveBufferSize = 0x8000;
 inline constexpr std::uint32_t transmitBufferSize = 0x2400;
 inline constexpr CommTimeouts openTimeouts{15, 1, 250, 1, 250};
+
+} // namespace inspline

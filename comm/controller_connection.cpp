@@ -2,6 +2,8 @@
 
 #include "comm/device_table.h"
 
+namespace inspline {
+
 namespace {
 
 ControllerConnection* current = nullptr;
@@ -95,3 +97,5 @@ void sendToController(const std::string& text) {
 void forEachControllerLine(const std::function<bool(const ControllerLine&)>& handle) {
     lineController().forEachLine(handle);
 }
+
+} // namespace inspline

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 // Reserved once for what the line controller sends, so that appending never moves the data.
 inline constexpr std::size_t ctrlRxReserve = 0xBD000; // 774144 bytes
 
@@ -75,3 +77,5 @@ ControllerConnection& lineController();
 void sendToController(const std::string& text);
 // The station loop of the line's connection.
 void forEachControllerLine(const std::function<bool(const ControllerLine&)>& handle);
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 #include "config/registry_settings.h"
 #include "platform/services.h"
 
+namespace inspline {
+
 namespace {
 
 template <class T, std::size_t N> constexpr std::array<T, N> filled(T value) {
@@ -80,3 +82,5 @@ std::unique_ptr<TBackgroundCommThread> bindDevice(int d, const std::string& valu
     portClosed[*p] = 0;
     return reader;
 }
+
+} // namespace inspline

@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 
-class TBackgroundCommThread;
-
 namespace platform {
 class Form;
 }
+
+namespace inspline {
+
+class TBackgroundCommThread;
 
 // Ties the line's devices (small indices) to serial port numbers (the digits after COM), so
 // that an arrival can be routed to its device and a write can check that the port is open.
@@ -44,3 +46,5 @@ bool deviceOpen(int d);
 std::unique_ptr<TBackgroundCommThread> bindDevice(int d, const std::string& valueName,
                                                   const std::string& settings,
                                                   platform::Form& mainWindow);
+
+} // namespace inspline

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace inspline {
+
 std::int32_t zeroSideSlip;
 std::int32_t zeroBrakeLeft;
 std::int32_t zeroBrakeRight;
@@ -201,3 +203,5 @@ std::int32_t scaleBrake(std::int32_t raw, std::int32_t zero, std::int32_t scale)
     }
     return truncate32((static_cast<double>(std::max(raw, zero)) - zero) * 9050.0 / scale);
 }
+
+} // namespace inspline

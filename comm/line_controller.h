@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace inspline {
+
 // The line controller board: one-character commands out, ASCII lines ending in a line feed
 // in. Every field of a line is found by counting back from its line feed.
 
@@ -106,3 +108,5 @@ std::int32_t scaleBrake(std::int32_t raw, std::int32_t zero, std::int32_t scale)
 std::int32_t saturate32(std::int64_t value);
 // trunc toward zero of a floating value, held at the nearest 32-bit value (NaN gives 0).
 std::int32_t truncate32(double value);
+
+} // namespace inspline

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace inspline {
+
 std::optional<std::int32_t> portNumberOfName(const std::string& name) {
     if (name.size() < 4) {
         return std::nullopt;
@@ -23,3 +25,5 @@ std::optional<std::int32_t> portNumberOfName(const std::string& name) {
     }
     return negative ? -value : value;
 }
+
+} // namespace inspline

@@ -1,5 +1,7 @@
 #include "config/captions.h"
 
+namespace inspline {
+
 Captions captions;
 
 namespace {
@@ -106,3 +108,5 @@ Captions readCaptions(const platform::SettingsFile& file) {
     }
     return read;
 }
+
+} // namespace inspline

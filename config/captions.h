@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+namespace inspline {
+
 // Replaceable captions and messages of control.ini, each member named after its key. Byte
 // strings in the installation's code page; a key present with an empty value gives an empty
 // text.
@@ -91,3 +93,5 @@ extern Captions captions;
 
 // Every caption from the file, each missing key at its English default.
 Captions readCaptions(const platform::SettingsFile& file);
+
+} // namespace inspline

@@ -9,6 +9,8 @@
 #include <optional>
 #include <variant>
 
+namespace inspline {
+
 ControlSettings controlSettings;
 
 std::array<std::string, 100> defaultPromptTexts() {
@@ -135,3 +137,5 @@ void readControlSettings(const platform::SettingsFile& file) {
     controlSettings = read;
     captions = readCaptions(file);
 }
+
+} // namespace inspline

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace inspline {
+
 // Settings of control.ini that are not captions, named after their keys where the key names
 // them. Read once while the main window is built; touched only on the user-interface thread.
 
@@ -65,3 +67,5 @@ std::string controlSettingsPath();
 // Every setting above and every caption from the file, each missing or unreadable one at its
 // default, the timing values adjusted into their ranges.
 void readControlSettings(const platform::SettingsFile& file);
+
+} // namespace inspline

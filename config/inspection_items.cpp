@@ -2,6 +2,8 @@
 
 #include "config/control_settings.h"
 
+namespace inspline {
+
 std::array<std::string, 200> inspectionItems;
 
 std::string inspectionListPath() {
@@ -20,3 +22,5 @@ void readInspectionItems(const platform::SettingsFile& file) {
         }
     }
 }
+
+} // namespace inspline

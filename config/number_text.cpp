@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace inspline {
+
 std::optional<std::int32_t> wholeNumber(std::string_view text) {
     std::int32_t value = 0;
     const char* const end = text.data() + text.size();
@@ -23,3 +25,5 @@ std::optional<float> realNumber(std::string_view text) {
     }
     return value;
 }
+
+} // namespace inspline

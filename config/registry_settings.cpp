@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace inspline {
+
 RegistrySettings registrySettings;
 
 namespace {
@@ -112,3 +114,5 @@ void writePolarity(bool ticked) {
 bool savedPolarityTicked() {
     return polarityValue() == -1;
 }
+
+} // namespace inspline

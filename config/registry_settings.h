@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace inspline {
+
 // Values of the registry key Dorvex under the current user, named after the values. Read once
 // at start; only the calibration window writes back. Every value is a string, numbers in
 // decimal.
@@ -68,3 +70,5 @@ void writeScaleFactor(ScaleFactor which, double factor);
 void writePolarity(bool ticked);
 // The polarity box as last saved, read afresh: Polarity may still be that of the start.
 bool savedPolarityTicked();
+
+} // namespace inspline

@@ -7,6 +7,8 @@
 #include "stations/side_slip_form.h"
 #include "stations/sus_test_form.h"
 
+namespace inspline {
+
 void createLineForms(platform::Application& app) {
     app.createForm(MainForm);
     app.createForm(calform);
@@ -15,3 +17,5 @@ void createLineForms(platform::Application& app) {
     app.createForm(SideSlip);
     app.createForm(sustest);
 }
+
+} // namespace inspline

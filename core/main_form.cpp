@@ -24,6 +24,8 @@
 #include <cmath>
 #include <exception>
 
+namespace inspline {
+
 TMainForm* MainForm = nullptr;
 
 namespace {
@@ -158,7 +160,7 @@ void TMainForm::readInspectionList() {
 }
 
 void TMainForm::prepareGuidanceImages() {
-    ::prepareGuidanceImages(screen1, screen2);
+    inspline::prepareGuidanceImages(screen1, screen2);
     lastGuidanceSendTick = tickCount;
 }
 
@@ -305,3 +307,5 @@ void TMainForm::showBookingStatus(const std::string& text) {
     Label5.show();
     Label5.setCaption(text);
 }
+
+} // namespace inspline

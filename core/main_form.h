@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 // The main window: the title screen with its test, calibrate and exit buttons. It owns the
 // line controller's connection, the LED screen's reader and the two hidden images the LED
 // guidance lines are drawn into; closing it ends the program.
@@ -75,3 +77,5 @@ private:
 };
 
 extern TMainForm* MainForm;
+
+} // namespace inspline

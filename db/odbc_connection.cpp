@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace inspline {
+
 namespace {
 
 bool succeeded(SQLRETURN rc) {
@@ -242,3 +244,5 @@ std::vector<DbRow> OdbcConnection::query(const std::string& sql,
     }
     return rows;
 }
+
+} // namespace inspline

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 // One ODBC 3 connection (odbc32 on Windows, unixODBC elsewhere). Texts are passed to the
 // driver as they are; every failure throws platform::Exception with the driver's message.
 class OdbcConnection {
@@ -30,3 +32,5 @@ private:
     void* connection_ = nullptr;
     std::string dbmsName_;
 };
+
+} // namespace inspline

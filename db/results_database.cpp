@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace inspline {
+
 namespace {
 
 std::unique_ptr<OdbcConnection> connection;
@@ -140,3 +142,5 @@ std::string sqlText(const std::string& text) {
 std::string sqlDateTime(const platform::DateTime& t) {
     return platform::dateTimeText(t);
 }
+
+} // namespace inspline

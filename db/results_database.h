@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace inspline {
+
 // The results database, reached through one ODBC connection that opens on first use. Texts
 // cross this boundary as byte strings in the code page of inputCharset (the code page the
 // operator's entries arrive in) and are stored as UTF-8. Every failure of the connection or
@@ -42,3 +44,5 @@ void deleteRow(const std::string& table, const std::string& column, const std::s
 std::string sqlText(const std::string& text);
 // "yyyy-mm-dd hh:nn:ss", whole seconds, without quotes (the statements put them around).
 std::string sqlDateTime(const platform::DateTime& t);
+
+} // namespace inspline

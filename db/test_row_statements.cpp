@@ -2,6 +2,8 @@
 
 #include "db/results_database.h"
 
+namespace inspline {
+
 namespace {
 
 // The counter is 32-bit and wraps as such.
@@ -24,3 +26,5 @@ std::string reinspectionRowStatement(const std::string& plate, const platform::D
     return "update workdata set \"RepeatTimes\"=" + nextCount(repeatTimes) + ",\"TestDateTime\"='" +
            sqlDateTime(time) + "' where \"RegisterNumber\"=" + sqlText(plate) + ";";
 }
+
+} // namespace inspline

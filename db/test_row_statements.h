@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace inspline {
+
 // The set-up of a vehicle's workdata row when its test is booked; repeatTimes is the test
 // counter before this test.
 
@@ -14,3 +16,5 @@ std::string firstInspectionRowStatement(const std::string& plate, const platform
 // Counts the test and stamps its time on the vehicle's row.
 std::string reinspectionRowStatement(const std::string& plate, const platform::DateTime& time,
                                      std::int32_t repeatTimes);
+
+} // namespace inspline

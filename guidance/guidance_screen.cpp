@@ -12,6 +12,8 @@
 #include <array>
 #include <vector>
 
+namespace inspline {
+
 std::uint8_t guidanceFramePending = 0;
 std::uint32_t lastGuidanceSendTick = 0;
 
@@ -134,3 +136,5 @@ void sendGuidanceFrame(const GuidanceWrite& write) {
     write(frameStart.data(), frameStart.size());
     write(body.data(), body.size());
 }
+
+} // namespace inspline

@@ -8,6 +8,8 @@ namespace platform {
 class Image;
 }
 
+namespace inspline {
+
 // The LED guidance screen in front of the line: its two lines are drawn with a font into two
 // images and sent as one frame of one bit per pixel, at most one frame every few sequencer
 // ticks. Touched only on the user-interface thread.
@@ -41,3 +43,5 @@ void guidanceFrameTimer(const GuidanceWrite& write);
 // Writes one frame: eight 0x7F bytes, then in a second write the low byte of LEDid, 55 AA 55 AA
 // and the bitmaps of the upper and lower line.
 void sendGuidanceFrame(const GuidanceWrite& write);
+
+} // namespace inspline

@@ -1,5 +1,7 @@
 #include "line/line_window.h"
 
+namespace inspline {
+
 namespace {
 
 class NoWindow final : public LineWindow {
@@ -22,3 +24,5 @@ LineWindow& lineWindow() {
 void setLineWindow(LineWindow* window) {
     current = window != nullptr ? window : &noWindow;
 }
+
+} // namespace inspline

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace inspline {
+
 // What the line and the other windows ask of the main window. The main window gives itself
 // when it is built; nothing below it includes its header. Without one, nothing is shown.
 class LineWindow {
@@ -22,3 +24,5 @@ protected:
 LineWindow& lineWindow();
 // The main window while it lives; none (nullptr) when it is gone.
 void setLineWindow(LineWindow* window);
+
+} // namespace inspline

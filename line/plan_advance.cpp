@@ -3,6 +3,8 @@
 #include "line/line_window.h"
 #include "line/session_state.h"
 
+namespace inspline {
+
 namespace {
 
 StationTable stations = nullptr;
@@ -33,3 +35,5 @@ void advanceStep() {
         enter();
     }
 }
+
+} // namespace inspline

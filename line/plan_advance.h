@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace inspline {
+
 // Moves the test to the next position marked in testPlan and runs that position's entry.
 // Reaching a position past the end of the test brings the main window back.
 void advanceStep();
@@ -12,3 +14,5 @@ void advanceStep();
 // position has an entry.
 using StationTable = const Station& (*)(std::int32_t pos);
 void setStationTable(StationTable table);
+
+} // namespace inspline

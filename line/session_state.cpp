@@ -1,5 +1,7 @@
 #include "line/session_state.h"
 
+namespace inspline {
+
 std::uint32_t tickCount;
 std::uint32_t phaseStartTick;
 std::int32_t stepPos = noTestPos;
@@ -46,3 +48,5 @@ void fillAxleOfStep() {
 std::uint32_t phaseElapsed() {
     return tickCount - phaseStartTick;
 }
+
+} // namespace inspline

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace inspline {
+
 // The line session state: where the vehicle under test stands in its plan, how much time has
 // passed in the current phase and what the driver is told. One set per process, touched only
 // on the user-interface thread.
@@ -63,3 +65,5 @@ extern std::array<std::string, 7> axleName;
 // The start values of a line session, set when the main window is built.
 void resetSessionState();
 void fillAxleOfStep();
+
+} // namespace inspline

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace inspline {
+
 // What runs at a plan position: its entry when the plan advances into it, its handling of the
 // line controller's complete lines, and its step on every sequencer tick. Each may be absent.
 struct Station {
@@ -7,3 +9,5 @@ struct Station {
     void (*lines)() = nullptr;
     void (*tick)() = nullptr;
 };
+
+} // namespace inspline

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace inspline {
+
 std::array<ForcePair, brakeRingSize> brakeRing{};
 std::size_t brakeRingNext = 0;
 std::size_t brakeRingLast = 0;
@@ -37,3 +39,5 @@ std::string brakeCurveLeft() {
 std::string brakeCurveRight() {
     return curveText(&ForcePair::right);
 }
+
+} // namespace inspline

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace inspline {
+
 // The recent force curve of the rolling-resistance and braking phases: a ring of pairs that
 // the newest pair overwrites the oldest in.
 inline constexpr std::size_t brakeRingSize = 700;
@@ -23,3 +25,5 @@ void pushBrakeRing(ForcePair forces);
 // in decimal followed by one blank.
 std::string brakeCurveLeft();
 std::string brakeCurveRight();
+
+} // namespace inspline

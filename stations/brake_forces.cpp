@@ -3,6 +3,8 @@
 #include "config/registry_settings.h"
 #include "stations/float_rounding.h"
 
+namespace inspline {
+
 namespace {
 
 // The share is a float and so is the arithmetic with it.
@@ -32,3 +34,5 @@ ForcePair brakeForcesOf(const ControllerLine& line) {
         scaleBrake(line.secondNumber(), zeroBrakeRight, registrySettings.BScaleR)};
     return compensateCoupling(scaled, registrySettings.adjratio);
 }
+
+} // namespace inspline

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace inspline {
+
 // The left and right force of the roller brake tester at one moment, in N.
 struct ForcePair {
     std::int32_t left = 0;
@@ -18,3 +20,5 @@ ForcePair compensateCoupling(ForcePair forces, float a);
 // The forces a value line carries: each raw reading raised to its channel's zero and scaled by
 // BScaleL or BScaleR, then compensated with adjratio.
 ForcePair brakeForcesOf(const ControllerLine& line);
+
+} // namespace inspline

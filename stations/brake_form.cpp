@@ -3,6 +3,8 @@
 #include "config/control_settings.h"
 #include "line/line_window.h"
 
+namespace inspline {
+
 Tbform* bform = nullptr;
 
 namespace {
@@ -63,3 +65,5 @@ void Tbform::FormPaint() {
 void Tbform::FormClose() {
     lineWindow().showMainWindow();
 }
+
+} // namespace inspline

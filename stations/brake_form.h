@@ -3,6 +3,8 @@
 #include "platform/forms/form.h"
 #include "platform/forms/gauge.h"
 
+namespace inspline {
+
 // The brake window: prompt line, the forces of the brake station with their gauges, and the
 // wheel or axle load; also serves the dedicated weigher.
 class Tbform : public platform::Form {
@@ -27,3 +29,5 @@ public:
 };
 
 extern Tbform* bform;
+
+} // namespace inspline

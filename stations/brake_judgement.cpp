@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+namespace inspline {
+
 namespace {
 
 constexpr float imbalanceLimit = 25;
@@ -175,3 +177,5 @@ std::uint32_t judgeVehicleParkBrake() {
                                findRow("workdata", "RegisterNumber", plateNumber)};
     return parkBrakeVerdict(check, weighing.axleWeightOf);
 }
+
+} // namespace inspline

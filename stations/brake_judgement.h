@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace inspline {
+
 // The verdict on a brake measurement: a set of the bits below, 0 = passed. It is shown, never
 // stored.
 inline constexpr std::uint32_t imbalanceTooLarge = 4;
@@ -64,3 +66,5 @@ inline constexpr std::uint32_t notJudgedHere = serviceCheckImpossible | parkChec
 inline constexpr bool brakeFailed(std::uint32_t verdict) {
     return (verdict & ~notJudgedHere) != 0;
 }
+
+} // namespace inspline

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace inspline {
+
 namespace {
 
 // In percent of the axle's weight force.
@@ -124,3 +126,5 @@ void storeParkBrake(std::int32_t pos) {
                                         brakeMeasurement.maxForceRight, testDateTime));
     }
 }
+
+} // namespace inspline

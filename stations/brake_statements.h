@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace inspline {
+
 // The results of one brake measurement as they are stored.
 struct ServiceBrakeResult {
     std::int32_t axle = 0;
@@ -34,3 +36,5 @@ std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_
 // recordwasterbook, into the test's wastebook row.
 void storeServiceBrake(std::int32_t pos);
 void storeParkBrake(std::int32_t pos);
+
+} // namespace inspline

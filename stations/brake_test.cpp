@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace inspline {
+
 BrakeMeasurement brakeMeasurement;
 
 namespace {
@@ -449,3 +451,5 @@ std::uint32_t judgeAndStoreBrake(std::int32_t pos) {
 }
 
 const Station brakeStation{enterBrakeStep, brakeLines, brakeTick};
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace inspline {
+
 // The service and park brake stations at plan positions 9, 10, 14, 15, 17, 18, 20, 21, 23, 24,
 // 26 and 27: one axle at a time on the roller brake tester. A measurement goes through the
 // phases below (stepPhase); a park brake skips the rolling resistance.
@@ -56,3 +58,5 @@ void onBrakeLine(const ControllerLine& line);
 // Stores the measurement of position pos and returns its verdict (0 = passed); 64 when the
 // station is neither kind of brake.
 std::uint32_t judgeAndStoreBrake(std::int32_t pos);
+
+} // namespace inspline

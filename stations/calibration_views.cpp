@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+namespace inspline {
+
 namespace {
 
 // The side-slip view shows the last reading that ended in four digits.
@@ -143,3 +145,5 @@ void brakeViewLines() {
 const Station sideSlipViewStation{nullptr, sideSlipViewLines};
 const Station weigherViewStation{nullptr, weigherViewLines};
 const Station brakeViewStation{nullptr, brakeViewLines};
+
+} // namespace inspline

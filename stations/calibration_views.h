@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace inspline {
+
 // The live views of the calibration window: each line of the raw stream shown raw and scaled
 // in the window and on the LED screen. Nothing is stored; the plan stays where it is.
 
@@ -15,3 +17,5 @@ std::int32_t roundToStep(std::int32_t v, std::int32_t step);
 extern const Station sideSlipViewStation;
 extern const Station weigherViewStation;
 extern const Station brakeViewStation;
+
+} // namespace inspline

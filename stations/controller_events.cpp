@@ -3,6 +3,8 @@
 #include "line/session_state.h"
 #include "stations/station_table.h"
 
+namespace inspline {
+
 namespace {
 
 class StationEvents final : public ControllerEvents {
@@ -22,3 +24,5 @@ ControllerEvents& lineControllerEvents() {
     static StationEvents events;
     return events;
 }
+
+} // namespace inspline

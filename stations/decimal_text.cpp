@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace inspline {
+
 std::string oneDecimalText(double value) {
     // The exact expansion of the value, so that a half is judged on the value itself and not on
     // a text that printf has already rounded to even.
@@ -28,3 +30,5 @@ std::string oneDecimalText(double value) {
     const bool showsZero = kept.find_first_not_of("0.") == std::string::npos;
     return value < 0 && !showsZero ? "-" + kept : kept;
 }
+
+} // namespace inspline

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace inspline {
+
 namespace {
 
 constexpr std::uint32_t endTextPhase = 0;
@@ -86,3 +88,5 @@ void idleTick() {
 
 const Station endOfTestStation{enterEndOfTest, nullptr, endOfTestTick};
 const Station idleStation{nullptr, nullptr, idleTick};
+
+} // namespace inspline

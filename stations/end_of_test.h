@@ -2,8 +2,12 @@
 
 #include "line/station.h"
 
+namespace inspline {
+
 // Position 32: the end text, and a second later the main window. A park-brake vehicle check
 // that failed after the last weighing is shown first.
 extern const Station endOfTestStation;
 // Position 36, no test: blanks the LED screen some time after a test.
 extern const Station idleStation;
+
+} // namespace inspline

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace inspline {
+
 // The 32-bit build computes on the x87, whose registers hold floating values wider than float
 // and double; a comparison or truncation there can fall on the other side of a whole number
 // (1000 - 200 * 0.1f as 979.99...). A store to memory rounds to the declared width, so every
@@ -13,3 +15,5 @@ inline double asDouble(double value) {
     const volatile double rounded = value;
     return rounded;
 }
+
+} // namespace inspline

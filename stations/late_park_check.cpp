@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace inspline {
+
 LateParkCheck lateParkCheck = LateParkCheck::none;
 
 namespace {
@@ -30,3 +32,5 @@ void parkCheckAfterWeighing(std::int32_t pos) {
     lateParkCheck =
         judgeVehicleParkBrake() == parkBrakeTooWeak ? LateParkCheck::failed : LateParkCheck::none;
 }
+
+} // namespace inspline

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace inspline {
+
 // The park-brake vehicle check weighs every axle. On a vehicle whose later axles are weighed
 // after its last park-brake position (a park brake on axle 2 of three axles), the check waits
 // for the last planned weighing, and a failure is shown at the end of the test.
@@ -18,3 +20,5 @@ void deferParkCheck(std::int32_t pos);
 // After the weighing at pos has been stored: makes a waiting check once no later weighing is
 // planned. A check that still lacks a value is not made, and shows nothing.
 void parkCheckAfterWeighing(std::int32_t pos);
+
+} // namespace inspline

@@ -2,6 +2,8 @@
 
 #include "db/results_database.h"
 
+namespace inspline {
+
 std::string whereVehicleRow(const std::string& plate) {
     return " where \"RegisterNumber\" = " + sqlText(plate) + ";";
 }
@@ -13,3 +15,5 @@ std::string whereVehicleRowTight(const std::string& plate) {
 std::string whereHistoryRow(const platform::DateTime& testTime) {
     return " where \"TestDateTime\" = '" + sqlDateTime(testTime) + "';";
 }
+
+} // namespace inspline

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace inspline {
+
 // The clauses that select the rows a result statement changes; each ends the statement.
 
 // The vehicle's current test row: ` where "RegisterNumber" = '<plate>';`
@@ -12,3 +14,5 @@ std::string whereVehicleRow(const std::string& plate);
 std::string whereVehicleRowTight(const std::string& plate);
 // The test's history row: ` where "TestDateTime" = '<test time>';`
 std::string whereHistoryRow(const platform::DateTime& testTime);
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace inspline {
+
 float resSumLeft = 0;
 float resSumRight = 0;
 std::int32_t resMaxLeft = 0;
@@ -38,3 +40,5 @@ ForcePair averagedResistance(ForcePair forces) {
     historyIndex = (historyIndex + 1) % history.size();
     return {average(resSumLeft), average(resSumRight)};
 }
+
+} // namespace inspline

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace inspline {
+
 // The rolling resistance of the axle while the brake is released: a moving average over the
 // last resCount pairs, of which the largest per side is kept.
 
@@ -19,3 +21,5 @@ void clearResistanceHistory();
 // Takes the pair into the history and returns the average over it, however small: a free
 // axle's few newtons are what was measured.
 ForcePair averagedResistance(ForcePair forces);
+
+} // namespace inspline

@@ -3,6 +3,8 @@
 #include "config/control_settings.h"
 #include "line/line_window.h"
 
+namespace inspline {
+
 TSideSlip* SideSlip = nullptr;
 
 TSideSlip::TSideSlip() : Form("SideSlip", "TSideSlip") {
@@ -30,3 +32,5 @@ void TSideSlip::FormPaint() {
 void TSideSlip::FormClose() {
     lineWindow().showMainWindow();
 }
+
+} // namespace inspline

@@ -2,6 +2,8 @@
 
 #include "platform/forms/form.h"
 
+namespace inspline {
+
 // The side-slip station's large display: title line and the value in m/km.
 class TSideSlip : public platform::Form {
 public:
@@ -16,3 +18,5 @@ public:
 };
 
 extern TSideSlip* SideSlip;
+
+} // namespace inspline

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace inspline {
+
 std::int32_t sideSlipMax = 0;
 bool sideSlipDone = false;
 
@@ -116,3 +118,5 @@ void sideSlipTick() {
 } // namespace
 
 const Station sideSlipStation{enterSideSlip, sideSlipLines, sideSlipTick};
+
+} // namespace inspline

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace inspline {
+
 // The side-slip station at plan position 1: the largest deflection of the plate until the
 // front axle loads the weigher behind it.
 
@@ -17,3 +19,5 @@ extern bool sideSlipDone;
 std::int32_t sideSlipReading(std::int32_t raw);
 
 extern const Station sideSlipStation;
+
+} // namespace inspline

@@ -11,6 +11,8 @@
 
 #include <array>
 
+namespace inspline {
+
 namespace {
 
 std::array<Station, planSize> makeTable() {
@@ -52,3 +54,5 @@ const Station& stationAt(std::int32_t pos) {
     }
     return stations[static_cast<std::size_t>(pos)];
 }
+
+} // namespace inspline

@@ -4,6 +4,8 @@
 #include "line/plan_advance.h"
 #include "platform/exception.h"
 
+namespace inspline {
+
 Tsustest* sustest = nullptr;
 
 namespace {
@@ -76,3 +78,5 @@ void Tsustest::FormPaint(platform::Canvas& canvas) {
 void Tsustest::FormClose() {
     advanceStep();
 }
+
+} // namespace inspline

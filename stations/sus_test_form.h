@@ -3,6 +3,8 @@
 #include "platform/forms/chart.h"
 #include "platform/forms/form.h"
 
+namespace inspline {
+
 // The suspension station's display: title, wheel loads while weighing, and the curve and
 // absorption ratio of each wheel.
 class Tsustest : public platform::Form {
@@ -26,3 +28,5 @@ public:
 };
 
 extern Tsustest* sustest;
+
+} // namespace inspline

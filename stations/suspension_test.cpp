@@ -19,6 +19,8 @@
 #include <cmath>
 #include <string>
 
+namespace inspline {
+
 std::array<std::int16_t, suspSampleCapacity> suspSamples{};
 std::int32_t suspSampleCount = 0;
 float suspTime = 0;
@@ -226,3 +228,5 @@ void evaluateSuspension(std::int32_t position) {
 }
 
 const Station suspensionStation{enterSuspension, suspensionLines};
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace inspline {
+
 // The suspension station at plan positions 7, 8, 12 and 13 (left, then right wheel of axles 1
 // and 2): the lowest wheel load while the plate shakes, in percent of the static load.
 
@@ -35,3 +37,5 @@ void evaluateSuspension(std::int32_t position);
 // The left/right difference of an axle in percent of its larger ratio; 100 when neither wheel
 // has a ratio of at least 1 %.
 double absorbImbalance(float left, float right);
+
+} // namespace inspline

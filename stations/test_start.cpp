@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace inspline {
+
 namespace {
 
 // The board needs this long after "6" before it takes the first zero request.
@@ -41,3 +43,5 @@ void zeroQueryLines() {
 } // namespace
 
 const Station testStartStation{enterTestStart, zeroQueryLines};
+
+} // namespace inspline

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace inspline {
+
 Weighing weighing;
 std::int32_t axleWeight = 0;
 
@@ -214,3 +216,5 @@ void weighingTick() {
 } // namespace
 
 const Station weighingStation{enterWeighing, weighingLines, weighingTick};
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace inspline {
+
 // Axle weighing at plan positions 6, 11, 16, 19, 22 and 25: a load smoothed over the last 16
 // readings that has stayed above AxleWeightLimit without a step of WStableLimit for 5 s.
 extern const Station weighingStation;
@@ -33,3 +35,5 @@ extern Weighing weighing;
 
 // The stable load, 0 until a stable load is seen.
 extern std::int32_t axleWeight;
+
+} // namespace inspline

@@ -12,6 +12,8 @@
 
 #include <shlobj.h>
 
+namespace uninstall {
+
 namespace {
 
 void fileType(const char* type, const char* description, const char* program, int icon) {
@@ -60,3 +62,5 @@ void applySetup(const SetupChoices& choices, char* groupPathOut) {
 
     applyShortcuts(choices, groupPathOut);
 }
+
+} // namespace uninstall

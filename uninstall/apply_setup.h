@@ -2,6 +2,8 @@
 
 #include "uninstall/setup_choices.h"
 
+namespace uninstall {
+
 inline constexpr char appPathKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Kivora.exe";
 
@@ -11,3 +13,5 @@ void applySetup(const SetupChoices& choices, char* groupPathOut);
 
 // Tells the shell that file associations changed.
 void notifyAssociationsChanged();
+
+} // namespace uninstall

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace uninstall {
+
 // A growable array. When an append needs more room the capacity grows by a quarter and 32
 // elements at least; an allocation that fails throws std::bad_alloc.
 template <typename T> class Array {
@@ -32,3 +34,5 @@ private:
     int count_ = 0;
     int capacity_ = 0;
 };
+
+} // namespace uninstall

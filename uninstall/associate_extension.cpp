@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace uninstall {
+
 namespace {
 
 constexpr int textSize = 512;
@@ -183,3 +185,5 @@ void associateExtension(const char* ext, bool on, bool shellIntegration, bool is
             giveBackVolume(volume);
     }
 }
+
+} // namespace uninstall

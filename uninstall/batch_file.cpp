@@ -1,5 +1,7 @@
 #include "uninstall/batch_file.h"
 
+namespace uninstall {
+
 namespace {
 
 std::string quoted(const char* path) {
@@ -22,3 +24,5 @@ std::string batchFileText(const char* utilityPath, const char* folder, const cha
         ":done\r\nif exist " + utility + " " + utility + " /warning\r\ndel " + quoted(batchPath);
     return text;
 }
+
+} // namespace uninstall

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 namespace {
 
 std::wstring wideText(UINT codePage, const std::string& text) {
@@ -113,3 +115,5 @@ bool startCleanUp(const char* folder) {
         batchFileText(utilityText.c_str(), folderText.c_str(), batchText.c_str(), windowsNt());
     return writeBatchFile(batchPath, text) && startBatchFile(batchPath, folder);
 }
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace uninstall {
+
 inline constexpr char batchFileName[] = "Uninstall_Kvr.Bat";
 
 // A path as the command interpreter reads it from a batch file: in the OEM code page, or in
@@ -12,3 +14,5 @@ bool interpreterPath(const char* path, std::string& text);
 // Writes the clean-up batch file into the temp folder and starts it, to delete the utility
 // and its folder once the utility has exited. False when it could not be written or started.
 bool startCleanUp(const char* folder);
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace uninstall {
+
 namespace {
 
 const std::array<std::uint32_t, 256>& crcTable() {
@@ -27,3 +29,5 @@ std::uint32_t crc32Update(std::uint32_t state, const void* data, std::size_t siz
         state = table[(state ^ bytes[i]) & 0xFF] ^ (state >> 8);
     return state;
 }
+
+} // namespace uninstall

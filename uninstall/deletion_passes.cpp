@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace uninstall {
+
 namespace {
 
 constexpr int maxTemporaryNumber = 999;
@@ -82,3 +84,5 @@ DeletionReport runDeletionPasses(const std::vector<std::string>& entries,
     }
     return report;
 }
+
+} // namespace uninstall

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace uninstall {
+
 // The file system as the deletion passes see it; names are full paths.
 class UninstallFiles {
 public:
@@ -35,3 +37,5 @@ struct DeletionReport {
 DeletionReport runDeletionPasses(const std::vector<std::string>& entries,
                                  const std::string& baseFolder, const std::string& utilityName,
                                  UninstallFiles& files);
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include "uninstall/translate_dialog.h"
 
+namespace uninstall {
+
 namespace {
 
 void openHelp(HWND dialog, DWORD helpContext) {
@@ -32,3 +34,5 @@ bool dialogBehaviour(HWND dialog, UINT message, WPARAM wParam, const char* templ
         return false;
     }
 }
+
+} // namespace uninstall

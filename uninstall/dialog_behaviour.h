@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 // Help contexts of the dialogs in "kivora.hlp"; none for DONEDLG.
 inline constexpr DWORD setupHelpContext = 4288;
 inline constexpr DWORD contextItemsHelpContext = 4976;
@@ -14,3 +16,5 @@ inline constexpr int helpButton = 9;
 // helpContext for the "Help" button and F1. True when the message needs nothing more.
 bool dialogBehaviour(HWND dialog, UINT message, WPARAM wParam, const char* templateName,
                      DWORD helpContext);
+
+} // namespace uninstall

@@ -9,6 +9,8 @@
 
 #include <shellapi.h>
 
+namespace uninstall {
+
 namespace {
 
 using PathBuffer = std::array<char, MAX_PATH>;
@@ -92,3 +94,5 @@ INT_PTR CALLBACK doneDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 void showDoneDialog(HWND owner) {
     DialogBoxParamA(resourceModule, "DONEDLG", owner, doneDialogProc, 0);
 }
+
+} // namespace uninstall

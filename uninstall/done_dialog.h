@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 // Control ids of DONEDLG.
 inline constexpr int doneFolderText = 5101;
 inline constexpr int doneRunButton = 5102;
@@ -14,3 +16,5 @@ inline constexpr int doneThanksText = 5107;
 void showDoneDialog(HWND owner);
 
 INT_PTR CALLBACK doneDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace uninstall {
+
 HINSTANCE resourceModule = nullptr;
 HINSTANCE ownInstance = nullptr;
 
@@ -47,3 +49,5 @@ void ExtResource::unload() {
     resourceModule = ownInstance;
     loaded_ = false;
 }
+
+} // namespace uninstall

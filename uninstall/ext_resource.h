@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 // The module dialogs, strings and the program icon are loaded from: the language resource
 // module "kvrlng.dll" when one is loaded, else the utility itself.
 extern HINSTANCE resourceModule;
@@ -23,3 +25,5 @@ public:
 private:
     bool loaded_ = false;
 };
+
+} // namespace uninstall

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace uninstall {
+
 const char* utilityFolder() {
     static char folder[MAX_PATH] = "";
     if (folder[0] == 0) {
@@ -30,3 +32,5 @@ bool inUtilityFolder(const char* name, char (&path)[MAX_PATH]) {
     std::strcat(path, name);
     return true;
 }
+
+} // namespace uninstall

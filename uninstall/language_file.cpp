@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 namespace {
 
 class Win32LanguageFile : public LanguageFileSource {
@@ -66,3 +68,5 @@ void loadLanguageFile(const char* name, const char* utilityPath) {
     loadFrom(name, utilityPath);
     languageResources.settleDirection(FindResourceA(resourceModule, "RTL", RT_DIALOG) != nullptr);
 }
+
+} // namespace uninstall

@@ -6,6 +6,8 @@
 #include <new>
 #include <optional>
 
+namespace uninstall {
+
 namespace {
 
 constexpr char marker[] = "***messages**";
@@ -160,3 +162,5 @@ void LanguageResources::translateText(char* destination, int destinationSize, co
     std::memmove(destination, translation->data(), count);
     destination[count] = 0;
 }
+
+} // namespace uninstall

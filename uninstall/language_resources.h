@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+namespace uninstall {
+
 // Where a language file is read from: the reader only moves and reads.
 class LanguageFileSource {
 public:
@@ -56,3 +58,5 @@ private:
     Array<int> index_;
     bool rightToLeft_ = false;
 };
+
+} // namespace uninstall

@@ -3,6 +3,8 @@
 #include "uninstall/string_loader.h"
 #include "uninstall/utility_state.h"
 
+namespace uninstall {
+
 namespace {
 
 bool readStringTable(StringTable table, unsigned number, char* buffer, int size) {
@@ -16,3 +18,5 @@ const char* loadString(unsigned number) {
     static StringLoader loader(languageResources, readStringTable);
     return loader.load(number);
 }
+
+} // namespace uninstall

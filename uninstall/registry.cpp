@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace uninstall {
+
 namespace {
 
 constexpr int keyPathSize = 512;
@@ -268,3 +270,5 @@ bool regCopyTree(RegRoot fromRoot, const char* from, RegRoot toRoot, const char*
     const Key target(toRoot, to, KEY_READ | KEY_WRITE, true);
     return target.handle() && copyKey(source.handle(), target.handle());
 }
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 // The registry as the utility uses it. A key name for currentUser is a path under
 // "Software\Kivora" ("" is that key itself) unless it starts with a backslash, which makes the
 // rest a path from the root; names for the other roots are used as they are. A name longer
@@ -39,3 +41,5 @@ bool regDeleteTree(RegRoot root, const char* key);
 // Copies every value and subkey of a key, with their types and data as they are, into the
 // target key, which is created when missing; false when anything could not be copied.
 bool regCopyTree(RegRoot fromRoot, const char* from, RegRoot toRoot, const char* to);
+
+} // namespace uninstall

@@ -18,6 +18,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 namespace {
 
 const char listName[] = "Uninstall.lst";
@@ -112,3 +114,5 @@ void runUninstall() {
     if (!startCleanUp(folder))
         showWarning();
 }
+
+} // namespace uninstall

@@ -1,8 +1,12 @@
 #pragma once
 
+namespace uninstall {
+
 // Removes the archiver: its integration, its keys, the entries of "Uninstall.lst", and through
 // a batch file started at the end, the utility and its folder.
 void runUninstall();
 
 // Gives every association back and deletes the archiver's keys.
 void removeIntegration();
+
+} // namespace uninstall

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+namespace uninstall {
+
 namespace {
 
 int decimalAt(const char* text) {
@@ -29,3 +31,5 @@ int scaled(std::int64_t value, int factor) {
     const std::int64_t result = value * factor / 100;
     return static_cast<int>(std::clamp<std::int64_t>(result, INT_MIN, INT_MAX));
 }
+
+} // namespace uninstall

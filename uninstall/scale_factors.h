@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace uninstall {
+
 // A dialog's width and height in percent, from its scale entry in the language file.
 struct ScaleFactors {
     int x = 100;
@@ -17,3 +19,5 @@ ScaleFactors scaleFactorsOf(const char* translation);
 // value × factor / 100, truncated toward zero and held within 32 bits, so that no factor
 // from a language file overflows.
 int scaled(std::int64_t value, int factor);
+
+} // namespace uninstall

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace uninstall {
+
 namespace {
 
 const char* const kvrExtensions[] = {".kvr", nullptr};
@@ -96,3 +98,5 @@ void rememberSetupChoices(const SetupChoices& choices) {
         regSetNumber(RegRoot::currentUser, choice.key, choice.valueName,
                      choices[choice.index] != 0);
 }
+
+} // namespace uninstall

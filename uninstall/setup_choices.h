@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace uninstall {
+
 // The remembered setup choices, one flag (0 or 1) per index: 0 to 13 the archive types, 20 to
 // 25 the interface; 14 to 19 are unused.
 struct SetupChoices {
@@ -36,3 +38,5 @@ void rememberSetupChoices(const SetupChoices& choices);
 
 // True when the extension's type in the classes root is the archiver's.
 bool associatedWithArchiver(const char* extension);
+
+} // namespace uninstall

@@ -9,6 +9,8 @@
 
 #include <richedit.h>
 
+namespace uninstall {
+
 namespace {
 
 struct MenuItem {
@@ -153,3 +155,5 @@ INT_PTR CALLBACK contextItemsDialogProc(HWND dialog, UINT message, WPARAM wParam
 bool showSetupDialog() {
     return DialogBoxParamA(resourceModule, "SETUPDLG", nullptr, setupDialogProc, 0) == IDOK;
 }
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 // Control ids of SETUPDLG: the fourteen archive types from firstTypeBox, the six interface
 // boxes from firstInterfaceBox.
 inline constexpr int firstTypeBox = 5101;
@@ -22,3 +24,5 @@ INT_PTR CALLBACK contextItemsDialogProc(HWND dialog, UINT message, WPARAM wParam
 
 // True when the dialog ended with OK and the choices were applied.
 bool showSetupDialog();
+
+} // namespace uninstall

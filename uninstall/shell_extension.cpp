@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace uninstall {
+
 namespace {
 
 const char approvedKey[] =
@@ -81,3 +83,5 @@ void registerShellExtension(bool on, const char* classId, const char* dllName, R
         regDeleteValue(RegRoot::classes, handler, nullptr);
     regDeleteValue(RegRoot::localMachine, approvedKey, classId);
 }
+
+} // namespace uninstall

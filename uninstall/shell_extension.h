@@ -2,6 +2,8 @@
 
 #include "uninstall/registry.h"
 
+namespace uninstall {
+
 inline constexpr char shellExtensionClassId[] = "{7C3E5A10-2F4B-11D4-B6A2-5D0C8E1F3A97}";
 inline constexpr char shellExtension64ClassId[] = "{7C3E5A10-9D61-11D4-B6A2-5D0C8E1F3A97}";
 
@@ -9,3 +11,5 @@ inline constexpr char shellExtension64ClassId[] = "{7C3E5A10-9D61-11D4-B6A2-5D0C
 // classId with its handlers, or removes them. The class itself goes into the given view; the
 // handlers, which only name the class, into the normal one.
 void registerShellExtension(bool on, const char* classId, const char* dllName, RegView view);
+
+} // namespace uninstall

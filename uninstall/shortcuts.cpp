@@ -14,6 +14,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+namespace uninstall {
+
 namespace {
 
 using Path = char[MAX_PATH];
@@ -117,3 +119,5 @@ void applyShortcuts(const SetupChoices& choices, char* groupPathOut) {
     if (windowsNt())
         programGroup(CSIDL_COMMON_PROGRAMS, choices[programGroupChoice] != 0, nullptr);
 }
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include "uninstall/setup_choices.h"
 
+namespace uninstall {
+
 // Creates or deletes the archiver's shortcuts on the desktop, in the start menu and in the
 // program groups as the choices say. groupPathOut, when given (programGroupPathSize bytes),
 // gets the folder of the user's program group, or "" when none is made.
@@ -9,3 +11,5 @@ void applyShortcuts(const SetupChoices& choices, char* groupPathOut);
 
 // A shell link at linkPath to target with the description; overwrites what is there.
 bool createShortcut(const char* linkPath, const char* target, const char* description);
+
+} // namespace uninstall

@@ -1,5 +1,7 @@
 #include "uninstall/string_loader.h"
 
+namespace uninstall {
+
 const char* StringLoader::load(unsigned number) {
     char* buffer = buffers_[next_].data();
     next_ = (next_ + 1) % bufferCount;
@@ -12,3 +14,5 @@ const char* StringLoader::load(unsigned number) {
     language_.translateText(buffer, bufferSize, buffer, nullptr, TextKind::string);
     return buffer;
 }
+
+} // namespace uninstall

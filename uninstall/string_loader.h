@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+namespace uninstall {
+
 enum class StringTable {
     own,            // the utility's own English table
     resourceModule, // the language resource module's, or the own one when none is loaded
@@ -33,3 +35,5 @@ private:
     std::array<std::array<char, bufferSize>, bufferCount> buffers_{};
     int next_ = 0;
 };
+
+} // namespace uninstall

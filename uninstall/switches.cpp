@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace uninstall {
+
 namespace {
 
 bool startsWithNoCase(const char* text, const char* word) {
@@ -45,3 +47,5 @@ Mode modeOf(const CommandLine& commandLine) {
         return Mode::uninstall;
     return Mode::none;
 }
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace uninstall {
+
 // Switches that act the moment they are read, in their order on the command line.
 enum class SwitchAction {
     wait,    // pause 2 seconds
@@ -23,3 +25,5 @@ CommandLine scanSwitches(const char* commandLine);
 enum class Mode { setup, uninstall, none };
 
 Mode modeOf(const CommandLine& commandLine);
+
+} // namespace uninstall

@@ -1,5 +1,7 @@
 #include "uninstall/text_format.h"
 
+namespace uninstall {
+
 void formatText(char* destination, int destinationSize, const char* format, const char* argument) {
     if (destinationSize <= 0)
         return;
@@ -22,3 +24,5 @@ void formatText(char* destination, int destinationSize, const char* format, cons
     }
     destination[length] = 0;
 }
+
+} // namespace uninstall

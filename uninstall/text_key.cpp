@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace uninstall {
+
 TextKey textKey(TextKind kind, const char* context, const char* text) {
     const char kindCharacter = static_cast<char>(kind);
     std::uint32_t state = crc32Update(crc32Start, &kindCharacter, 1);
@@ -15,3 +17,5 @@ TextKey textKey(TextKind kind, const char* context, const char* text) {
     std::snprintf(key.data(), key.size(), "%08lx", static_cast<unsigned long>(crc32Finish(state)));
     return key;
 }
+
+} // namespace uninstall

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace uninstall {
+
 namespace {
 
 constexpr int maxChildren = 512;
@@ -77,3 +79,5 @@ void applyLayoutDirection(HWND window) {
     if (languageResources.rightToLeft())
         SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
 }
+
+} // namespace uninstall

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace uninstall {
+
 void writeUninstallEntry() {
     const RegRoot root = RegRoot::localMachine;
     regSetText(root, uninstallEntryKey, "DisplayName", loadString(5101));
@@ -21,3 +23,5 @@ void writeUninstallEntry() {
     regSetNumber(root, uninstallEntryKey, "NoModify", 1);
     regSetNumber(root, uninstallEntryKey, "NoRepair", 1);
 }
+
+} // namespace uninstall

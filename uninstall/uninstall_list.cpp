@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace uninstall {
+
 namespace {
 
 bool isSeparator(char c) {
@@ -81,3 +83,5 @@ bool entryStaysInFolder(const std::string& entry) {
     }
     return true;
 }
+
+} // namespace uninstall

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace uninstall {
+
 // The longest entry of "Uninstall.lst" that is read; the rest of a longer line is dropped,
 // never read as an entry of its own.
 inline constexpr int maxListLineLength = 2047;
@@ -22,3 +24,5 @@ bool entryStaysInFolder(const std::string& entry);
 // from the first step down to the name itself, without trailing separators: where a link
 // could lead it out of the folder. The folder itself may well be reached through a link.
 std::vector<std::string> stepsBelowFolder(const std::string& name, const std::string& baseFolder);
+
+} // namespace uninstall

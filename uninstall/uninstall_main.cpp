@@ -16,6 +16,7 @@
 
 #include <shellapi.h>
 
+namespace uninstall {
 namespace {
 
 constexpr DWORD waitSwitchPause = 2000;
@@ -70,14 +71,15 @@ void shutDown(HMODULE richEdit) {
 }
 
 } // namespace
+} // namespace uninstall
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     try {
-        startUp(instance);
-        const HMODULE richEdit = loadOptionalLibraries();
-        createProgramResources();
-        const int exitCode = runModes(commandLine);
-        shutDown(richEdit);
+        uninstall::startUp(instance);
+        const HMODULE richEdit = uninstall::loadOptionalLibraries();
+        uninstall::createProgramResources();
+        const int exitCode = uninstall::runModes(commandLine);
+        uninstall::shutDown(richEdit);
         return exitCode;
     } catch (const std::bad_alloc&) {
         MessageBoxA(nullptr, "Out of memory.", "Kivora archiver", MB_ICONERROR);

@@ -1,5 +1,7 @@
 #include "uninstall/utility_state.h"
 
+namespace uninstall {
+
 bool silentMode = false;
 char programGroupPath[programGroupPathSize] = "";
 HICON programIcon = nullptr;
@@ -31,3 +33,5 @@ void releaseProgramResources() {
     boldFont = nullptr;
     programIcon = nullptr;
 }
+
+} // namespace uninstall

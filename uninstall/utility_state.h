@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 // The utility's process-wide state, shared by its entry, its dialogs, the setup and the
 // uninstall.
 
@@ -26,3 +28,5 @@ void releaseProgramResources();
 
 // The full path of the utility's own executable.
 const char* utilityPath();
+
+} // namespace uninstall

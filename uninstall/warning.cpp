@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 
+namespace uninstall {
+
 void showWarning() {
     std::array<char, 512> deleteNote;
     formatText(deleteNote.data(), int(deleteNote.size()), loadString(5106), utilityPath());
@@ -14,3 +16,5 @@ void showWarning() {
     std::snprintf(text.data(), text.size(), "%s\n%s", loadString(5105), deleteNote.data());
     MessageBoxA(nullptr, text.data(), loadString(5104), MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
+
+} // namespace uninstall

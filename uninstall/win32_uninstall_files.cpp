@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 namespace {
 
 DWORD attributesOf(const std::string& name) {
@@ -108,3 +110,5 @@ bool Win32UninstallFiles::staysInside(const std::string& name, const std::string
     const std::string baseWithSlash = base.back() == '\\' ? base : base + "\\";
     return startsWithNoCase(resolved, baseWithSlash);
 }
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include "uninstall/deletion_passes.h"
 
+namespace uninstall {
+
 // Windows 9x deletes the files named in the "Rename" section of wininit.ini at its next
 // start, as "NUL=" + the short path. The section may already hold lines with that key, so it
 // is rewritten whole with the new line added.
@@ -19,3 +21,5 @@ public:
     bool deleteAtRestart(const std::string& name) override;
     bool staysInside(const std::string& name, const std::string& baseFolder) override;
 };
+
+} // namespace uninstall

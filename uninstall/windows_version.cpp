@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 namespace {
 
 OSVERSIONINFOA version() {
@@ -31,3 +33,5 @@ bool runsUnder64BitEmulation() {
     BOOL emulated = FALSE;
     return isWow64Process && isWow64Process(GetCurrentProcess(), &emulated) && emulated;
 }
+
+} // namespace uninstall

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace uninstall {
+
 // The Windows the utility runs on: the NT family, or the older one (95, 98, Me) whose
 // delayed deletion, batch files and registry work differently.
 bool windowsNt();
@@ -7,3 +9,5 @@ bool windowsNt();
 bool takesShellNewFile();
 // A 32-bit process on 64-bit Windows.
 bool runsUnder64BitEmulation();
+
+} // namespace uninstall

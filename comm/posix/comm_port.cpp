@@ -17,6 +17,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace inspline {
+
 struct TCommPort::LineSettings {
     std::uint32_t baudRate;
     std::uint8_t dataBits;
@@ -395,3 +397,5 @@ std::uint8_t TCommPort::parityCode() const {
 std::uint8_t TCommPort::stopBitsCode() const {
     return lineSettings_->stopBits;
 }
+
+} // namespace inspline

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace inspline {
+
 struct TCommPort::LineSettings {
     DCB dcb;
 };
@@ -190,3 +192,5 @@ std::uint8_t TCommPort::parityCode() const {
 std::uint8_t TCommPort::stopBitsCode() const {
     return lineSettings_->dcb.StopBits;
 }
+
+} // namespace inspline

@@ -27,6 +27,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+namespace inspline {
+
 namespace {
 
 // The board's end of COM3: a pseudo-terminal whose other side the program opens.
@@ -95,8 +97,10 @@ void applySettings(FuzzedDataProvider& in) {
     tickCount = in.ConsumeIntegral<std::uint32_t>();
     phaseStartTick = in.ConsumeIntegral<std::uint32_t>();
     for (std::int32_t* v :
-         {&registrySettings.XScaleL, &registrySettings.XScaleR, &registrySettings.BScaleL, &registrySettings.BScaleR, &registrySettings.SScale, &registrySettings.roundn, &registrySettings.roundw, &zeroSideSlip,
-          &zeroBrakeLeft, &zeroBrakeRight, &zeroWeighLeft, &zeroWeighRight, &registrySettings.dedicWeigher}) {
+         {&registrySettings.XScaleL, &registrySettings.XScaleR, &registrySettings.BScaleL,
+          &registrySettings.BScaleR, &registrySettings.SScale, &registrySettings.roundn,
+          &registrySettings.roundw, &zeroSideSlip, &zeroBrakeLeft, &zeroBrakeRight, &zeroWeighLeft,
+          &zeroWeighRight, &registrySettings.dedicWeigher}) {
         *v = in.ConsumeIntegral<std::int32_t>();
     }
     registrySettings.Polarity = in.ConsumeBool() ? -1 : 1;
@@ -147,3 +151,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     l.services.drawnTexts.clear();
     return 0;
 }
+
+} // namespace inspline

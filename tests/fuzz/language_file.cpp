@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace uninstall {
+
 namespace {
 
 constexpr char keyPlaceholder[] = "@@@@@@@@";
@@ -62,3 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     translateInto(language, 512, "", "CONTEXTITEMS", TextKind::dialog);
     return 0;
 }
+
+} // namespace uninstall

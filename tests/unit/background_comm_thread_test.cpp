@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 using namespace platform;
 
 namespace {
@@ -195,3 +197,5 @@ TEST_F(ReaderOnTerminal, ConfigureTakesThePortNumberFromPositionsFourAndFive) {
 }
 
 } // namespace
+
+} // namespace inspline

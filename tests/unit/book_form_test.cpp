@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 using namespace platform;
 
 namespace {
@@ -133,3 +135,5 @@ TEST_F(BookForm, AxleCountShowsTheBoxesOfItsAxlesAndClearsTheOthers) {
 }
 
 } // namespace
+
+} // namespace inspline

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 namespace {
 
 using platform::mb::iconStop;
@@ -403,3 +405,5 @@ INSTANTIATE_TEST_SUITE_P(Servers, Booking, ::testing::Values(Server::SQLite, Ser
                          serverName);
 
 } // namespace
+
+} // namespace inspline

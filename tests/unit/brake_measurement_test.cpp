@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 void PrintTo(const ForcePair& forces, std::ostream* out) {
     *out << "(" << forces.left << ", " << forces.right << ")";
 }
@@ -274,3 +276,5 @@ TEST(BrakeJudgement, VerdictsRestOnTheStoredRowAndTheirInputs) {
 }
 
 } // namespace
+
+} // namespace inspline

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 // The line headless on a results database, with the line controller board on a
 // pseudo-terminal as COM3, the booked vehicle "O'NEIL" with axle loads of 1000 and 800 kg in
 // its workdata row, guidance text n reading "t<n>", and brake channels that read their raw
@@ -133,3 +135,5 @@ protected:
     std::unique_ptr<platform::Application> app;
     TMainForm* main = nullptr;
 };
+
+} // namespace inspline

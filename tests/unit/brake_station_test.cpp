@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 namespace {
 
 using BrakeRun = BrakeStation;
@@ -749,3 +751,5 @@ INSTANTIATE_TEST_SUITE_P(Servers, BrakeStation,
 INSTANTIATE_TEST_SUITE_P(SQLite, BrakeRun, ::testing::Values(Server::SQLite), serverName);
 
 } // namespace
+
+} // namespace inspline

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 namespace {
 
 using Channel = CalibrationChannel;
@@ -247,3 +249,5 @@ TEST_F(Calibration, PolarityIsWrittenAtOnceAndTakesEffectAtTheNextStart) {
 }
 
 } // namespace
+
+} // namespace inspline

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inspline {
+
 namespace {
 
 using platform::IniFile;
@@ -68,3 +70,5 @@ TEST(Captions, FileValuesAreUsedAsTheyStandEmptyOnesIncluded) {
 }
 
 } // namespace
+
+} // namespace inspline

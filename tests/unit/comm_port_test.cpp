@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace inspline {
+
 namespace {
 
 class CommPortOnTerminal : public ::testing::Test {
@@ -199,3 +201,5 @@ TEST(CommPort, UnreadableSettingsTextsChangeNothing) {
 }
 
 } // namespace
+
+} // namespace inspline

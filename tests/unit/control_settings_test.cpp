@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace inspline {
+
 namespace {
 
 using platform::IniFile;
@@ -87,3 +89,5 @@ TEST(ControlSettings, TheFileLiesInTheRegistrysFolderElseTheCurrentOne) {
 }
 
 } // namespace
+
+} // namespace inspline

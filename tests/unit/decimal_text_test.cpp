@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inspline {
+
 namespace {
 
 TEST(OneDecimalText, RoundsHalvesAwayFromZero) {
@@ -19,3 +21,5 @@ TEST(OneDecimalText, RoundsHalvesAwayFromZero) {
 }
 
 } // namespace
+
+} // namespace inspline

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 using namespace platform;
 
 namespace {
@@ -208,3 +210,5 @@ TEST_F(Binding, MainWindowBindsWritesAndEndsBothReaders) {
 }
 
 } // namespace
+
+} // namespace inspline

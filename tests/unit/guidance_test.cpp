@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 using namespace platform;
 
 namespace {
@@ -346,3 +348,5 @@ TEST_F(MainWindowGuidance, FirstFrameReachesTheScreenFiveTicksAfterConstruction)
 }
 
 } // namespace
+
+} // namespace inspline

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 // The line headless, with the line controller board on a pseudo-terminal as COM3: what the
 // program writes to the board is read back from the terminal; arrivals are handed to the main
 // window as its reader would. The services must be installed before and outlive the line.
@@ -92,3 +94,5 @@ private:
     platform::HeadlessServices& services_;
     std::string written_;
 };
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace inspline {
+
 namespace {
 
 using platform::IniFile;
@@ -47,3 +49,5 @@ TEST(InspectionItems, AtMostTwoHundredAndEachReadingStartsAfresh) {
 }
 
 } // namespace
+
+} // namespace inspline

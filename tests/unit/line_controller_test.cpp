@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 namespace {
 
 std::vector<std::uint8_t> bytes(const std::string& text) {
@@ -171,3 +173,5 @@ TEST(ControllerScaling, SharedTableWithItsGuards) {
 }
 
 } // namespace
+
+} // namespace inspline

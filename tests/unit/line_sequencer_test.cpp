@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 using namespace platform;
 
 namespace {
@@ -396,3 +398,5 @@ TEST_F(Line, SideSlipViewKeepsTheLastReadingThatEndsInDigits) {
 }
 
 } // namespace
+
+} // namespace inspline

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 using namespace platform;
 
 namespace {
@@ -497,3 +499,5 @@ TEST_F(LineForms, SettingsAndItemsAreReadFromTheRegistrysFolder) {
 }
 
 } // namespace
+
+} // namespace inspline

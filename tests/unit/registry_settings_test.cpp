@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 using namespace platform;
 
 namespace {
@@ -294,3 +296,5 @@ TEST_F(RegistryAtStart, ANewPolarityTakesEffectOnlyAtTheNextStart) {
 }
 
 } // namespace
+
+} // namespace inspline

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+namespace inspline {
+
 enum class Server { SQLite, PostgreSQL };
 
 inline std::string serverName(const ::testing::TestParamInfo<Server>& info) {
@@ -96,3 +98,5 @@ protected:
 private:
     std::unique_ptr<OdbcConnection> raw_;
 };
+
+} // namespace inspline

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 namespace {
 
 using Row = std::optional<DbRow>;
@@ -134,3 +136,5 @@ TEST(ResultsDatabaseConnection, AnUnreachableDatabaseThrowsTheDriversMessage) {
 }
 
 } // namespace
+
+} // namespace inspline

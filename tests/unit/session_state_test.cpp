@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace inspline {
+
 namespace {
 
 TEST(SessionState, StartValues) {
@@ -67,3 +69,5 @@ TEST(SessionState, StationPositionsConcernTheirAxleAndNeverOverlap) {
 }
 
 } // namespace
+
+} // namespace inspline

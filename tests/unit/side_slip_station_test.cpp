@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+namespace inspline {
+
 namespace {
 
 class SideSlipStation : public StationFixture {
@@ -128,3 +130,5 @@ TEST_P(SideSlipStation, TheWindowClosesOnTheFirstTickAtOrAfterOnePointTwoSeconds
 INSTANTIATE_TEST_SUITE_P(SQLite, SideSlipStation, ::testing::Values(Server::SQLite), serverName);
 
 } // namespace
+
+} // namespace inspline

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 // A headless line over a fresh SQLite results database whose driver writes every statement it
 // is given to a trace file, so a test sees the exact texts and what they stored. The vehicle
 // "AB123" has its workdata row and a wastebook row for its test time.
@@ -86,3 +88,5 @@ protected:
 private:
     std::string tracePath_;
 };
+
+} // namespace inspline

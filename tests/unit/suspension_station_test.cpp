@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 namespace {
 
 const std::string byTime = " where \"TestDateTime\" = '2026-12-12 15:30:45';";
@@ -210,3 +212,5 @@ TEST(AbsorbImbalance, IsTheDifferenceInPercentOfTheLargerRatio) {
 INSTANTIATE_TEST_SUITE_P(SQLite, SuspensionStation, ::testing::Values(Server::SQLite), serverName);
 
 } // namespace
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 namespace {
 
 std::vector<int> marked(const TestPlan& plan) {
@@ -85,3 +87,5 @@ TEST(TestPlan, ChoicesMarkTheirPositionsBetweenStartAndEnd) {
 }
 
 } // namespace
+
+} // namespace inspline

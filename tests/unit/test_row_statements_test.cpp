@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 namespace {
 
 const platform::DateTime bookedAt{2026, 3, 14, 9, 26, 53, 589};
@@ -57,3 +59,5 @@ INSTANTIATE_TEST_SUITE_P(Servers, TestRowOnServer,
                          ::testing::Values(Server::SQLite, Server::PostgreSQL), serverName);
 
 } // namespace
+
+} // namespace inspline

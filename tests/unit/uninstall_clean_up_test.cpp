@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+namespace uninstall {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,3 +267,5 @@ TEST_F(UninstallPasses, EntriesOutsideTheFolderAreNeverTouched) {
 }
 
 } // namespace
+
+} // namespace uninstall

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+namespace uninstall {
+
 namespace {
 
 TEST(UninstallSwitches, ScannedWordsAndModes) {
@@ -74,3 +76,5 @@ TEST(UninstallTextFormat, OnlyTextArgumentsAreFilledIn) {
 }
 
 } // namespace
+
+} // namespace uninstall

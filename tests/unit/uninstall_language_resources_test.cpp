@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace uninstall {
+
 namespace {
 
 const std::string markerLine = "***messages*** Deutsch\r\n";
@@ -213,3 +215,5 @@ TEST(UninstallLanguageResources, WritingDirection) {
 }
 
 } // namespace
+
+} // namespace uninstall

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace uninstall {
+
 // A language file held in memory; reads from failFrom on fail.
 class MemoryFile : public LanguageFileSource {
 public:
@@ -33,3 +35,5 @@ private:
     std::int64_t failFrom_;
     std::int64_t position_ = 0;
 };
+
+} // namespace uninstall

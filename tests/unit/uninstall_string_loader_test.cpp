@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace uninstall {
+
 namespace {
 
 // Own strings are "own N"; the resource module has only the strings below 5110.
@@ -82,3 +84,5 @@ TEST(UninstallScaleFactors, ReadFromTheScaleEntry) {
 }
 
 } // namespace
+
+} // namespace uninstall

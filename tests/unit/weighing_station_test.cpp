@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+namespace inspline {
+
 namespace {
 
 constexpr std::int32_t firstAxle = 6; // weighing position of axle 1
@@ -227,3 +229,5 @@ TEST_P(WeighingStation, ARefusedStatementIsReportedOnceAndNotRetriedOnEveryTick)
 INSTANTIATE_TEST_SUITE_P(SQLite, WeighingStation, ::testing::Values(Server::SQLite), serverName);
 
 } // namespace
+
+} // namespace inspline

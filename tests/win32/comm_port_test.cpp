@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace inspline {
+
 namespace {
 
 ECommError raised(const std::function<void()>& operation) {
@@ -77,3 +79,5 @@ TEST(Win32CommPort, ClosedPortRefusesEveryTransfer) {
 }
 
 } // namespace
+
+} // namespace inspline

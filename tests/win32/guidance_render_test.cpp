@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
+
 namespace {
 
 using namespace platform;
@@ -127,3 +129,5 @@ TEST_F(GuidanceRendering, FrameOfAShortLineAndAnEmptyOne) {
 }
 
 } // namespace
+
+} // namespace inspline

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+namespace inspline {
+
 namespace {
 
 using namespace platform;
@@ -58,3 +60,5 @@ TEST_F(RegistryValues, AStringIsReadBackAndOtherTypesReadAsMissing) {
 }
 
 } // namespace
+
+} // namespace inspline

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace inspline {
+
 namespace {
 
 // A results database of the test's own, a SQLite file reached through Wine's odbc32 and the
@@ -59,3 +61,5 @@ TEST_F(ResultsDatabaseUnderWine, StatementsAndLookupsRunWithChineseTextsAsUtf8) 
 }
 
 } // namespace
+
+} // namespace inspline

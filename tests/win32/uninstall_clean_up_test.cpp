@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace uninstall {
+
 namespace {
 
 std::vector<std::string> pendingDeletions() {
@@ -98,3 +100,5 @@ TEST(UninstallFilesOnWindows, PathsAsTheInterpreterReadsThem) {
 }
 
 } // namespace
+
+} // namespace uninstall

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 // A dialog made from a template, destroyed at the end of the test.
 class TestDialog {
 public:
@@ -39,3 +41,5 @@ inline std::string entry(TextKind kind, const char* context, const char* text,
 }
 
 inline const std::string languageFileHead = "; test language\r\n***messages*** test\r\n";
+
+} // namespace uninstall

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace uninstall {
+
 namespace {
 
 class UninstallDoneDialog : public ::testing::Test {
@@ -81,3 +83,5 @@ TEST_F(UninstallDoneDialog, SilentModeClosesItAtOnce) {
 }
 
 } // namespace
+
+} // namespace uninstall

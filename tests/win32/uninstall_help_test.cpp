@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace uninstall {
+
 namespace {
 
 // What the help viewer was asked for.
@@ -126,3 +128,5 @@ TEST(UninstallHelp, DoneDialogIgnoresHelpAndOpensTheContents) {
 }
 
 } // namespace
+
+} // namespace uninstall

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH)
         return TRUE;
@@ -21,3 +23,5 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     CloseHandle(file);
     return TRUE;
 }
+
+} // namespace uninstall

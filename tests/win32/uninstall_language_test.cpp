@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace uninstall {
+
 namespace {
 
 // The utility's dialogs as the templates make them.
@@ -264,3 +266,5 @@ TEST_F(UninstallLanguage, LanguageFileOverModuleLooksUpEnglishStrings) {
 }
 
 } // namespace
+
+} // namespace uninstall

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 // Reads the registry straight through the system, independent of the utility's own layer.
 inline std::optional<std::string> registryText(HKEY root, const std::string& key, const char* value,
                                                REGSAM view = 0) {
@@ -103,3 +105,5 @@ inline void setRegistryValue(HKEY root, const std::string& key, const wchar_t* n
     RegSetValueExW(created, name, 0, value.type, value.data.data(), DWORD(value.data.size()));
     RegCloseKey(created);
 }
+
+} // namespace uninstall

@@ -19,6 +19,8 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+namespace uninstall {
+
 namespace {
 
 std::string fileBytes(const std::string& path) {
@@ -400,3 +402,5 @@ TEST_F(UninstallSetup, ShortcutsPointAtTheArchiverFiles) {
 }
 
 } // namespace
+
+} // namespace uninstall

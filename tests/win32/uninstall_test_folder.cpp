@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+namespace uninstall {
+
 namespace {
 
 void removeTree(const std::string& folder) {
@@ -55,3 +57,5 @@ void TestFolder::copyFromBuild(const char* linuxPath, const std::string& name) c
             c = '\\';
     EXPECT_TRUE(CopyFileA(source.c_str(), (path_ + name).c_str(), FALSE)) << source;
 }
+
+} // namespace uninstall

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace uninstall {
+
 // A fresh folder per test that plays the utility's installation folder; removed with all
 // its files at the end.
 class TestFolder {
@@ -23,3 +25,5 @@ public:
 private:
     std::string path_;
 };
+
+} // namespace uninstall

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
 namespace {
 
 constexpr int models = 500;
@@ -158,8 +159,10 @@ int run(int argc, char** argv) {
 }
 
 } // namespace
+} // namespace inspline
 
 int main(int argc, char** argv) {
+    using namespace inspline;
     try {
         return run(argc, argv);
     } catch (const platform::Exception& e) {

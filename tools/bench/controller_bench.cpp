@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+namespace inspline {
 namespace {
 
 struct Line {
@@ -84,5 +85,6 @@ BENCHMARK(SideSlipView)->Arg(1)->Arg(8)->Arg(512);
 BENCHMARK(ZeroQuery)->Arg(1)->Arg(8)->Arg(512);
 
 } // namespace
+} // namespace inspline
 
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+namespace inspline {
 namespace {
 
 class TwoLines : public platform::Form {
@@ -104,8 +105,10 @@ void usage() {
 }
 
 } // namespace
+} // namespace inspline
 
 int main(int argc, char** argv) {
+    using namespace inspline;
     std::string portName;
     int frames = 0;
     if (argc > 1 && std::string(argv[1]) == "--port") {

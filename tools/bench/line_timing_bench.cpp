@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+namespace inspline {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -78,8 +79,10 @@ void zeroQueries(platform::Application& app, int runs) {
 }
 
 } // namespace
+} // namespace inspline
 
 int main(int argc, char** argv) {
+    using namespace inspline;
     const std::string mode = argc > 1 ? argv[1] : "";
     const int count = argc > 2 ? std::atoi(argv[2]) : (mode == "zero" ? 200 : 60);
     if ((mode != "ticks" && mode != "zero") || count < 1) {
