@@ -55,6 +55,7 @@ if ! stage setup setup_main; then
 fi
 
 stage layers bash scripts/check-layers.sh
+stage format bash -c "git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror"
 
 for preset in native native-sanitize fuzz win32; do
     if ! stage "$preset build" build "$preset"; then

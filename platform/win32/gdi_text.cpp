@@ -1,8 +1,8 @@
 #include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/win32/peers.h"
-#include "platform/win32/text_codec.h"
 #include "platform/win32/services.h"
+#include "platform/win32/text_codec.h"
 
 #include <windows.h>
 

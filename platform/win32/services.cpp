@@ -3,8 +3,8 @@
 #include "platform/application.h"
 #include "platform/forms/form.h"
 #include "platform/win32/peers.h"
-#include "platform/win32/text_codec.h"
 #include "platform/win32/settings_file.h"
+#include "platform/win32/text_codec.h"
 
 #include <windows.h>
 

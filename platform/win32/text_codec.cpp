@@ -78,8 +78,8 @@ namespace platform {
 namespace {
 
 std::wstring wideOf(const std::string& bytes, UINT codePage) {
-    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                      nullptr, 0);
+    const int n =
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     if (n <= 0) {
         return std::wstring(bytes.size(), L'?');
     }
