@@ -10,7 +10,7 @@
 #include "uninstall/uninstall_list.h"
 #include "uninstall/utility_state.h"
 #include "uninstall/warning.h"
-#include "uninstall/win32_uninstall_files.h"
+#include "uninstall/win32/uninstall_files.h"
 
 #include <cstdio>
 #include <cstring>

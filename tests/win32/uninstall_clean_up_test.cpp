@@ -1,7 +1,7 @@
 #include "tests/win32/uninstall_registry_probe.h"
 #include "tests/win32/uninstall_test_folder.h"
 #include "uninstall/clean_up.h"
-#include "uninstall/win32_uninstall_files.h"
+#include "uninstall/win32/uninstall_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uninstall/win32_uninstall_files.h"
+#include "uninstall/win32/uninstall_files.h"
 
 #include "uninstall/uninstall_list.h"
 #include "uninstall/windows_version.h"
