@@ -11,6 +11,7 @@
 #include "config/registry_settings.h"
 #include "db/results_database.h"
 #include "db/test_row_statements.h"
+#include "line/booked_test.h"
 #include "line/line_window.h"
 #include "line/session_state.h"
 #include "platform/exception.h"
@@ -21,10 +22,6 @@
 #include <algorithm>
 
 namespace inspline {
-
-std::int32_t repeatTimes = 0;
-platform::DateTime testDateTime;
-std::uint8_t parkBrakeAxles = 0;
 
 namespace {
 
@@ -119,6 +116,7 @@ void bookTest() {
     const TestPlan plan = planOf(choicesOf(*bookForm), registrySettings.dedicWeigher);
     testPlan = plan.positions;
     parkBrakeAxles = plan.parkBrakeAxles;
+    bookedAxleCount = wholeNumber(bookForm->Edit2.text());
     stepPos = bookedPos;
     zeroQueryState = 0;
     tickCount = 0;

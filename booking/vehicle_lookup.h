@@ -1,20 +1,8 @@
 #pragma once
 
-#include "platform/date_time.h"
-
-#include <cstdint>
 #include <string>
 
 namespace inspline {
-
-// The booked test, beside the line session state.
-
-// The vehicle's test counter: 1 for a first inspection, the stored count for a re-inspection.
-extern std::int32_t repeatTimes;
-// When the test was booked; its whole-second text finds the test's history row.
-extern platform::DateTime testDateTime;
-// Axles whose park brake is booked: bit 0 axle 1 ... bit 4 axle 5.
-extern std::uint8_t parkBrakeAxles;
 
 // Whether the vehicle's stored test is recent (fewer than keptdays whole days old) and complete
 // enough for a re-inspection; loads its axle loads into weighing.axleWeightOf and its counter into

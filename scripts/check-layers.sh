@@ -13,11 +13,11 @@ declare -A allowed=(
     [comm]="platform config comm"
     [line]="platform config line"
     [guidance]="platform config comm line guidance"
-    # The windows and their stations, on top of the line; they reach the main window only
-    # through line/line_window.h.
-    [stations]="platform config db comm line guidance stations booking calibration"
-    [booking]="platform config db comm line guidance stations booking calibration"
-    [calibration]="platform config db comm line guidance stations booking calibration"
+    # The windows, on top of the line; they reach the main window only through
+    # line/line_window.h.
+    [calibration]="platform config comm line calibration"
+    [stations]="platform config db comm line guidance calibration stations"
+    [booking]="platform config db comm line guidance calibration stations booking"
     [core]="platform config db comm line guidance stations booking calibration core"
     [app]="platform config db comm line guidance stations booking calibration core app"
     [uninstall]="uninstall"

@@ -1,10 +1,9 @@
 #include "stations/brake_judgement.h"
 
-#include "booking/book_form.h"
-#include "booking/vehicle_lookup.h"
 #include "config/control_settings.h"
 #include "config/number_text.h"
 #include "db/results_database.h"
+#include "line/booked_test.h"
 #include "line/session_state.h"
 #include "stations/brake_test.h"
 #include "stations/float_rounding.h"
@@ -40,13 +39,12 @@ bool laterPlanned(const std::array<std::int32_t, 6>& positions, std::int32_t pos
     return false;
 }
 
-// The axle count box of the booking window, when it holds a count the row has columns for.
-std::optional<std::int32_t> bookedAxleCount() {
-    const std::optional<std::int32_t> n = wholeNumber(bookForm->Edit2.text());
-    if (!n || *n < 1 || *n > 6) {
+// The booked axle count, when it is one the row has columns for.
+std::optional<std::int32_t> judgedAxleCount() {
+    if (!bookedAxleCount || *bookedAxleCount < 1 || *bookedAxleCount > 6) {
         return std::nullopt;
     }
-    return n;
+    return bookedAxleCount;
 }
 
 // A column of the row as an integer; nullopt when it is null, missing or no number.
@@ -158,7 +156,7 @@ std::uint32_t judgeServiceBrake(std::int32_t pos) {
     ServiceBrakeCheck check{brakeMeasurement.maxForceLeft, brakeMeasurement.maxForceRight,
                             controlSettings.judgeall, laterPlanned(serviceBrakePosOfAxle, pos)};
     if (check.judgeall && !check.laterAxlePlanned) {
-        check.axleCount = bookedAxleCount();
+        check.axleCount = judgedAxleCount();
         check.row = findRow("workdata", "RegisterNumber", plateNumber);
     }
     return serviceBrakeVerdict(check, weighing.axleWeightOf);
@@ -173,7 +171,7 @@ std::uint32_t judgeParkBrake(std::int32_t pos) {
 }
 
 std::uint32_t judgeVehicleParkBrake() {
-    const ParkBrakeCheck check{false, parkBrakeAxles, bookedAxleCount(),
+    const ParkBrakeCheck check{false, parkBrakeAxles, judgedAxleCount(),
                                findRow("workdata", "RegisterNumber", plateNumber)};
     return parkBrakeVerdict(check, weighing.axleWeightOf);
 }

@@ -1,8 +1,8 @@
 #include "stations/brake_statements.h"
 
-#include "booking/vehicle_lookup.h"
 #include "config/control_settings.h"
 #include "db/results_database.h"
+#include "line/booked_test.h"
 #include "line/session_state.h"
 #include "stations/brake_curve.h"
 #include "stations/brake_test.h"

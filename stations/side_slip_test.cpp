@@ -1,12 +1,12 @@
 #include "stations/side_slip_test.h"
 
-#include "booking/vehicle_lookup.h"
 #include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "db/results_database.h"
 #include "guidance/guidance_screen.h"
+#include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "stations/decimal_text.h"

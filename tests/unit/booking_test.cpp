@@ -6,6 +6,7 @@
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
+#include "line/booked_test.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/ini_file.h"

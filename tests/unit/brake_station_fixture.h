@@ -1,12 +1,12 @@
 #pragma once
 
-#include "booking/book_form.h"
-#include "booking/vehicle_lookup.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
+#include "config/number_text.h"
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
+#include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "platform/application.h"
@@ -66,7 +66,7 @@ protected:
     }
 
     // The booking window's axle count box.
-    void setAxleCount(const std::string& text) { bookForm->Edit2.setText(text); }
+    void setAxleCount(const std::string& text) { bookedAxleCount = wholeNumber(text); }
 
     // The test plan of a booked test with these station positions.
     static void plan(const std::vector<std::int32_t>& positions) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "booking/vehicle_lookup.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "db/results_database.h"
 #include "headless_line.h"
+#include "line/booked_test.h"
 #include "line/session_state.h"
 #include "results_database_fixture.h"
 #include "stations/weighing.h"
