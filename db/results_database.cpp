@@ -64,6 +64,11 @@ void closeResultsDatabase() {
     connection.reset();
 }
 
+void reopenResultsDatabase() {
+    connection.reset();
+    database();
+}
+
 void runStatement(const std::string& text) {
     database().execute(toDatabase(text));
 }
