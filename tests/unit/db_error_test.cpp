@@ -67,7 +67,7 @@ TEST_P(DbErrorTest, StatementsTheDatabaseRefusesAreRejected) {
               DbErrorKind::rejected);
 }
 
-TEST_P(DbErrorTest, AServerThatClosedTheConnectionIsALostConnectionUntilReopened) {
+TEST_P(DbErrorTest, AServerThatClosedTheConnectionIsALostConnectionAndTheNextUseReopens) {
     if (GetParam() == Server::SQLite) {
         GTEST_SKIP() << "a database file has no server that could close the connection";
     }
@@ -76,10 +76,8 @@ TEST_P(DbErrorTest, AServerThatClosedTheConnectionIsALostConnectionUntilReopened
                   "where datname = current_database() and pid <> pg_backend_pid()");
     const std::string update = "update workdata set \"RepeatTimes\"=2";
     EXPECT_EQ(kindOf(update), DbErrorKind::connectionLost);
-    EXPECT_EQ(kindOf(update), DbErrorKind::connectionLost);
-    reopenResultsDatabase();
     runStatement(update);
-    EXPECT_EQ(rowCount("workdata"), 1u);
+    EXPECT_EQ(valueOf(raw().query("select * from workdata", {}, 1).at(0), "RepeatTimes"), "2");
 }
 
 TEST(DbErrorConnection, ADatabaseThatCannotBeOpenedIsALostConnection) {
