@@ -2,6 +2,7 @@
 
 #include "booking/vehicle_lookup.h"
 #include "config/control_settings.h"
+#include "db/result_writer.h"
 #include "db/results_database.h"
 #include "line/session_state.h"
 #include "stations/brake_curve.h"
@@ -107,20 +108,21 @@ void storeServiceBrake(std::int32_t pos) {
                                brakeMeasurement.rightAtMaxDiff};
     const std::string curveLeft = brakeCurveLeft();
     const std::string curveRight = brakeCurveRight();
-    runStatement(serviceBrakeStatement(r, plateNumber));
-    runStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
+    inspline::runResultStatement(serviceBrakeStatement(r, plateNumber));
+    inspline::runResultStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
     if (controlSettings.recordwasterbook) {
-        runStatement(serviceBrakeStatement(r, testDateTime));
-        runStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, testDateTime));
+        inspline::runResultStatement(serviceBrakeStatement(r, testDateTime));
+        inspline::runResultStatement(
+            brakeCurveStatement(r.axle, curveLeft, curveRight, testDateTime));
     }
 }
 
 void storeParkBrake(std::int32_t pos) {
     const std::int32_t axle = axleOfStep[pos];
-    runStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
-                                    brakeMeasurement.maxForceRight, plateNumber));
+    inspline::runResultStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
+                                                    brakeMeasurement.maxForceRight, plateNumber));
     if (controlSettings.recordwasterbook) {
-        runStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
-                                        brakeMeasurement.maxForceRight, testDateTime));
+        inspline::runResultStatement(parkBrakeStatement(
+            axle, brakeMeasurement.maxForceLeft, brakeMeasurement.maxForceRight, testDateTime));
     }
 }
