@@ -59,6 +59,10 @@ const Field fields[] = {
     {"behavior", "test4light", &Settings::test4light},
     // An installation whose results database is not the data source "testdata" names its own.
     {"database", "connection", &Settings::databaseConnection},
+    {"database", "resultskept", &Settings::resultsKeptNotice},
+    {"database", "resultswritten", &Settings::resultsWrittenNotice},
+    {"database", "resultrefused", &Settings::resultRefusedNotice},
+    {"database", "resultindoubt", &Settings::resultInDoubtNotice},
 };
 
 struct FieldReader {

@@ -51,6 +51,14 @@ struct ControlSettings {
     // database/connection: the results database's connection text, the data source "testdata"
     // with the user "postgres" unless the file names another one.
     std::string databaseConnection = defaultDatabaseConnection;
+    // database: what the operator is told while results are kept on this computer because the
+    // database cannot be reached; the last three are followed by a count or a statement.
+    std::string resultsKeptNotice = "The results database cannot be reached. Results are kept "
+                                    "on this computer and written when it is back.";
+    std::string resultsWrittenNotice = "Kept results written to the database:";
+    std::string resultRefusedNotice = "The results database refused a kept result:";
+    std::string resultInDoubtNotice = "A kept result may have been written before the "
+                                      "connection broke; it was not written again:";
 };
 // The settings the program runs with.
 extern ControlSettings controlSettings;

@@ -52,6 +52,7 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(lineControlle
     resetSessionState();
     lateParkCheck = LateParkCheck::none;
     readSettingsFile();
+    keepResults();
     bindDevices();
     readBookingRegistryValues();
     fillAxleOfStep();
@@ -71,6 +72,7 @@ TMainForm::~TMainForm() {
     if (deviceOpen(ledScreenDevice)) {
         ledReader.reset();
     }
+    keptResults.reset();
     closeResultsDatabase();
     setLineWindow(nullptr);
 }
@@ -121,6 +123,7 @@ void TMainForm::design() {
 
     Timer1.setInterval(10);
     Timer2.setInterval(50);
+    Timer3.setInterval(3000);
 
     onActivate = [this] { FormActivate(); };
     onPaint = [this](platform::Canvas& canvas) { FormPaint(canvas); };
@@ -129,6 +132,11 @@ void TMainForm::design() {
     Button3.onClick = [this] { Button3Click(); };
     Timer1.onTimer = [this] { Timer1Timer(); };
     Timer2.onTimer = [this] { Timer2Timer(); };
+    Timer3.onTimer = [this] {
+        if (keptResults) {
+            keptResults->tick();
+        }
+    };
     onUserMessage = [this](unsigned message, std::uintptr_t, std::intptr_t lParam) {
         if (message == deviceArrival) {
             onDeviceArrival(lParam);
@@ -143,6 +151,15 @@ void TMainForm::FormCreate() {
 // control.ini with its captions; every key it lacks takes its built-in default.
 void TMainForm::readSettingsFile() {
     readControlSettings(*platform::services().openSettingsFile(controlSettingsPath()));
+}
+
+void TMainForm::keepResults() {
+    try {
+        keptResults = std::make_unique<inspline::KeptResults>(settingsDir());
+    } catch (const platform::Exception& e) {
+        platform::services().messageBox(e.message(), "results",
+                                        platform::mb::ok | platform::mb::iconWarning);
+    }
 }
 
 void TMainForm::bindDevices() {

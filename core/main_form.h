@@ -2,6 +2,7 @@
 
 #include "comm/background_comm_thread.h"
 #include "comm/controller_connection.h"
+#include "core/kept_results.h"
 #include "line/line_window.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
@@ -34,6 +35,8 @@ public:
     platform::Button Button3{this, "Button3"};
     platform::Timer Timer1{*this, "Timer1"};
     platform::Timer Timer2{*this, "Timer2"};
+    // Writes the results kept while the database was away, and tells the operator.
+    platform::Timer Timer3{*this, "Timer3"};
     // Hidden status line: what the booking is copying into the test's history row.
     platform::Label Label5{this, "Label5"};
 
@@ -42,6 +45,9 @@ public:
     // The reader of the LED screen (device 12), set only while its port is open; it is the
     // screen's write path.
     std::unique_ptr<TBackgroundCommThread> ledReader;
+    // The stations' results, through a journal in the settings folder; none when that journal
+    // could not be read, which was reported, and the results then go straight to the database.
+    std::unique_ptr<inspline::KeptResults> keptResults;
 
     void FormCreate();
     void FormActivate();
@@ -63,6 +69,7 @@ public:
 private:
     void design();
     void readSettingsFile();
+    void keepResults();
     void bindDevices();
     void readBookingRegistryValues();
     void readInspectionList();

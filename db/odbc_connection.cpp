@@ -1,6 +1,6 @@
 #include "db/odbc_connection.h"
 
-#include "platform/exception.h"
+#include "db/db_error.h"
 
 // The Windows ODBC headers take their basic types from windef.h.
 #ifdef _WIN32
@@ -19,9 +19,11 @@ bool succeeded(SQLRETURN rc) {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 }
 
-// The driver's messages of the failed call, one line each.
-std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
+// The driver's messages of the failed call, one line each; a lost connection when any of its
+// records says so.
+inspline::DbError diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
     std::string text;
+    auto kind = inspline::DbErrorKind::rejected;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLCHAR state[6] = {};
         SQLINTEGER nativeError = 0;
@@ -36,13 +38,18 @@ std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
             text += '\n';
         }
         text += reinterpret_cast<const char*>(message);
+        if (inspline::dbErrorKind(reinterpret_cast<const char*>(state),
+                                  reinterpret_cast<const char*>(message)) ==
+            inspline::DbErrorKind::connectionLost) {
+            kind = inspline::DbErrorKind::connectionLost;
+        }
     }
-    return text.empty() ? std::string("the database driver reported an error") : text;
+    return {kind, text.empty() ? std::string("the database driver reported an error") : text};
 }
 
 void checkCall(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle) {
     if (!succeeded(rc) && rc != SQL_NO_DATA) {
-        throw platform::Exception(diagnostics(handleType, handle));
+        throw diagnostics(handleType, handle);
     }
 }
 
@@ -124,10 +131,14 @@ std::optional<std::string> columnText(const Statement& statement, SQLUSMALLINT c
 
 } // namespace
 
+// Nothing is sent before the connection is open, so every failure to open it counts as the
+// database being away.
 OdbcConnection::OdbcConnection(const std::string& connectionText) {
+    using inspline::DbError;
+    using inspline::DbErrorKind;
     SQLHENV environment = SQL_NULL_HENV;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment))) {
-        throw platform::Exception("no ODBC driver manager is available");
+        throw DbError(DbErrorKind::connectionLost, "no ODBC driver manager is available");
     }
     environment_ = environment;
     SQLHDBC connection = SQL_NULL_HDBC;
@@ -146,10 +157,9 @@ OdbcConnection::OdbcConnection(const std::string& connectionText) {
                              static_cast<SQLSMALLINT>(text.size()), completed, sizeof completed,
                              &completedLength, SQL_DRIVER_NOPROMPT);
         if (!succeeded(rc)) {
-            const std::string message = diagnostics(SQL_HANDLE_DBC, connection);
+            const DbError failure = diagnostics(SQL_HANDLE_DBC, connection);
             SQLFreeHandle(SQL_HANDLE_DBC, connection);
-            connection = SQL_NULL_HDBC;
-            throw platform::Exception(message);
+            throw failure;
         }
         connection_ = connection;
         SQLCHAR name[128] = {};
@@ -157,19 +167,24 @@ OdbcConnection::OdbcConnection(const std::string& connectionText) {
         checkCall(SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &nameLength),
                   SQL_HANDLE_DBC, connection);
         dbmsName_ = reinterpret_cast<const char*>(name);
+    } catch (const DbError& failure) {
+        release();
+        throw DbError(DbErrorKind::connectionLost, failure.message());
     } catch (...) {
-        if (connection_ != nullptr) {
-            SQLDisconnect(connection);
-            SQLFreeHandle(SQL_HANDLE_DBC, connection);
-        }
-        SQLFreeHandle(SQL_HANDLE_ENV, environment);
+        release();
         throw;
     }
 }
 
 OdbcConnection::~OdbcConnection() {
-    SQLDisconnect(static_cast<SQLHDBC>(connection_));
-    SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(connection_));
+    release();
+}
+
+void OdbcConnection::release() {
+    if (connection_ != nullptr) {
+        SQLDisconnect(static_cast<SQLHDBC>(connection_));
+        SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(connection_));
+    }
     SQLFreeHandle(SQL_HANDLE_ENV, static_cast<SQLHENV>(environment_));
 }
 

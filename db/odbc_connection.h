@@ -9,7 +9,8 @@
 namespace inspline {
 
 // One ODBC 3 connection (odbc32 on Windows, unixODBC elsewhere). Texts are passed to the
-// driver as they are; every failure throws platform::Exception with the driver's message.
+// driver as they are; every failure throws inspline::DbError (a platform::Exception) with the
+// driver's message and whether the connection was lost; a failure to open is always one.
 class OdbcConnection {
 public:
     explicit OdbcConnection(const std::string& connectionText);
@@ -28,6 +29,8 @@ public:
                              std::size_t maxRows);
 
 private:
+    void release();
+
     void* environment_ = nullptr;
     void* connection_ = nullptr;
     std::string dbmsName_;

@@ -1,6 +1,7 @@
 #include "db/results_database.h"
 
 #include "config/control_settings.h"
+#include "db/db_error.h"
 #include "db/odbc_connection.h"
 #include "platform/text_encoding.h"
 
@@ -17,6 +18,18 @@ OdbcConnection& database() {
         connection = std::make_unique<OdbcConnection>(controlSettings.databaseConnection);
     }
     return *connection;
+}
+
+// A connection found lost is closed, so that the next use opens it again.
+template <typename Use> auto onDatabase(Use use) {
+    try {
+        return use(database());
+    } catch (const inspline::DbError& e) {
+        if (e.kind() == inspline::DbErrorKind::connectionLost) {
+            connection.reset();
+        }
+        throw;
+    }
 }
 
 std::string toDatabase(const std::string& text) {
@@ -41,7 +54,8 @@ std::optional<DbRow> firstRow(const std::string& sql, const std::vector<std::str
     for (const std::string& parameter : parameters) {
         converted.push_back(toDatabase(parameter));
     }
-    std::vector<DbRow> rows = database().query(sql, converted, 1);
+    std::vector<DbRow> rows =
+        onDatabase([&](OdbcConnection& c) { return c.query(sql, converted, 1); });
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -66,8 +80,13 @@ void closeResultsDatabase() {
     connection.reset();
 }
 
+void reopenResultsDatabase() {
+    connection.reset();
+    database();
+}
+
 void runStatement(const std::string& text) {
-    database().execute(toDatabase(text));
+    onDatabase([&](OdbcConnection& c) { c.execute(toDatabase(text)); });
 }
 
 std::optional<DbRow> findRow(const std::string& table, const std::string& column,

@@ -13,10 +13,13 @@ namespace inspline {
 // The results database, reached through one ODBC connection that opens on first use. Texts
 // cross this boundary as byte strings in the code page of inputCharset (the code page the
 // operator's entries arrive in) and are stored as UTF-8. Every failure of the connection or
-// of a statement throws platform::Exception with the driver's message.
+// of a statement throws inspline::DbError (a platform::Exception) with the driver's message; a
+// connection found lost is closed, and the next use opens it again.
 
 // Closes the connection; the next use opens it again with databaseConnection (control.ini).
 void closeResultsDatabase();
+// Closes the connection and opens it again at once.
+void reopenResultsDatabase();
 
 // Runs one statement text; it may hold two statements separated by ';'.
 void runStatement(const std::string& text);

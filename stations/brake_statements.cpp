@@ -1,6 +1,7 @@
 #include "stations/brake_statements.h"
 
 #include "config/control_settings.h"
+#include "db/result_writer.h"
 #include "db/results_database.h"
 #include "line/booked_test.h"
 #include "line/session_state.h"
@@ -109,21 +110,22 @@ void storeServiceBrake(std::int32_t pos) {
                                brakeMeasurement.rightAtMaxDiff};
     const std::string curveLeft = brakeCurveLeft();
     const std::string curveRight = brakeCurveRight();
-    runStatement(serviceBrakeStatement(r, plateNumber));
-    runStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
+    inspline::runResultStatement(serviceBrakeStatement(r, plateNumber));
+    inspline::runResultStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
     if (controlSettings.recordwasterbook) {
-        runStatement(serviceBrakeStatement(r, testDateTime));
-        runStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, testDateTime));
+        inspline::runResultStatement(serviceBrakeStatement(r, testDateTime));
+        inspline::runResultStatement(
+            brakeCurveStatement(r.axle, curveLeft, curveRight, testDateTime));
     }
 }
 
 void storeParkBrake(std::int32_t pos) {
     const std::int32_t axle = axleOfStep[pos];
-    runStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
-                                    brakeMeasurement.maxForceRight, plateNumber));
+    inspline::runResultStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
+                                                    brakeMeasurement.maxForceRight, plateNumber));
     if (controlSettings.recordwasterbook) {
-        runStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
-                                        brakeMeasurement.maxForceRight, testDateTime));
+        inspline::runResultStatement(parkBrakeStatement(
+            axle, brakeMeasurement.maxForceLeft, brakeMeasurement.maxForceRight, testDateTime));
     }
 }
 

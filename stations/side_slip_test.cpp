@@ -4,7 +4,7 @@
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "db/results_database.h"
+#include "db/result_writer.h"
 #include "guidance/guidance_screen.h"
 #include "line/booked_test.h"
 #include "line/plan_advance.h"
@@ -37,9 +37,10 @@ std::string maxText() {
 void storeSideSlip() {
     const std::string assignment =
         " set \"SideSlip" + std::to_string(axleOfStep[sideSlipPos]) + "\"=" + maxText();
-    runStatement("update workdata" + assignment + whereVehicleRow(plateNumber));
+    inspline::runResultStatement("update workdata" + assignment + whereVehicleRow(plateNumber));
     if (controlSettings.recordwasterbook) {
-        runStatement("update wastebook" + assignment + whereHistoryRow(testDateTime));
+        inspline::runResultStatement("update wastebook" + assignment +
+                                     whereHistoryRow(testDateTime));
     }
 }
 

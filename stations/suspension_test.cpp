@@ -4,7 +4,7 @@
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "db/results_database.h"
+#include "db/result_writer.h"
 #include "guidance/guidance_screen.h"
 #include "line/booked_test.h"
 #include "line/plan_advance.h"
@@ -208,22 +208,26 @@ void evaluateSuspension(std::int32_t position) {
         const std::string whereFirst = position == suspensionPos[0]
                                            ? whereVehicleRow(plateNumber)
                                            : whereVehicleRowTight(plateNumber);
-        runStatement(ratioStatements("workdata", wheel, absorbRatio[wheel], series, whereFirst,
-                                     whereVehicleRowTight(plateNumber)));
+        inspline::runResultStatement(ratioStatements("workdata", wheel, absorbRatio[wheel], series,
+                                                     whereFirst,
+                                                     whereVehicleRowTight(plateNumber)));
     }
     const bool lastWheel = position == suspensionPos[3];
     if (lastWheel) {
-        runStatement(imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
+        inspline::runResultStatement(
+            imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
     }
     if (!controlSettings.recordwasterbook) {
         return;
     }
     if (rated) {
-        runStatement(ratioStatements("wastebook", wheel, absorbRatio[wheel], series,
-                                     whereHistoryRow(testDateTime), whereHistoryRow(testDateTime)));
+        inspline::runResultStatement(ratioStatements("wastebook", wheel, absorbRatio[wheel], series,
+                                                     whereHistoryRow(testDateTime),
+                                                     whereHistoryRow(testDateTime)));
     }
     if (lastWheel) {
-        runStatement(imbalanceStatement("wastebook", whereHistoryRow(testDateTime)));
+        inspline::runResultStatement(
+            imbalanceStatement("wastebook", whereHistoryRow(testDateTime)));
     }
 }
 

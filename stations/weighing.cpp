@@ -4,7 +4,7 @@
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "db/results_database.h"
+#include "db/result_writer.h"
 #include "guidance/guidance_screen.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
@@ -79,7 +79,7 @@ void storeWeighing() {
         text += ",\"WWeightL" + n + "\" = " + std::to_string(weighing.weighAvgLeft) +
                 ",\"WWeightR" + n + "\" = " + std::to_string(weighing.weighAvgRight);
     }
-    runStatement(text + whereVehicleRow(plateNumber));
+    inspline::runResultStatement(text + whereVehicleRow(plateNumber));
 }
 
 void startStreaming() {

@@ -81,6 +81,15 @@ TEST(ControlSettings, ValueKinds) {
     EXPECT_EQ(controlSettings.ledPixelWidth, 128);
 }
 
+TEST(ControlSettings, TheKeptResultsNoticesComeFromTheDatabaseSection) {
+    readFrom("[database]\nresultskept=Database away\nresultswritten=Written:\n");
+    EXPECT_EQ(controlSettings.resultsKeptNotice, "Database away");
+    EXPECT_EQ(controlSettings.resultsWrittenNotice, "Written:");
+    EXPECT_EQ(controlSettings.resultRefusedNotice, ControlSettings{}.resultRefusedNotice);
+    EXPECT_EQ(controlSettings.resultInDoubtNotice, ControlSettings{}.resultInDoubtNotice);
+    EXPECT_EQ(controlSettings.databaseConnection, defaultDatabaseConnection);
+}
+
 TEST(ControlSettings, TheFileLiesInTheRegistrysFolderElseTheCurrentOne) {
     registrySettings.dir4inifile = "D:\\line\\settings";
     EXPECT_EQ(controlSettingsPath(), "D:\\line\\settings\\control.ini");

@@ -1,0 +1,101 @@
+#include "db/result_writer.h"
+
+#include "db/db_error.h"
+#include "db/results_database.h"
+
+namespace inspline {
+
+namespace {
+
+ResultWriter* installedWriter = nullptr;
+
+} // namespace
+
+ResultWriter::ResultWriter(ResultsJournal& journal, StatementRunner& runner, ResultNotices& notices)
+    : journal_(journal), runner_(runner), notices_(notices), outage_(!journal.empty()) {}
+
+void ResultWriter::write(const std::string& statement, StatementReplay replay) {
+    if (!journal_.empty() || replay == StatementReplay::onceOnly) {
+        journal_.append(statement, replay);
+        this->replay();
+        return;
+    }
+    try {
+        runner_.run(statement);
+    } catch (const DbError& e) {
+        if (e.kind() != DbErrorKind::connectionLost) {
+            throw;
+        }
+        journal_.append(statement, replay);
+        away(e.message());
+    }
+}
+
+void ResultWriter::retry() {
+    if (!journal_.empty()) {
+        replay();
+    }
+}
+
+// A statement refused or in doubt is told and dropped, so that it does not hold up the ones
+// behind it.
+void ResultWriter::replay() {
+    try {
+        runner_.reconnect();
+        journal_.replay(
+            [this](const std::string& statement) {
+                try {
+                    runner_.run(statement);
+                    ++written_;
+                } catch (const DbError& e) {
+                    if (e.kind() == DbErrorKind::connectionLost) {
+                        throw;
+                    }
+                    notices_.resultRefused(statement, e.message());
+                }
+            },
+            [this](const std::string& statement) { notices_.resultInDoubt(statement); });
+    } catch (const DbError& e) {
+        if (e.kind() != DbErrorKind::connectionLost) {
+            throw;
+        }
+        away(e.message());
+        return;
+    }
+    if (outage_) {
+        notices_.resultsWritten(written_);
+    }
+    outage_ = false;
+    told_ = false;
+    written_ = 0;
+}
+
+void ResultWriter::away(const std::string& message) {
+    outage_ = true;
+    if (!told_) {
+        told_ = true;
+        notices_.databaseAway(message);
+    }
+}
+
+void ResultsDatabaseRunner::reconnect() {
+    reopenResultsDatabase();
+}
+
+void ResultsDatabaseRunner::run(const std::string& statement) {
+    runStatement(statement);
+}
+
+void setResultWriter(ResultWriter* writer) {
+    installedWriter = writer;
+}
+
+void runResultStatement(const std::string& statement) {
+    if (installedWriter != nullptr) {
+        installedWriter->write(statement);
+    } else {
+        runStatement(statement);
+    }
+}
+
+} // namespace inspline

@@ -1,0 +1,254 @@
+#include "db/results_journal.h"
+
+#include "db/file_sync.h"
+#include "platform/exception.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+namespace inspline {
+
+namespace {
+
+// The kinds of record: a statement that may run twice or once only, an attempt of a once-only
+// one, and a statement done.
+constexpr char idempotentRecord = 'S';
+constexpr char onceOnlyRecord = 'O';
+constexpr char attemptRecord = 'A';
+constexpr char doneRecord = 'D';
+
+constexpr std::array<std::uint32_t, 256> crcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int bit = 0; bit < 8; ++bit) {
+            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        table[n] = c;
+    }
+    return table;
+}();
+
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char b : bytes) {
+        c = crcTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// "K SEQUENCE LENGTH", the part of a record's first line that its checksum covers.
+std::string recordHead(char kind, std::uint64_t sequence, std::size_t length) {
+    return std::string(1, kind) + ' ' + std::to_string(sequence) + ' ' + std::to_string(length);
+}
+
+std::string checksumText(std::uint32_t crc) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", crc);
+    return text;
+}
+
+// "K SEQUENCE LENGTH CRC\nPAYLOAD\n"
+std::string recordText(char kind, std::uint64_t sequence, const std::string& payload) {
+    const std::string head = recordHead(kind, sequence, payload.size());
+    return head + ' ' + checksumText(crc32(head + '\n' + payload)) + '\n' + payload + '\n';
+}
+
+struct Record {
+    char kind = 0;
+    std::uint64_t sequence = 0;
+    std::string payload;
+    std::size_t end = 0;
+};
+
+template <typename Number> std::optional<Number> number(std::string_view text, int base = 10) {
+    Number value{};
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc() || at != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The record at offset, or nullopt when it is cut short or does not check out.
+std::optional<Record> recordAt(std::string_view data, std::size_t offset) {
+    const std::size_t lineEnd = data.find('\n', offset);
+    if (lineEnd == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view line = data.substr(offset, lineEnd - offset);
+    const std::size_t crcAt = line.rfind(' ');
+    if (line.size() < 2 || line[1] != ' ' || crcAt == std::string_view::npos || crcAt < 2) {
+        return std::nullopt;
+    }
+    const std::string_view numbers = line.substr(2, crcAt - 2);
+    const std::size_t blank = numbers.find(' ');
+    if (blank == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto sequence = number<std::uint64_t>(numbers.substr(0, blank));
+    const auto length = number<std::size_t>(numbers.substr(blank + 1));
+    const auto crc = number<std::uint32_t>(line.substr(crcAt + 1), 16);
+    if (!sequence || !length || !crc || line.size() - crcAt - 1 != 8) {
+        return std::nullopt;
+    }
+    const std::size_t payloadAt = lineEnd + 1;
+    if (data.size() - payloadAt < *length + 1 || data[payloadAt + *length] != '\n') {
+        return std::nullopt;
+    }
+    Record record{line[0], *sequence, std::string(data.substr(payloadAt, *length)),
+                  payloadAt + *length + 1};
+    if (recordHead(record.kind, record.sequence, *length) != line.substr(0, crcAt) ||
+        crc32(std::string(line.substr(0, crcAt)) + '\n' + record.payload) != *crc) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+std::string systemText() {
+    return std::strerror(errno);
+}
+
+} // namespace
+
+ResultsJournal::ResultsJournal(std::filesystem::path folder)
+    : path_(std::move(folder) / "results.journal") {
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error)) {
+        if (error) {
+            throw platform::Exception("cannot read the results journal " + path_.string() + ": " +
+                                      error.message());
+        }
+        return;
+    }
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        throw platform::Exception("cannot read the results journal " + path_.string());
+    }
+    const std::string data = text.str();
+    std::size_t kept = 0;
+    while (const std::optional<Record> record = recordAt(data, kept)) {
+        kept = record->end;
+        nextSequence_ = std::max(nextSequence_, record->sequence + 1);
+        const auto entry = std::find_if(pending_.begin(), pending_.end(), [&](const Entry& e) {
+            return e.sequence == record->sequence;
+        });
+        if (record->kind == idempotentRecord || record->kind == onceOnlyRecord) {
+            pending_.push_back({record->sequence, record->payload,
+                                record->kind == onceOnlyRecord ? StatementReplay::onceOnly
+                                                               : StatementReplay::idempotent});
+        } else if (record->kind == attemptRecord && entry != pending_.end()) {
+            entry->attempted = true;
+        } else if (record->kind == doneRecord && entry != pending_.end()) {
+            pending_.erase(entry);
+        }
+    }
+    if (pending_.empty()) {
+        // A failed delete leaves a journal with nothing pending, which the next open deletes.
+        std::filesystem::remove(path_, error);
+        return;
+    }
+    if (kept < data.size()) {
+        std::filesystem::resize_file(path_, kept, error);
+        if (error) {
+            throw platform::Exception("cannot cut the torn end off the results journal " +
+                                      path_.string() + ": " + error.message());
+        }
+        open();
+        if (!syncFile(file_)) {
+            throw platform::Exception("cannot write the results journal " + path_.string() + ": " +
+                                      systemText());
+        }
+    }
+}
+
+ResultsJournal::~ResultsJournal() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+void ResultsJournal::append(const std::string& statement, StatementReplay replay) {
+    write(replay == StatementReplay::onceOnly ? onceOnlyRecord : idempotentRecord, nextSequence_,
+          statement);
+    pending_.push_back({nextSequence_, statement, replay});
+    ++nextSequence_;
+}
+
+void ResultsJournal::replay(const std::function<void(const std::string&)>& run,
+                            const std::function<void(const std::string&)>& inDoubt) {
+    while (!pending_.empty()) {
+        Entry& entry = pending_.front();
+        if (entry.replay == StatementReplay::onceOnly) {
+            if (entry.attempted) {
+                inDoubt(entry.statement);
+                markDone();
+                continue;
+            }
+            write(attemptRecord, entry.sequence, {});
+            entry.attempted = true;
+        }
+        run(entry.statement);
+        markDone();
+    }
+}
+
+void ResultsJournal::open() {
+    file_ = openAppendFile(path_);
+    if (file_ == nullptr) {
+        throw platform::Exception("cannot open the results journal " + path_.string() + ": " +
+                                  systemText());
+    }
+    std::error_code error;
+    size_ = std::filesystem::file_size(path_, error);
+    if (error) {
+        std::fclose(file_);
+        file_ = nullptr;
+        throw platform::Exception("cannot open the results journal " + path_.string() + ": " +
+                                  error.message());
+    }
+}
+
+// A record that did not get onto the disk whole is cut off again, so that the records after
+// it are not lost behind a torn one.
+void ResultsJournal::write(char kind, std::uint64_t sequence, const std::string& payload) {
+    if (file_ == nullptr) {
+        open();
+    }
+    const std::string record = recordText(kind, sequence, payload);
+    if (std::fwrite(record.data(), 1, record.size(), file_) == record.size() && syncFile(file_)) {
+        size_ += record.size();
+        return;
+    }
+    const std::string reason = systemText();
+    std::fclose(file_);
+    file_ = nullptr;
+    std::error_code error;
+    std::filesystem::resize_file(path_, size_, error);
+    throw platform::Exception("cannot write the results journal " + path_.string() + ": " + reason +
+                              (error ? "; its end stays torn: " + error.message() : ""));
+}
+
+void ResultsJournal::markDone() {
+    write(doneRecord, pending_.front().sequence, {});
+    pending_.pop_front();
+    if (!pending_.empty()) {
+        return;
+    }
+    std::fclose(file_);
+    file_ = nullptr;
+    // A failed delete leaves a journal with nothing pending, which the next open deletes.
+    std::error_code error;
+    std::filesystem::remove(path_, error);
+}
+
+} // namespace inspline

@@ -1,0 +1,187 @@
+#include "db/db_error.h"
+#include "db/result_writer.h"
+#include "results_database_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace inspline {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The results database behind a link that the test breaks: down, every call meets a lost
+// connection; ackLost, the next statement commits and then its answer is lost, and the link
+// is down from there on.
+class FlakyRunner : public StatementRunner {
+public:
+    enum class Link { up, down, ackLost };
+
+    void reconnect() override {
+        if (link == Link::down) {
+            throw lost();
+        }
+        reopenResultsDatabase();
+    }
+
+    void run(const std::string& statement) override {
+        if (link == Link::down) {
+            throw lost();
+        }
+        runStatement(statement);
+        if (link == Link::ackLost) {
+            link = Link::down;
+            throw lost();
+        }
+    }
+
+    Link link = Link::up;
+
+private:
+    static DbError lost() { return {DbErrorKind::connectionLost, "server closed the connection"}; }
+};
+
+class ToldNotices : public ResultNotices {
+public:
+    void databaseAway(const std::string&) override { told.push_back("away"); }
+    void resultsWritten(std::size_t count) override {
+        told.push_back("written " + std::to_string(count));
+    }
+    void resultRefused(const std::string& statement, const std::string&) override {
+        told.push_back("refused " + statement);
+    }
+    void resultInDoubt(const std::string& statement) override {
+        told.push_back("in doubt " + statement);
+    }
+
+    Texts told;
+};
+
+// The vehicle "A1" has a workdata row that counts one test.
+class ResultWriterTest : public ResultsDatabaseTest {
+protected:
+    void SetUp() override {
+        ResultsDatabaseTest::SetUp();
+        if (!IsSkipped()) {
+            raw().execute(
+                "insert into workdata(\"RegisterNumber\",\"RepeatTimes\") values('A1',1)");
+        }
+    }
+
+    std::string stored(const std::string& column) {
+        return valueOf(raw().query("select * from workdata", {}, 1).at(0), column);
+    }
+
+    static std::string set(const std::string& assignment) {
+        return "update workdata set " + assignment + " where \"RegisterNumber\" = 'A1';";
+    }
+
+    FlakyRunner runner;
+    ToldNotices notices;
+};
+
+TEST_P(ResultWriterTest, ResultsKeptWhileTheDatabaseIsAwayAreWrittenInOrderOnceItIsBack) {
+    {
+        ResultsJournal journal(dir.path());
+        ResultWriter writer(journal, runner, notices);
+        runner.link = FlakyRunner::Link::down;
+        writer.write(set("\"RepeatTimes\"=2"));
+        writer.write(set("\"AxleWeight1\"=800"));
+        writer.retry();
+        writer.write(set("\"RepeatTimes\"=3"));
+        EXPECT_EQ(journal.pending().size(), 3u);
+        EXPECT_EQ(notices.told, Texts{"away"});
+    }
+    // The program starts again and finds the journal.
+    ResultsJournal journal(dir.path());
+    ResultWriter writer(journal, runner, notices);
+    runner.link = FlakyRunner::Link::up;
+    writer.retry();
+    EXPECT_EQ(stored("RepeatTimes"), "3");
+    EXPECT_EQ(stored("AxleWeight1"), "800");
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(std::filesystem::exists(journal.path()));
+    writer.write(set("\"AxleWeight2\"=700"));
+    writer.retry();
+    EXPECT_EQ(stored("AxleWeight2"), "700");
+    EXPECT_EQ(notices.told, (Texts{"away", "written 3"}));
+}
+
+TEST_P(ResultWriterTest, TheNextResultAfterTheDatabaseIsBackWritesTheKeptOnesFirst) {
+    ResultsJournal journal(dir.path());
+    ResultWriter writer(journal, runner, notices);
+    runner.link = FlakyRunner::Link::down;
+    writer.write(set("\"RepeatTimes\"=2,\"AxleWeight1\"=800"));
+    runner.link = FlakyRunner::Link::up;
+    writer.write(set("\"RepeatTimes\"=3"));
+    EXPECT_EQ(stored("RepeatTimes"), "3");
+    EXPECT_EQ(stored("AxleWeight1"), "800");
+    EXPECT_EQ(notices.told, (Texts{"away", "written 2"}));
+}
+
+TEST_P(ResultWriterTest, ARejectedResultThrowsAtOnceAndOneRefusedAfterTheOutageIsToldAndDropped) {
+    ResultsJournal journal(dir.path());
+    ResultWriter writer(journal, runner, notices);
+    const std::string refused = set("\"NoSuchColumn\"=1");
+    try {
+        writer.write(refused);
+        FAIL() << "written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::rejected);
+    }
+    EXPECT_TRUE(journal.empty());
+    runner.link = FlakyRunner::Link::down;
+    writer.write(refused);
+    writer.write(set("\"RepeatTimes\"=2"));
+    runner.link = FlakyRunner::Link::up;
+    writer.retry();
+    EXPECT_EQ(stored("RepeatTimes"), "2");
+    EXPECT_EQ(notices.told, (Texts{"away", "refused " + refused, "written 1"}));
+}
+
+// The statement commits, its answer is lost, and the database comes back.
+TEST_P(ResultWriterTest, AResultWhoseAnswerWasLostIsWrittenOnceAndAOnceOnlyOneNeverTwice) {
+    struct Case {
+        const char* assignment;
+        StatementReplay replay;
+        const char* repeatTimes;
+        bool inDoubt;
+    };
+    const std::vector<Case> cases{
+        {"\"RepeatTimes\"=5", StatementReplay::idempotent, "5", false},
+        {"\"RepeatTimes\"=\"RepeatTimes\"+1", StatementReplay::onceOnly, "2", true},
+        // The fault the once-only guard keeps away: a count taken twice.
+        {"\"RepeatTimes\"=\"RepeatTimes\"+1", StatementReplay::idempotent, "3", false},
+    };
+    for (const Case& c : cases) {
+        raw().execute(set("\"RepeatTimes\"=1"));
+        ResultsJournal journal(dir.path());
+        ToldNotices told;
+        ResultWriter writer(journal, runner, told);
+        runner.link = FlakyRunner::Link::ackLost;
+        writer.write(set(c.assignment), c.replay);
+        runner.link = FlakyRunner::Link::up;
+        writer.retry();
+        EXPECT_EQ(stored("RepeatTimes"), c.repeatTimes) << c.assignment;
+        const Texts expected = c.inDoubt
+                                   ? Texts{"away", "in doubt " + set(c.assignment), "written 0"}
+                                   : Texts{"away", "written 1"};
+        EXPECT_EQ(told.told, expected) << c.assignment;
+        EXPECT_TRUE(journal.empty());
+    }
+}
+
+TEST_P(ResultWriterTest, AOnceOnlyResultWithTheDatabaseThereIsWrittenWithoutANotice) {
+    ResultsJournal journal(dir.path());
+    ResultWriter writer(journal, runner, notices);
+    writer.write(set("\"RepeatTimes\"=\"RepeatTimes\"+1"), StatementReplay::onceOnly);
+    EXPECT_EQ(stored("RepeatTimes"), "2");
+    EXPECT_TRUE(notices.told.empty());
+    EXPECT_FALSE(std::filesystem::exists(journal.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ResultWriterTest,
+                         ::testing::Values(Server::SQLite, Server::PostgreSQL), serverName);
+
+} // namespace
+} // namespace inspline
