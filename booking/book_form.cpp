@@ -6,6 +6,7 @@
 #include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/number_text.h"
+#include "db/result_writer.h"
 #include "db/results_database.h"
 #include "line/line_window.h"
 #include "line/plan_advance.h"
@@ -433,6 +434,7 @@ bool TbookForm::entriesPass() {
 }
 
 void TbookForm::btnStartClick() {
+    writeKeptResults(controlSettings.resultsKeptNotice);
     if (!entriesPass()) {
         return;
     }

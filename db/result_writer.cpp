@@ -90,6 +90,16 @@ void setResultWriter(ResultWriter* writer) {
     installedWriter = writer;
 }
 
+void writeKeptResults(const std::string& notice) {
+    if (installedWriter == nullptr || !installedWriter->keeping()) {
+        return;
+    }
+    installedWriter->retry();
+    if (installedWriter->keeping()) {
+        throw DbError(DbErrorKind::connectionLost, notice);
+    }
+}
+
 void runResultStatement(const std::string& statement) {
     if (installedWriter != nullptr) {
         installedWriter->write(statement);

@@ -48,6 +48,8 @@ public:
     // For the owner to call every few seconds: reconnects and replays a journal that holds
     // statements.
     void retry();
+    // Whether the journal still holds statements the database has not got.
+    bool keeping() const { return !journal_.empty(); }
 
 private:
     void replay();
@@ -74,5 +76,9 @@ public:
 void setResultWriter(ResultWriter* writer);
 // Writes through that writer; without one, runs the statement as runStatement does.
 void runResultStatement(const std::string& statement);
+// Before a booking: the kept results of earlier tests are written first, so that no booking
+// reads or replaces a row they have yet to change. While some stay kept, throws DbError
+// (connectionLost) with the notice text.
+void writeKeptResults(const std::string& notice);
 
 } // namespace inspline

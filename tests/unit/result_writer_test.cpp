@@ -107,6 +107,26 @@ TEST_P(ResultWriterTest, ResultsKeptWhileTheDatabaseIsAwayAreWrittenInOrderOnceI
     EXPECT_EQ(notices.told, (Texts{"away", "written 3"}));
 }
 
+TEST_P(ResultWriterTest, ABookingWaitsUntilTheKeptResultsAreWritten) {
+    ResultsJournal journal(dir.path());
+    ResultWriter writer(journal, runner, notices);
+    setResultWriter(&writer);
+    runner.link = FlakyRunner::Link::down;
+    runResultStatement(set("\"AxleWeight1\"=800"));
+    try {
+        writeKeptResults("kept");
+        ADD_FAILURE() << "a booking went ahead of a kept result";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::connectionLost);
+        EXPECT_EQ(e.message(), "kept");
+    }
+    runner.link = FlakyRunner::Link::up;
+    writeKeptResults("kept");
+    EXPECT_EQ(stored("AxleWeight1"), "800");
+    EXPECT_TRUE(journal.empty());
+    setResultWriter(nullptr);
+}
+
 TEST_P(ResultWriterTest, TheNextResultAfterTheDatabaseIsBackWritesTheKeptOnesFirst) {
     ResultsJournal journal(dir.path());
     ResultWriter writer(journal, runner, notices);
