@@ -133,6 +133,9 @@ std::optional<std::string> columnText(const Statement& statement, SQLUSMALLINT c
 
 // Nothing is sent before the connection is open, so every failure to open it counts as the
 // database being away.
+// Seconds a connection may take to open.
+constexpr SQLULEN loginTimeoutSeconds = 5;
+
 OdbcConnection::OdbcConnection(const std::string& connectionText) {
     using inspline::DbError;
     using inspline::DbErrorKind;
@@ -148,6 +151,11 @@ OdbcConnection::OdbcConnection(const std::string& connectionText) {
                   SQL_HANDLE_ENV, environment);
         checkCall(SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection), SQL_HANDLE_ENV,
                   environment);
+        // A server that went away on the network must not hold the user-interface thread for
+        // the system's TCP timeout at every reconnect. Drivers without the option refuse it,
+        // and then wait as long as they always did.
+        SQLSetConnectAttr(connection, SQL_ATTR_LOGIN_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(loginTimeoutSeconds), 0);
         std::string text = connectionText;
         SQLCHAR completed[1024];
         SQLSMALLINT completedLength = 0;
