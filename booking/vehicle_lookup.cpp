@@ -9,6 +9,7 @@
 #include "config/inspection_items.h"
 #include "config/number_text.h"
 #include "config/registry_settings.h"
+#include "db/result_writer.h"
 #include "db/results_database.h"
 #include "db/test_row_statements.h"
 #include "line/booked_test.h"
@@ -113,6 +114,7 @@ void bookTest() {
     if (controlSettings.recordwasterbook) {
         createHistoryRow();
     }
+    followVehicleRow(plateNumber, findRow("workdata", "RegisterNumber", plateNumber));
     const TestPlan plan = planOf(choicesOf(*bookForm), registrySettings.dedicWeigher);
     testPlan = plan.positions;
     parkBrakeAxles = plan.parkBrakeAxles;

@@ -2,12 +2,19 @@
 
 #include "db/db_error.h"
 #include "db/results_database.h"
+#include "db/row_updates.h"
 
 namespace inspline {
 
 namespace {
 
 ResultWriter* installedWriter = nullptr;
+std::string followedPlate;
+std::optional<DbRow> followedRow;
+
+std::optional<DbRow> followedRowOf(const std::string& plate) {
+    return plate == followedPlate ? followedRow : std::nullopt;
+}
 
 } // namespace
 
@@ -100,7 +107,30 @@ void writeKeptResults(const std::string& notice) {
     }
 }
 
+void followVehicleRow(const std::string& plate, std::optional<DbRow> row) {
+    followedPlate = plate;
+    followedRow = std::move(row);
+}
+
+std::optional<DbRow> vehicleRow(const std::string& plate) {
+    if (installedWriter != nullptr && installedWriter->keeping()) {
+        return followedRowOf(plate);
+    }
+    try {
+        return findRow("workdata", "RegisterNumber", plate);
+    } catch (const DbError& e) {
+        if (e.kind() != DbErrorKind::connectionLost) {
+            throw;
+        }
+        return followedRowOf(plate);
+    }
+}
+
 void runResultStatement(const std::string& statement) {
+    if (followedRow &&
+        !applyRowUpdates(statement, "workdata", "RegisterNumber", followedPlate, *followedRow)) {
+        followedRow.reset();
+    }
     if (installedWriter != nullptr) {
         installedWriter->write(statement);
     } else {

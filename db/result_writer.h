@@ -1,8 +1,10 @@
 #pragma once
 
+#include "db/db_row.h"
 #include "db/results_journal.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace inspline {
@@ -76,6 +78,12 @@ public:
 void setResultWriter(ResultWriter* writer);
 // Writes through that writer; without one, runs the statement as runStatement does.
 void runResultStatement(const std::string& statement);
+// The vehicle's workdata row as the line has written it: the row the booking read, with each
+// result statement of the test applied as it is written, kept or not.
+void followVehicleRow(const std::string& plate, std::optional<DbRow> row);
+// The vehicle's workdata row for a judgement: the stored one, or, while results are kept or
+// the database cannot be reached, the followed one; nullopt when neither can be had.
+std::optional<DbRow> vehicleRow(const std::string& plate);
 // Before a booking: the kept results of earlier tests are written first, so that no booking
 // reads or replaces a row they have yet to change. While some stay kept, throws DbError
 // (connectionLost) with the notice text.

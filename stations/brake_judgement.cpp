@@ -2,7 +2,7 @@
 
 #include "config/control_settings.h"
 #include "config/number_text.h"
-#include "db/results_database.h"
+#include "db/result_writer.h"
 #include "line/booked_test.h"
 #include "line/session_state.h"
 #include "stations/brake_test.h"
@@ -157,7 +157,7 @@ std::uint32_t judgeServiceBrake(std::int32_t pos) {
                             controlSettings.judgeall, laterPlanned(serviceBrakePosOfAxle, pos)};
     if (check.judgeall && !check.laterAxlePlanned) {
         check.axleCount = judgedAxleCount();
-        check.row = findRow("workdata", "RegisterNumber", plateNumber);
+        check.row = vehicleRow(plateNumber);
     }
     return serviceBrakeVerdict(check, weighing.axleWeightOf);
 }
@@ -171,8 +171,7 @@ std::uint32_t judgeParkBrake(std::int32_t pos) {
 }
 
 std::uint32_t judgeVehicleParkBrake() {
-    const ParkBrakeCheck check{false, parkBrakeAxles, judgedAxleCount(),
-                               findRow("workdata", "RegisterNumber", plateNumber)};
+    const ParkBrakeCheck check{false, parkBrakeAxles, judgedAxleCount(), vehicleRow(plateNumber)};
     return parkBrakeVerdict(check, weighing.axleWeightOf);
 }
 

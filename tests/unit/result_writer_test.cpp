@@ -127,6 +127,27 @@ TEST_P(ResultWriterTest, ABookingWaitsUntilTheKeptResultsAreWritten) {
     setResultWriter(nullptr);
 }
 
+TEST_P(ResultWriterTest, WhileTheDatabaseIsAwayTheJudgementReadsTheRowAsTheLineWroteIt) {
+    ResultsJournal journal(dir.path());
+    ResultWriter writer(journal, runner, notices);
+    setResultWriter(&writer);
+    followVehicleRow("A1", vehicleRow("A1"));
+    runResultStatement(set("\"AxleWeight1\"=800"));
+    runner.link = FlakyRunner::Link::down;
+    runResultStatement(set("\"BFLAx1\"=3100"));
+    const std::optional<DbRow> row = vehicleRow("A1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(valueOf(*row, "RepeatTimes"), "1");
+    EXPECT_EQ(valueOf(*row, "AxleWeight1"), "800");
+    EXPECT_EQ(valueOf(*row, "BFLAx1"), "3100");
+    EXPECT_FALSE(vehicleRow("B2"));
+    runner.link = FlakyRunner::Link::up;
+    writer.retry();
+    EXPECT_EQ(valueOf(*vehicleRow("A1"), "BFLAx1"), "3100");
+    setResultWriter(nullptr);
+    followVehicleRow("", std::nullopt);
+}
+
 TEST_P(ResultWriterTest, TheNextResultAfterTheDatabaseIsBackWritesTheKeptOnesFirst) {
     ResultsJournal journal(dir.path());
     ResultWriter writer(journal, runner, notices);
