@@ -14,14 +14,28 @@ inspection_settings() {
     local sample=$1 database=$2 file=$3
     rm -f "$database"
     sqlite3 "$database" <"$INSPLINE_ROOT/db/schema/sqlite.sql" || fail "cannot create $database"
-    {
+    inspection_connection "$sample" "Driver=SQLite3;Database=$database" |
         LC_ALL=C sed -e 's/^recordwasterbook=[^\r]*/recordwasterbook=yes/' \
-            -e 's/^judgeall=[^\r]*/judgeall=yes/' "$sample"
-        printf '\r\n[database]\r\nconnection=Driver=SQLite3;Database=%s\r\n' "$database"
-    } >"$file" || fail "cannot write $file"
+            -e 's/^judgeall=[^\r]*/judgeall=yes/' >"$file" || fail "cannot write $file"
     if ! LC_ALL=C grep -q '^recordwasterbook=yes' "$file" ||
         ! LC_ALL=C grep -q '^judgeall=yes' "$file"; then
         fail "$sample has no recordwasterbook and judgeall to switch on"
+    fi
+}
+
+# inspection_connection FILE CONNECTION: FILE with [database] connection set to CONNECTION,
+# in the file's [database] section when it has one (the program reads the first).
+inspection_connection() {
+    local file=$1 connection=$2
+    if LC_ALL=C grep -q '^\[database\]' "$file"; then
+        LC_ALL=C awk -v line="connection=$connection" '
+            /^connection=/ && in_database { next }
+            { print }
+            /^\[/ { in_database = 0 }
+            /^\[database\]/ { in_database = 1; print line "\r" }' "$file"
+    else
+        cat "$file"
+        printf '\r\n[database]\r\nconnection=%s\r\n' "$connection"
     fi
 }
 

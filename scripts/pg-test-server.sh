@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # A PostgreSQL 15 server of the tests' own, on loopback, with its cluster in DIR.
-# Usage: pg-test-server.sh start DIR | stop DIR
+# Usage: pg-test-server.sh start DIR | stop DIR | resume DIR
+# resume starts a stopped server again with its cluster and port, as a restart after an outage.
 # start writes DIR/connection.txt, the ODBC connection text of its empty database
 # "inspline_test"; without PostgreSQL's programs it writes DIR/skip.txt with the reason instead,
 # and the tests that need the server skip with it.
 set -euo pipefail
 
-usage="usage: pg-test-server.sh start|stop DIR"
+usage="usage: pg-test-server.sh start|stop|resume DIR"
 action=${1:?$usage}
 dir=${2:?$usage}
 data=$dir/data
@@ -35,6 +36,21 @@ free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+run_server() {
+    local bin=$1 port=$2
+    as_server_user "$bin/pg_ctl" -D "$data" -l "$data/server.log" -w \
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $data" start >/dev/null || {
+        cat "$data/server.log" >&2
+        return 1
+    }
+}
+
+resume() {
+    local bin
+    bin=$(pg_bin) || return 1
+    run_server "$bin" "$(<"$dir/port")"
+}
+
 start() {
     local bin port
     rm -rf "$dir"
@@ -54,11 +70,8 @@ start() {
         return 1
     }
     port=$(free_port)
-    as_server_user "$bin/pg_ctl" -D "$data" -l "$data/server.log" -w \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $data" start >/dev/null || {
-        cat "$data/server.log" >&2
-        return 1
-    }
+    echo "$port" >"$dir/port"
+    run_server "$bin" "$port" || return 1
     as_server_user "$bin/createdb" -h 127.0.0.1 -p "$port" -U postgres inspline_test
     echo "Driver={PostgreSQL ANSI};Server=127.0.0.1;Port=$port;Database=inspline_test;UID=postgres" \
         >"$dir/connection.txt"
@@ -74,6 +87,7 @@ stop() {
 case $action in
 start) start ;;
 stop) stop ;;
+resume) resume ;;
 *)
     echo "$usage" >&2
     exit 2

@@ -8,6 +8,8 @@ set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" booking "$@"
+# shellcheck source-path=SCRIPTDIR/../../scripts
+source "$root/scripts/line-inspection.sh"
 
 sql() {
     sqlite3 -separator '|' "$database" "$1" || fail "cannot query $database: $1"
@@ -18,10 +20,8 @@ sql() {
 database=$base/results.db
 sqlite3 "$database" <"$root/db/schema/sqlite.sql" || fail "cannot create $database"
 export RIG_SETTINGS=$base/control.ini
-{
-    cat "$root/samples/control.ini"
-    printf '\r\n[database]\r\nconnection=Driver=SQLite3;Database=%s\r\n' "$database"
-} >"$RIG_SETTINGS"
+inspection_connection "$root/samples/control.ini" "Driver=SQLite3;Database=$database" \
+    >"$RIG_SETTINGS" || fail "cannot write $RIG_SETTINGS"
 mkdir -p "$base/rig/work"
 printf 'OLD MODEL\r\n' >"$base/rig/work/modellist.txt"
 
