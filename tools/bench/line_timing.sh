@@ -39,6 +39,8 @@ bench() {
     rig_dir=$base/$1
     mkdir -p "$rig_dir/settings" "$rig_dir/led"
     cp "$root/samples/control.ini" "$rig_dir/settings/control.ini"
+    rig_backgrounds "$rig_dir"
+    item_lists "$rig_dir"
     rig_registry "$scenario"
     rig_start_linesim "$scenario"
     (cd "$rig_dir" && wine "$BENCH_EXE" "$@") || fail "line_timing_bench $* failed"
