@@ -96,14 +96,18 @@ ui_asks() {
     return "$status"
 }
 
-start_inspline() {
+# The booking window's item lists in the program's folder DIR, empty unless the caller put its
+# own there: without them the program reports a missing list in a box as it starts.
+item_lists() {
     local list
-    mkdir -p "$work"
-    # The booking window's item lists, empty unless the caller put its own there: without
-    # them the program reports a missing list in a box as it starts.
     for list in modellist.txt ownerlist.txt; do
-        [[ -e $work/$list ]] || : >"$work/$list"
+        [[ -e $1/$list ]] || : >"$1/$list"
     done
+}
+
+start_inspline() {
+    mkdir -p "$work"
+    item_lists "$work"
     (cd "$work" && exec wine "$INSPLINE_EXE") >"$out/inspline.log" 2>&1 &
     inspline_pid=$!
     echo "inspline.exe started in $work"

@@ -56,6 +56,14 @@ rig_start_linesim() {
     done
 }
 
+# The windows' pictures in the program's folder DIR, so that no missing-picture box stands in
+# the way of a click or of the line's messages.
+rig_backgrounds() {
+    python3 "$INSPLINE_ROOT/scripts/background-bmp.py" "$1/background2.bmp" 0 96 104 &&
+        python3 "$INSPLINE_ROOT/scripts/background-bmp.py" "$1/background22.bmp" 70 84 110 ||
+        fail "cannot write the background pictures"
+}
+
 rig_start() {
     local scenario=$1
     rig_dir=$2
@@ -64,10 +72,7 @@ rig_start() {
     work=$rig_dir/work
     mkdir -p "$rig_dir/settings" "$rig_dir/led" "$work"
     cp "${RIG_SETTINGS:-$INSPLINE_ROOT/samples/control.ini}" "$rig_dir/settings/control.ini"
-    # The windows' pictures, so that no missing-picture box stands in the way of a click.
-    python3 "$INSPLINE_ROOT/scripts/background-bmp.py" "$work/background2.bmp" 0 96 104 &&
-        python3 "$INSPLINE_ROOT/scripts/background-bmp.py" "$work/background22.bmp" 70 84 110 ||
-        fail "cannot write the background pictures"
+    rig_backgrounds "$work"
     rig_registry "$scenario"
     rig_start_linesim "$scenario"
     rig_program_started=$(date +%s.%N)

@@ -6,6 +6,9 @@
 //   line_timing_bench zero [RUNS]       runs the zero query RUNS times (default 200), each
 //       from the entry of position 0 to the end of the query; the board's transcript holds
 //       the times of its replies and of the program's next command.
+//   line_timing_bench rollers [RUNS]    enters the service brake of axle 1 and asks for the
+//       wheels on the rollers RUNS times (default 500), the entry's "B" included: the board
+//       answers each "B" with "BO", on which the program sends "5"; the transcript holds both.
 #include "calibration/cal_form.h"
 #include "comm/line_controller.h"
 #include "core/line_forms.h"
@@ -14,6 +17,7 @@
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/win32/services.h"
+#include "stations/brake_test.h"
 
 #include <windows.h>
 
@@ -78,15 +82,52 @@ void zeroQueries(platform::Application& app, int runs) {
     });
 }
 
+// A board that never sends "BO" would otherwise hold the run forever.
+constexpr auto rollersPatience = std::chrono::seconds(10);
+
+void awaitWheelsOnRollers(int run) {
+    const Clock::time_point deadline = Clock::now() + rollersPatience;
+    for (bool waiting = true; waiting;) {
+        if (Clock::now() > deadline)
+            throw platform::Exception("no \"5\" within " + std::to_string(rollersPatience.count()) +
+                                      " s of the \"B\" of run " + std::to_string(run + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        onUserInterface([&] { waiting = stepPhase == brakeWaitPhase; });
+    }
+}
+
+// A test of the service brake of axle 1 alone; each further "B" is an attempt again of the
+// run in progress, which the board answers with "BO" once the wheels have settled.
+void rollerRuns(platform::Application& app, int runs) {
+    onUserInterface([] {
+        testPlan.fill(0);
+        testPlan[serviceBrakePosOfAxle[0]] = testPlan[endPos] = testPlan[noTestPos] = 1;
+        stepPos = serviceBrakePosOfAxle[0] - 1;
+        advanceStep();
+    });
+    awaitWheelsOnRollers(0);
+    for (int run = 1; run < runs; ++run) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        onUserInterface([] { restartBrakeTest(); });
+        awaitWheelsOnRollers(run);
+    }
+    onUserInterface([&] {
+        std::printf("wheels on the rollers %d\n", runs);
+        app.terminate();
+    });
+}
+
 } // namespace
 } // namespace inspline
 
 int main(int argc, char** argv) {
     using namespace inspline;
     const std::string mode = argc > 1 ? argv[1] : "";
-    const int count = argc > 2 ? std::atoi(argv[2]) : (mode == "zero" ? 200 : 60);
-    if ((mode != "ticks" && mode != "zero") || count < 1) {
-        std::fprintf(stderr, "usage: line_timing_bench ticks [SECONDS] | zero [RUNS]\n");
+    const int fallback = mode == "zero" ? 200 : mode == "rollers" ? 500 : 60;
+    const int count = argc > 2 ? std::atoi(argv[2]) : fallback;
+    if ((mode != "ticks" && mode != "zero" && mode != "rollers") || count < 1) {
+        std::fprintf(stderr,
+                     "usage: line_timing_bench ticks [SECONDS] | zero [RUNS] | rollers [RUNS]\n");
         return 2;
     }
     platform::win32::Win32Services backend;
@@ -99,8 +140,10 @@ int main(int argc, char** argv) {
             try {
                 if (mode == "ticks")
                     ticks(app, count);
-                else
+                else if (mode == "zero")
                     zeroQueries(app, count);
+                else
+                    rollerRuns(app, count);
             } catch (const platform::Exception& error) {
                 std::fprintf(stderr, "line_timing_bench: %s\n", error.message().c_str());
                 status = 1;
