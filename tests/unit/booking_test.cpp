@@ -65,7 +65,7 @@ protected:
     // the plate, the owner, the model typed and Enter, first inspection.
     void enterNewVehicle(const std::string& plate, const std::string& owner,
                          const std::string& model) {
-        MainForm->Button1.click();
+        MainForm->startButton.click();
         book->Edit1.setText(plate);
         book->Chezhu.setText(owner);
         book->VehiModel.textFromPeer(model);
@@ -138,7 +138,7 @@ TEST_P(Booking, ANewVehicleStoresItsRowsAndListsAndStartsItsTestAtTheZeroQuery) 
 
     // The same vehicle again: found while typing, stored rows changed, lists not.
     stepPos = noTestPos;
-    MainForm->Button1.click();
+    MainForm->startButton.click();
     book->Edit1.setText("O'BRIEN");
     EXPECT_EQ(book->VehiModel.text(), "O'NEIL 3");
     EXPECT_EQ(book->Chezhu.text(), owner);
@@ -225,7 +225,7 @@ TEST_P(Booking, TypingLooksUpFromFiveCharactersAndFillsTheStoredVehicle) {
                  "\"ParkLocation\",\"LightNumber\") values('M3','P',3,5,2)");
     runStatement("insert into vehicledata(\"RegisterNumber\",\"Owner\",\"Model\",\"RegistDate\") "
                  "values('LOOK12','Ann','M3','2020-05-01 00:00:00')");
-    MainForm->Button1.click();
+    MainForm->startButton.click();
 
     book->Edit1.setText("LOOK");
     book->Edit1.keyPress('\r');
@@ -332,7 +332,7 @@ TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
     runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"RepeatTimes\","
                  "\"AxleWeight1\",\"AxleWeight2\",\"SideSlip1\") "
                  "values('REPEAT1','2026-03-13 09:00:00',3,900,800,1.5)");
-    MainForm->Button1.click();
+    MainForm->startButton.click();
     book->Edit1.setText("REPEAT1");
     book->RadioButton8.click();
     book->CheckBox1.setChecked(true);
@@ -354,7 +354,7 @@ TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
     EXPECT_EQ(isReinspection, 1);
     EXPECT_EQ(weighing.axleWeightOf[1], 900);
     EXPECT_EQ(plannedPositions(), (std::vector<int>{0, 1, 32, 36}));
-    EXPECT_TRUE(MainForm->Label5.visible());
+    EXPECT_TRUE(MainForm->bookingStatusLabel.visible());
 }
 
 TEST_P(Booking, AFirstInspectionGetsAHistoryRowForItsResults) {

@@ -99,15 +99,15 @@ TEST_F(LineForms, MainWindowDesign) {
     EXPECT_EQ(mainForm->color(), colors::teal);
     EXPECT_EQ(mainForm->windowState(), WindowState::Maximized);
     EXPECT_TRUE(mainForm->alphaBlend());
-    EXPECT_EQ(mainForm->Timer1.interval(), 10u);
-    EXPECT_EQ(mainForm->Timer2.interval(), 50u);
-    EXPECT_TRUE(mainForm->Timer1.enabled());
-    EXPECT_TRUE(mainForm->Timer2.enabled());
+    EXPECT_EQ(mainForm->sequencerTimer.interval(), 10u);
+    EXPECT_EQ(mainForm->ledFrameTimer.interval(), 50u);
+    EXPECT_TRUE(mainForm->sequencerTimer.enabled());
+    EXPECT_TRUE(mainForm->ledFrameTimer.enabled());
     EXPECT_FALSE(mainForm->screen1.visible());
     EXPECT_FALSE(mainForm->screen2.visible());
     EXPECT_EQ(mainForm->screen1.bounds().width, 128);
     EXPECT_EQ(mainForm->screen1.bounds().height, 16);
-    EXPECT_EQ(mainForm->Label2.caption(), "Dorvex");
+    EXPECT_EQ(mainForm->makerLabel.caption(), "Dorvex");
     for (const char* name :
          {"Label1", "Label2", "Image1", "screen1", "screen2", "Button1", "Button2", "Button3"}) {
         EXPECT_NE(mainForm->find(name), nullptr) << name;
@@ -115,11 +115,12 @@ TEST_F(LineForms, MainWindowDesign) {
 }
 
 TEST_F(LineForms, WithoutSettingsTheTitleScreenShowsTheBuiltInTexts) {
-    EXPECT_EQ(mainForm->Button1.caption(), "start");
-    EXPECT_EQ(mainForm->Button2.caption(), "calib");
-    EXPECT_EQ(mainForm->Button3.caption(), "exit");
-    EXPECT_EQ(mainForm->Label1.caption(), "Vehicle Test Line");
-    for (const Button* b : {&mainForm->Button1, &mainForm->Button2, &mainForm->Button3}) {
+    EXPECT_EQ(mainForm->startButton.caption(), "start");
+    EXPECT_EQ(mainForm->calibrateButton.caption(), "calib");
+    EXPECT_EQ(mainForm->exitButton.caption(), "exit");
+    EXPECT_EQ(mainForm->titleLabel.caption(), "Vehicle Test Line");
+    for (const Button* b :
+         {&mainForm->startButton, &mainForm->calibrateButton, &mainForm->exitButton}) {
         EXPECT_EQ(b->font().name, "ms sans serif");
         EXPECT_EQ(b->font().height, 32) << "24 points";
     }
@@ -202,7 +203,7 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     EXPECT_EQ(registrySettings.dedicWeigher, 1);
     EXPECT_EQ(registrySettings.leadstring, "");
     EXPECT_EQ(guideLine1, "  ");
-    EXPECT_EQ(mainForm->Button1.caption(), "start");
+    EXPECT_EQ(mainForm->startButton.caption(), "start");
     EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
     EXPECT_GE(mainForm->controller.ctrlRxData.capacity(), ctrlRxReserve);
     EXPECT_EQ(ctrlRxReserve, 774144u);
@@ -212,8 +213,8 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
 }
 
 TEST_F(LineForms, EachSequencerTickCountsOnce) {
-    HeadlessServices::fire(mainForm->Timer1, 250);
-    HeadlessServices::fire(mainForm->Timer2, 3);
+    HeadlessServices::fire(mainForm->sequencerTimer, 250);
+    HeadlessServices::fire(mainForm->ledFrameTimer, 3);
     EXPECT_EQ(tickCount, 250u);
 }
 
@@ -221,8 +222,8 @@ TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
     controlSettings.textCharset = charsets::gb2312;
     captions.big_caption = "\xBC\xEC\xB2\xE2\xCF\xDF";
     mainForm->activated();
-    EXPECT_EQ(mainForm->Label1.font().charset, charsets::gb2312);
-    EXPECT_EQ(mainForm->Label1.caption(), captions.big_caption);
+    EXPECT_EQ(mainForm->titleLabel.font().charset, charsets::gb2312);
+    EXPECT_EQ(mainForm->titleLabel.caption(), captions.big_caption);
 }
 
 // A box at every repaint would keep the title screen from ever taking a click.
@@ -232,10 +233,10 @@ TEST_F(LineForms, PaintWithoutTheBackgroundSaysSoOnceThenPaintsPlain) {
     HeadlessCanvas canvas;
 
     for (int paint = 1; paint <= 3; ++paint) {
-        mainForm->Button1.setCaption("changed");
+        mainForm->startButton.setCaption("changed");
         mainForm->screen1.setWidth(1);
         app->guard([&] { mainForm->paint(canvas); });
-        EXPECT_EQ(mainForm->Button1.caption(), "start") << "paint " << paint;
+        EXPECT_EQ(mainForm->startButton.caption(), "start") << "paint " << paint;
         EXPECT_EQ(mainForm->screen1.bounds().width, 200) << "paint " << paint;
     }
     EXPECT_TRUE(canvas.fills.empty());
@@ -254,8 +255,8 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
     InTempDir cwd;
     bmp_file::write(cwd.path() / "background2.bmp",
                     bmp_file::build(2, 1, 24, {{0, 0, 255, 255, 0, 0, 0, 0}}));
-    mainForm->Button1.setCaption("changed");
-    mainForm->Label1.setFontCharset(charsets::ansi);
+    mainForm->startButton.setCaption("changed");
+    mainForm->titleLabel.setFontCharset(charsets::ansi);
     captions.k_exit = "leave";
     controlSettings.ledPixelWidth = 200;
     controlSettings.ledPixelHeight = 24;
@@ -269,9 +270,9 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
     EXPECT_EQ(canvas.fills[0].picture.width(), 2);
     EXPECT_EQ(canvas.fills[0].picture.pixel(0, 0), colors::red);
     EXPECT_EQ(canvas.fills[0].picture.pixel(1, 0), colors::blue);
-    EXPECT_EQ(mainForm->Button1.caption(), "start");
-    EXPECT_EQ(mainForm->Button3.caption(), "leave");
-    EXPECT_EQ(mainForm->Label1.font().charset, controlSettings.textCharset);
+    EXPECT_EQ(mainForm->startButton.caption(), "start");
+    EXPECT_EQ(mainForm->exitButton.caption(), "leave");
+    EXPECT_EQ(mainForm->titleLabel.font().charset, controlSettings.textCharset);
     for (const Image* screen : {&mainForm->screen1, &mainForm->screen2}) {
         EXPECT_EQ(screen->bounds().width, 200);
         EXPECT_EQ(screen->bounds().height, 24);
@@ -294,7 +295,7 @@ TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
     registrySettings.leadstring = "\xBE\xA9"
                                   "A1";
 
-    mainForm->Button1.click();
+    mainForm->startButton.click();
 
     EXPECT_TRUE(book.visible());
     EXPECT_FALSE(book.firstcheck.checked());
@@ -375,7 +376,7 @@ TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
     mainForm->controller.ctrlRxData.assign(10, 'x');
     mainForm->controller.ctrlParsePos = 4;
 
-    mainForm->Button2.click();
+    mainForm->calibrateButton.click();
 
     EXPECT_TRUE(calform->visible());
     EXPECT_EQ(stepPos, weigherViewPos) << "only the calibration window's buttons move it";
@@ -401,7 +402,7 @@ TEST_F(LineForms, CalibrateButtonShowsTheSavedPolarityAndWritesNothing) {
         registrySettings.Polarity = c.ticked ? 1 : -1;
         calform->CheckBox1.setCheckedQuietly(!c.ticked);
 
-        mainForm->Button2.click();
+        mainForm->calibrateButton.click();
 
         EXPECT_EQ(calform->CheckBox1.checked(), c.ticked) << name;
         const Registry::Value after = services.memoryRegistry.read("Dorvex", "Polarity");
@@ -414,13 +415,13 @@ TEST_F(LineForms, CalibrateButtonShowsTheSavedPolarityAndWritesNothing) {
 }
 
 TEST_F(LineForms, APolarityUntickedAndSavedStaysUntickedWhenCalibrationOpensAgain) {
-    mainForm->Button2.click();
+    mainForm->calibrateButton.click();
     ASSERT_TRUE(calform->CheckBox1.checked());
     calform->CheckBox1.click();
     EXPECT_EQ(readRegistryValue("Polarity"), "0");
     calform->Button9.click();
 
-    mainForm->Button2.click();
+    mainForm->calibrateButton.click();
 
     EXPECT_FALSE(calform->CheckBox1.checked());
     EXPECT_EQ(readRegistryValue("Polarity"), "0");
@@ -467,7 +468,7 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
 TEST_F(LineForms, ExitButtonEndsTheProgram) {
     app->run();
     EXPECT_TRUE(mainForm->visible());
-    mainForm->Button3.click();
+    mainForm->exitButton.click();
     EXPECT_FALSE(mainForm->visible());
     EXPECT_TRUE(app->terminated());
     EXPECT_TRUE(services.quitRequested());
@@ -490,9 +491,9 @@ TEST_F(LineForms, SettingsAndItemsAreReadFromTheRegistrysFolder) {
     services.memoryRegistry.writeString("Dorvex", "dir4inifile", folder.path().string());
     start();
     mainForm->FormActivate();
-    EXPECT_EQ(mainForm->Button1.caption(), "Test");
-    EXPECT_EQ(mainForm->Label1.caption(), "Line 2");
-    EXPECT_EQ(mainForm->Label1.font().charset, charsets::gb2312);
+    EXPECT_EQ(mainForm->startButton.caption(), "Test");
+    EXPECT_EQ(mainForm->titleLabel.caption(), "Line 2");
+    EXPECT_EQ(mainForm->titleLabel.font().charset, charsets::gb2312);
     EXPECT_EQ(guideLine1, "  Welcome  ");
     EXPECT_EQ(axleName[1], "first");
     EXPECT_EQ(inspectionItems[0], "SideSlipValue");
