@@ -70,14 +70,14 @@ bool loadAxleWeights(const std::string& plate, const DbRow& work) {
 TestChoices choicesOf(const TbookForm& book) {
     TestChoices choices;
     choices.firstInspection = isReinspection == 0;
-    choices.axleCount = wholeNumber(book.Edit2.text()).value_or(0);
-    choices.sideSlip = book.CheckBox1.checked();
-    choices.suspension = book.CheckBox20.checked();
+    choices.axleCount = wholeNumber(book.axleCountEdit.text()).value_or(0);
+    choices.sideSlip = book.sideSlipBox.checked();
+    choices.suspension = book.suspensionBox.checked();
     for (std::size_t i = 0; i < 5; ++i) {
         choices.serviceBrake[i] = book.serviceBrakeBoxes[i]->checked();
         choices.parkAxle[i] = book.parkAxleBoxes[i]->checked();
     }
-    choices.parkBrake = book.CheckBox5.checked();
+    choices.parkBrake = book.parkBrakeBox.checked();
     return choices;
 }
 
@@ -101,7 +101,7 @@ bool checkReinspection(const std::string& plate) {
 }
 
 void bookTest() {
-    plateNumber = trimText(bookForm->Edit1.text());
+    plateNumber = trimText(bookForm->plateEdit.text());
     if (bookForm->firstcheck.checked()) {
         repeatTimes = 1;
         isReinspection = 0;

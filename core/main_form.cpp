@@ -225,17 +225,18 @@ void TMainForm::Button1Click() {
     TbookForm& book = *bookForm;
     book.show();
     book.firstcheck.setChecked(false);
-    book.RadioButton8.setChecked(false);
-    platform::Control* const hidden[] = {&book.Label2,    &book.Label5,      &book.Chezhu,
-                                         &book.VehiModel, &book.Lab_regdate, &book.RegistDate,
-                                         &book.modelinfo, &book.GroupBox1,   &book.GroupBox3,
-                                         &book.btnStart,  &book.ComboBox3};
+    book.reinspectionRadio.setChecked(false);
+    platform::Control* const hidden[] = {
+        &book.ownerLabel, &book.modelLabel,        &book.Chezhu,
+        &book.VehiModel,  &book.Lab_regdate,       &book.RegistDate,
+        &book.modelinfo,  &book.itemsGroup,        &book.printGroup,
+        &book.btnStart,   &book.maintenanceKindBox};
     for (platform::Control* c : hidden) {
         c->hide();
     }
-    book.CheckBox20.setVisible(registrySettings.dedicWeigher == 0);
-    book.Edit1.setText(registrySettings.leadstring);
-    book.Edit1.setSelStart(3);
+    book.suspensionBox.setVisible(registrySettings.dedicWeigher == 0);
+    book.plateEdit.setText(registrySettings.leadstring);
+    book.plateEdit.setSelStart(3);
 }
 
 void TMainForm::Button2Click() {

@@ -42,7 +42,7 @@ bool laterPlanned(const std::array<std::int32_t, 6>& positions, std::int32_t pos
 
 // The axle count box of the booking window, when it holds a count the row has columns for.
 std::optional<std::int32_t> bookedAxleCount() {
-    const std::optional<std::int32_t> n = wholeNumber(bookForm->Edit2.text());
+    const std::optional<std::int32_t> n = wholeNumber(bookForm->axleCountEdit.text());
     if (!n || *n < 1 || *n > 6) {
         return std::nullopt;
     }

@@ -66,7 +66,7 @@ protected:
     }
 
     // The booking window's axle count box.
-    void setAxleCount(const std::string& text) { bookForm->Edit2.setText(text); }
+    void setAxleCount(const std::string& text) { bookForm->axleCountEdit.setText(text); }
 
     // The test plan of a booked test with these station positions.
     static void plan(const std::vector<std::int32_t>& positions) {

@@ -281,14 +281,14 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
 
 TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
     TbookForm& book = *bookForm;
-    std::vector<Control*> hidden{&book.Label2,    &book.Label5,      &book.Chezhu,
-                                 &book.VehiModel, &book.Lab_regdate, &book.RegistDate,
-                                 &book.modelinfo, &book.GroupBox1,   &book.GroupBox3,
-                                 &book.btnStart,  &book.ComboBox3};
+    std::vector<Control*> hidden{&book.ownerLabel, &book.modelLabel,        &book.Chezhu,
+                                 &book.VehiModel,  &book.Lab_regdate,       &book.RegistDate,
+                                 &book.modelinfo,  &book.itemsGroup,        &book.printGroup,
+                                 &book.btnStart,   &book.maintenanceKindBox};
     for (Control* c : hidden) {
         c->show();
     }
-    book.RadioButton8.setChecked(true);
+    book.reinspectionRadio.setChecked(true);
     mainForm->controller.ctrlRxData.assign(100, 'x');
     mainForm->controller.ctrlParsePos = 60;
     // A two-byte character first; four bytes, which look nothing up.
@@ -299,12 +299,12 @@ TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
 
     EXPECT_TRUE(book.visible());
     EXPECT_FALSE(book.firstcheck.checked());
-    EXPECT_FALSE(book.RadioButton8.checked());
+    EXPECT_FALSE(book.reinspectionRadio.checked());
     for (Control* c : hidden) {
         EXPECT_FALSE(c->visible()) << c->name();
     }
-    EXPECT_EQ(book.Edit1.text(), registrySettings.leadstring);
-    EXPECT_EQ(book.Edit1.selStart(), 3) << "after the third byte";
+    EXPECT_EQ(book.plateEdit.text(), registrySettings.leadstring);
+    EXPECT_EQ(book.plateEdit.selStart(), 3) << "after the third byte";
     EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
     EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
     EXPECT_GE(mainForm->controller.ctrlRxData.capacity(), ctrlRxReserve);
@@ -319,8 +319,8 @@ TEST_F(LineForms, TestButtonPutsTheCaretAfterAtMostTheThirdByte) {
     for (const auto& c : cases) {
         registrySettings.leadstring = c.lead;
         mainForm->Button1Click();
-        EXPECT_EQ(bookForm->Edit1.text(), c.lead);
-        EXPECT_EQ(bookForm->Edit1.selStart(), c.caret) << '"' << c.lead << '"';
+        EXPECT_EQ(bookForm->plateEdit.text(), c.lead);
+        EXPECT_EQ(bookForm->plateEdit.selStart(), c.caret) << '"' << c.lead << '"';
     }
 }
 
@@ -331,9 +331,10 @@ TEST_F(LineForms, SuspensionItemIsOfferedOnlyWithoutADedicatedWeigher) {
     } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {-1, false}};
     for (const auto& c : cases) {
         registrySettings.dedicWeigher = c.dedicWeigher;
-        bookForm->CheckBox20.setVisible(!c.offered);
+        bookForm->suspensionBox.setVisible(!c.offered);
         mainForm->Button1Click();
-        EXPECT_EQ(bookForm->CheckBox20.visible(), c.offered) << "dedicWeigher " << c.dedicWeigher;
+        EXPECT_EQ(bookForm->suspensionBox.visible(), c.offered)
+            << "dedicWeigher " << c.dedicWeigher;
     }
 }
 
