@@ -87,7 +87,7 @@ bool checkReinspection(const std::string& plate) {
     const std::optional<DbRow> work = findRow("workdata", "RegisterNumber", plate);
     if (!work) {
         // The brake window's hidden note for the technician.
-        bform->Label8.setCaption("no such vehicle");
+        bform->noteLabel.setCaption("no such vehicle");
         return false;
     }
     const platform::DateTime now = platform::services().now();

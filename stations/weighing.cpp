@@ -67,7 +67,7 @@ void showOnWindow(const std::string& text) {
     if (onPlates()) {
         sustest->Label1.setCaption(text);
     } else {
-        bform->Label1.setCaption(text);
+        bform->promptLabel.setCaption(text);
     }
 }
 
@@ -130,7 +130,7 @@ void takeLine(const ControllerLine& line) {
         sustest->Label4.setCaption(std::to_string(weighing.weighAvgRight));
     } else {
         weighing.weighTotal = average(sumLeft);
-        bform->Label6.setCaption(std::to_string(weighing.weighTotal));
+        bform->loadLabel.setCaption(std::to_string(weighing.weighTotal));
     }
 
     if (std::llabs(std::int64_t{weighing.weighTotal} - previousTotal) >=
@@ -181,15 +181,16 @@ void enterWeighing() {
     } else {
         Tbform& b = *bform;
         b.show();
-        b.Label1.setCaption(guideLine2);
+        b.promptLabel.setCaption(guideLine2);
         b.OnWeGo.hide();
         b.GiveUp.hide();
-        for (platform::Label* label : {&b.Label2, &b.Label3, &b.Label4, &b.Label5}) {
+        for (platform::Label* label :
+             {&b.leftForceLabel, &b.rightForceLabel, &b.leftServiceLabel, &b.rightServiceLabel}) {
             label->setCaption("");
         }
-        b.Label6.setCaption("0");
-        b.CGauge1.setProgress(0);
-        b.CGauge2.setProgress(0);
+        b.loadLabel.setCaption("0");
+        b.leftForceGauge.setProgress(0);
+        b.rightForceGauge.setProgress(0);
     }
 
     stepPhase = settlingPhase;

@@ -315,7 +315,7 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
         }
     }
     EXPECT_FALSE(checkReinspection("NOSUCH"));
-    EXPECT_EQ(bform->Label8.caption(), "no such vehicle");
+    EXPECT_EQ(bform->noteLabel.caption(), "no such vehicle");
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 

@@ -211,9 +211,9 @@ TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
         EXPECT_EQ(phaseStartTick, start);
         EXPECT_EQ(guideLine1, "AB123");
         EXPECT_EQ(guideLine2, "Thank you");
-        EXPECT_EQ(bform->Label1.caption(), "Thank you");
+        EXPECT_EQ(bform->promptLabel.caption(), "Thank you");
 
-        bform->Label1.setCaption("");
+        bform->promptLabel.setCaption("");
         guideLine2 = "shown on the brake window";
         tick(static_cast<int>(registrySettings.heartbeat));
         EXPECT_EQ(stepPos, endPos) << "e = hb";
@@ -222,7 +222,7 @@ TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
         EXPECT_EQ(tickCount, start + registrySettings.heartbeat + 1);
         EXPECT_EQ(phaseStartTick, tickCount) << "the idle cycle counts from here";
         EXPECT_TRUE(main->visible());
-        EXPECT_EQ(bform->Label1.caption(), "shown on the brake window");
+        EXPECT_EQ(bform->promptLabel.caption(), "shown on the brake window");
     }
 }
 

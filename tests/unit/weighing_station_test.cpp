@@ -61,8 +61,8 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         sustest->hide();
         bform->hide();
         bform->OnWeGo.show();
-        bform->Label2.setCaption("old");
-        bform->CGauge1.setProgress(40);
+        bform->leftForceLabel.setCaption("old");
+        bform->leftForceGauge.setProgress(40);
         sustest->Chart1.show();
         sustest->Series1.addXY(1, 1);
         guideLine2 = "lower line";
@@ -82,11 +82,11 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
             EXPECT_FALSE(sustest->Label6.visible());
             EXPECT_EQ(sustest->Label3.caption(), "0");
         } else {
-            EXPECT_EQ(bform->Label1.caption(), "lower line");
+            EXPECT_EQ(bform->promptLabel.caption(), "lower line");
             EXPECT_FALSE(bform->OnWeGo.visible());
-            EXPECT_EQ(bform->Label2.caption(), "");
-            EXPECT_EQ(bform->Label6.caption(), "0");
-            EXPECT_EQ(bform->CGauge1.progress(), 0);
+            EXPECT_EQ(bform->leftForceLabel.caption(), "");
+            EXPECT_EQ(bform->loadLabel.caption(), "0");
+            EXPECT_EQ(bform->leftForceGauge.progress(), 0);
         }
 
         line->tick(static_cast<int>(2 * registrySettings.heartbeat) - 1);
@@ -95,7 +95,7 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         EXPECT_EQ(stepPhase, 2u);
         EXPECT_EQ(line->commands(1), "W");
         EXPECT_EQ(guideLine1, "Stand still");
-        EXPECT_EQ((c.plates ? sustest->Label1 : bform->Label1).caption(), "Stand still");
+        EXPECT_EQ((c.plates ? sustest->Label1 : bform->promptLabel).caption(), "Stand still");
     }
 }
 
@@ -137,7 +137,7 @@ TEST_P(WeighingStation, ADedicatedWeigherIgnoresTheRightChannel) {
         line->tick();
         line->arrive(xLine(900, right));
         EXPECT_EQ(weighing.weighTotal, 900) << right;
-        EXPECT_EQ(bform->Label6.caption(), "900");
+        EXPECT_EQ(bform->loadLabel.caption(), "900");
     }
     EXPECT_EQ(phaseStartTick, since);
 }
