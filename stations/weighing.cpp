@@ -65,7 +65,7 @@ void restartStability() {
 
 void showOnWindow(const std::string& text) {
     if (onPlates()) {
-        sustest->Label1.setCaption(text);
+        sustest->promptLabel.setCaption(text);
     } else {
         bform->promptLabel.setCaption(text);
     }
@@ -126,8 +126,8 @@ void takeLine(const ControllerLine& line) {
         weighing.weighAvgRight = average(sumRight);
         weighing.weighTotal =
             saturate32(std::int64_t{weighing.weighAvgLeft} + weighing.weighAvgRight);
-        sustest->Label3.setCaption(std::to_string(weighing.weighAvgLeft));
-        sustest->Label4.setCaption(std::to_string(weighing.weighAvgRight));
+        sustest->leftLoadLabel.setCaption(std::to_string(weighing.weighAvgLeft));
+        sustest->rightLoadLabel.setCaption(std::to_string(weighing.weighAvgRight));
     } else {
         weighing.weighTotal = average(sumLeft);
         bform->loadLabel.setCaption(std::to_string(weighing.weighTotal));
@@ -169,14 +169,14 @@ void enterWeighing() {
     showGuidance();
 
     if (onPlates()) {
-        sustest->Series1.clear();
-        sustest->Series2.clear();
-        sustest->Label3.setCaption("0");
-        sustest->Label4.setCaption("0");
-        sustest->Label6.hide();
-        sustest->Label7.hide();
-        sustest->Chart1.hide();
-        sustest->Chart2.hide();
+        sustest->leftCurve.clear();
+        sustest->rightCurve.clear();
+        sustest->leftLoadLabel.setCaption("0");
+        sustest->rightLoadLabel.setCaption("0");
+        sustest->leftRatioLabel.hide();
+        sustest->rightRatioLabel.hide();
+        sustest->leftChart.hide();
+        sustest->rightChart.hide();
         sustest->show();
     } else {
         Tbform& b = *bform;

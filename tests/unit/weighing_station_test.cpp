@@ -63,8 +63,8 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         bform->OnWeGo.show();
         bform->leftForceLabel.setCaption("old");
         bform->leftForceGauge.setProgress(40);
-        sustest->Chart1.show();
-        sustest->Series1.addXY(1, 1);
+        sustest->leftChart.show();
+        sustest->leftCurve.addXY(1, 1);
         guideLine2 = "lower line";
         line->book({firstAxle});
         stepPos = firstAxle - 1;
@@ -77,10 +77,10 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         EXPECT_EQ(sustest->visible(), c.plates) << c.dedicWeigher;
         EXPECT_EQ(bform->visible(), !c.plates) << c.dedicWeigher;
         if (c.plates) {
-            EXPECT_TRUE(sustest->Series1.points().empty());
-            EXPECT_FALSE(sustest->Chart1.visible());
-            EXPECT_FALSE(sustest->Label6.visible());
-            EXPECT_EQ(sustest->Label3.caption(), "0");
+            EXPECT_TRUE(sustest->leftCurve.points().empty());
+            EXPECT_FALSE(sustest->leftChart.visible());
+            EXPECT_FALSE(sustest->leftRatioLabel.visible());
+            EXPECT_EQ(sustest->leftLoadLabel.caption(), "0");
         } else {
             EXPECT_EQ(bform->promptLabel.caption(), "lower line");
             EXPECT_FALSE(bform->OnWeGo.visible());
@@ -95,7 +95,7 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         EXPECT_EQ(stepPhase, 2u);
         EXPECT_EQ(line->commands(1), "W");
         EXPECT_EQ(guideLine1, "Stand still");
-        EXPECT_EQ((c.plates ? sustest->Label1 : bform->promptLabel).caption(), "Stand still");
+        EXPECT_EQ((c.plates ? sustest->promptLabel : bform->promptLabel).caption(), "Stand still");
     }
 }
 
@@ -206,8 +206,8 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
         if (c.dedicWeigher == 0) {
             EXPECT_EQ(row.at("WWeightL1"), "700");
             EXPECT_EQ(row.at("WWeightR1"), "650");
-            EXPECT_EQ(sustest->Label3.caption(), "700");
-            EXPECT_EQ(sustest->Label4.caption(), "650");
+            EXPECT_EQ(sustest->leftLoadLabel.caption(), "700");
+            EXPECT_EQ(sustest->rightLoadLabel.caption(), "650");
         } else {
             EXPECT_EQ(row.at("WWeightL1"), std::nullopt);
         }
