@@ -242,19 +242,21 @@ void TMainForm::Button1Click() {
 void TMainForm::Button2Click() {
     Tcalform& cal = *calform;
     // Its click handler saves what it shows: filling it is no choice of the technician's.
-    cal.CheckBox1.setCheckedQuietly(savedPolarityTicked());
+    cal.polarityBox.setCheckedQuietly(savedPolarityTicked());
     cal.show();
-    platform::Control* const rightWeigher[] = {&cal.Label6, &cal.Label7, &cal.Edit7,
-                                               &cal.Edit8,  &cal.Edit15, &cal.Button7};
+    platform::Control* const rightWeigher[] = {
+        &cal.weigherLeftLabel,         &cal.weigherRightLabel,
+        &cal.weigherRightRawEdit,      &cal.weigherRightReferenceEdit,
+        &cal.weigherRightMeasuredEdit, &cal.weigherRightPointButton};
     if (registrySettings.dedicWeigher == 1 || registrySettings.dedicWeigher == 3) {
         for (platform::Control* c : rightWeigher) {
             c->hide();
         }
-        cal.GroupBox2.setCaption("\xD6\xE1\xD6\xD8" /* 轴重 */);
+        cal.weigherGroup.setCaption("\xD6\xE1\xD6\xD8" /* 轴重 */);
     } else if (registrySettings.dedicWeigher == 2) {
-        cal.GroupBox2.setCaption("\xC2\xD6\xD6\xD8" /* 轮重 */);
+        cal.weigherGroup.setCaption("\xC2\xD6\xD6\xD8" /* 轮重 */);
     } else {
-        cal.GroupBox2.setCaption("\xD0\xFC\xBC\xDC" /* 悬架 */);
+        cal.weigherGroup.setCaption("\xD0\xFC\xBC\xDC" /* 悬架 */);
         for (platform::Control* c : rightWeigher) {
             c->show();
         }

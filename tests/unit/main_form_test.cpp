@@ -339,7 +339,9 @@ TEST_F(LineForms, SuspensionItemIsOfferedOnlyWithoutADedicatedWeigher) {
 }
 
 std::vector<Control*> rightWeigherControls(Tcalform& cal) {
-    return {&cal.Label6, &cal.Label7, &cal.Edit7, &cal.Edit8, &cal.Edit15, &cal.Button7};
+    return {&cal.weigherLeftLabel,         &cal.weigherRightLabel,
+            &cal.weigherRightRawEdit,      &cal.weigherRightReferenceEdit,
+            &cal.weigherRightMeasuredEdit, &cal.weigherRightPointButton};
 }
 
 TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
@@ -356,12 +358,12 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
     for (const auto& c : cases) {
         for (bool before : {false, true}) {
             registrySettings.dedicWeigher = c.dedicWeigher;
-            calform->GroupBox2.setCaption("before");
+            calform->weigherGroup.setCaption("before");
             for (Control* control : rightWeigherControls(*calform)) {
                 control->setVisible(before);
             }
             mainForm->Button2Click();
-            EXPECT_EQ(calform->GroupBox2.caption(), c.caption) << c.dedicWeigher;
+            EXPECT_EQ(calform->weigherGroup.caption(), c.caption) << c.dedicWeigher;
             const bool expected = c.controls == unchanged ? before : c.controls == shown;
             for (Control* control : rightWeigherControls(*calform)) {
                 EXPECT_EQ(control->visible(), expected)
@@ -401,11 +403,11 @@ TEST_F(LineForms, CalibrateButtonShowsTheSavedPolarityAndWritesNothing) {
             services.memoryRegistry.writeString("Dorvex", "Polarity", c.saved);
         }
         registrySettings.Polarity = c.ticked ? 1 : -1;
-        calform->CheckBox1.setCheckedQuietly(!c.ticked);
+        calform->polarityBox.setCheckedQuietly(!c.ticked);
 
         mainForm->calibrateButton.click();
 
-        EXPECT_EQ(calform->CheckBox1.checked(), c.ticked) << name;
+        EXPECT_EQ(calform->polarityBox.checked(), c.ticked) << name;
         const Registry::Value after = services.memoryRegistry.read("Dorvex", "Polarity");
         if (c.saved == nullptr) {
             EXPECT_EQ(after.kind, Registry::Kind::Missing);
@@ -417,14 +419,14 @@ TEST_F(LineForms, CalibrateButtonShowsTheSavedPolarityAndWritesNothing) {
 
 TEST_F(LineForms, APolarityUntickedAndSavedStaysUntickedWhenCalibrationOpensAgain) {
     mainForm->calibrateButton.click();
-    ASSERT_TRUE(calform->CheckBox1.checked());
-    calform->CheckBox1.click();
+    ASSERT_TRUE(calform->polarityBox.checked());
+    calform->polarityBox.click();
     EXPECT_EQ(readRegistryValue("Polarity"), "0");
-    calform->Button9.click();
+    calform->finishButton.click();
 
     mainForm->calibrateButton.click();
 
-    EXPECT_FALSE(calform->CheckBox1.checked());
+    EXPECT_FALSE(calform->polarityBox.checked());
     EXPECT_EQ(readRegistryValue("Polarity"), "0");
     EXPECT_EQ(registrySettings.Polarity, -1) << "in effect from the next start";
 }
@@ -440,9 +442,9 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
         bool operator==(const Snapshot&) const = default;
     };
     auto take = [] {
-        Snapshot s{calform->GroupBox2.caption(),
+        Snapshot s{calform->weigherGroup.caption(),
                    {},
-                   calform->CheckBox1.checked(),
+                   calform->polarityBox.checked(),
                    calform->visible(),
                    guideLine1,
                    guideLine2,
@@ -453,7 +455,7 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
         return s;
     };
     int polarityClicks = 0;
-    calform->CheckBox1.onClick = [&] { ++polarityClicks; };
+    calform->polarityBox.onClick = [&] { ++polarityClicks; };
     for (std::int32_t kind : {0, 1, 2}) {
         registrySettings.dedicWeigher = kind;
         mainForm->Button2Click();
@@ -463,7 +465,7 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
         EXPECT_EQ(take(), once) << "dedicWeigher " << kind;
         EXPECT_EQ(polarityClicks, clicksOnce);
     }
-    calform->CheckBox1.onClick = nullptr;
+    calform->polarityBox.onClick = nullptr;
 }
 
 TEST_F(LineForms, ExitButtonEndsTheProgram) {
