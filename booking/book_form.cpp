@@ -62,11 +62,11 @@ TbookForm::TbookForm() : Form("bookForm", "TbookForm") {
     onActivate = [this] { FormActivate(); };
     onPaint = [this](platform::Canvas& canvas) { FormPaint(canvas); };
     onClose = [this] { FormClose(); };
-    Edit1.onChange = [this] { Edit1Change(); };
-    Edit1.onKeyPress = [this](char key) { Edit1KeyPress(key); };
+    plateEdit.onChange = [this] { Edit1Change(); };
+    plateEdit.onKeyPress = [this](char key) { Edit1KeyPress(key); };
     VehiModel.onChange = [this] { VehiModelChange(); };
     VehiModel.onKeyPress = [this](char key) { VehiModelKeyPress(key); };
-    Edit2.onChange = [this] { Edit2Change(); };
+    axleCountEdit.onChange = [this] { Edit2Change(); };
     firstcheck.onClick = [this] { firstcheckClick(); };
     btnStart.onClick = [this] { btnStartClick(); };
     // The create event's errors are reported like a handler's; the window is made regardless.
@@ -95,24 +95,24 @@ void TbookForm::design() {
         c.setCaption(caption);
     };
 
-    label(Label1, 24, 28, "PlateNumber");
-    Edit1.setBounds({160, 24, 200, 24});
-    Edit1.setUpperCase(true);
-    label(Label2, 400, 28, "Owner");
+    label(plateLabel, 24, 28, "PlateNumber");
+    plateEdit.setBounds({160, 24, 200, 24});
+    plateEdit.setUpperCase(true);
+    label(ownerLabel, 400, 28, "Owner");
     Chezhu.setBounds({536, 24, 232, 24});
-    label(Label5, 24, 68, "Model");
+    label(modelLabel, 24, 68, "Model");
     VehiModel.setBounds({160, 64, 200, 24});
     VehiModel.setUpperCase(true);
     label(Lab_regdate, 400, 68, "Register Date");
     RegistDate.setBounds({536, 64, 232, 24});
 
     modelinfo.setBounds({24, 104, 744, 120});
-    label(Label9, 16, 20, "Axle Count");
-    Edit2.setBounds({120, 16, 60, 24});
-    Edit2.setText("2");
+    label(axleCountLabel, 16, 20, "Axle Count");
+    axleCountEdit.setBounds({120, 16, 60, 24});
+    axleCountEdit.setText("2");
     showAxleBoxes(2);
-    GroupBox4.setBounds({200, 8, 528, 56});
-    GroupBox4.setCaption("Park Setup");
+    parkAxleGroup.setBounds({200, 8, 528, 56});
+    parkAxleGroup.setCaption("Park Setup");
     for (std::size_t i = 0; i < parkAxleBoxes.size(); ++i) {
         check(*parkAxleBoxes[i], {12 + 100 * static_cast<int>(i), 22, 90, 24},
               ("Ax." + std::to_string(i + 1)).c_str());
@@ -125,59 +125,61 @@ void TbookForm::design() {
     VeType.setItems({"\xB5\xDA\xD2\xBB\xC0\xE0\xC7\xE1\xD0\xCD\xB3\xB5" /* 第一类轻型车 */,
                      "\xB5\xDA\xB6\xFE\xC0\xE0\xC7\xE1\xD0\xCD\xB3\xB5" /* 第二类轻型车 */,
                      "\xD6\xD8\xD0\xCD\xB3\xB5" /* 重型车 */});
-    GroupBox2.setBounds({464, 68, 264, 44});
-    check(RadioButton1, {12, 16, 110, 24}, "2");
-    check(RadioButton2, {136, 16, 110, 24}, "4");
-    RadioButton2.setChecked(true);
+    lampCountGroup.setBounds({464, 68, 264, 44});
+    check(twoLampsRadio, {12, 16, 110, 24}, "2");
+    check(fourLampsRadio, {136, 16, 110, 24}, "4");
+    fourLampsRadio.setChecked(true);
     for (platform::Control* c :
          {static_cast<platform::Control*>(&FuelBox), static_cast<platform::Control*>(&DriverBox),
-          static_cast<platform::Control*>(&VeType), static_cast<platform::Control*>(&GroupBox2)}) {
+          static_cast<platform::Control*>(&VeType),
+          static_cast<platform::Control*>(&lampCountGroup)}) {
         c->hide();
     }
 
-    GroupBox1.setBounds({24, 236, 744, 240});
-    GroupBox1.setCaption("item");
-    GroupBox7.setBounds({16, 24, 320, 56});
+    itemsGroup.setBounds({24, 236, 744, 240});
+    itemsGroup.setCaption("item");
+    inspectionKindGroup.setBounds({16, 24, 320, 56});
     check(firstcheck, {12, 22, 140, 24}, "first time");
-    check(RadioButton8, {164, 22, 140, 24}, "reinspection");
-    check(CheckBox1, {360, 44, 160, 24}, "sideslip");
-    GroupBox6.setBounds({16, 92, 712, 56});
-    GroupBox6.setCaption("strike");
+    check(reinspectionRadio, {164, 22, 140, 24}, "reinspection");
+    check(sideSlipBox, {360, 44, 160, 24}, "sideslip");
+    serviceBrakeGroup.setBounds({16, 92, 712, 56});
+    serviceBrakeGroup.setCaption("strike");
     for (std::size_t i = 0; i < serviceBrakeBoxes.size(); ++i) {
         check(*serviceBrakeBoxes[i], {12 + 140 * static_cast<int>(i), 22, 120, 24},
               ("Ax." + std::to_string(i + 1)).c_str());
     }
-    check(CheckBox5, {16, 164, 200, 24}, "park brake");
-    check(CheckBox20, {16, 200, 200, 24}, "suspension");
-    check(CheckBox4, {240, 164, 100, 24}, "light");
-    check(CheckBox6, {240, 200, 100, 24}, "emission");
-    GroupBox8.setBounds({360, 156, 368, 56});
-    GroupBox8.setCaption("sideslip");
+    check(parkBrakeBox, {16, 164, 200, 24}, "park brake");
+    check(suspensionBox, {16, 200, 200, 24}, "suspension");
+    check(headlampsBox, {240, 164, 100, 24}, "light");
+    check(emissionsBox, {240, 200, 100, 24}, "emission");
+    sideSlipAxleGroup.setBounds({360, 156, 368, 56});
+    sideSlipAxleGroup.setCaption("sideslip");
     for (std::size_t i = 0; i < sideSlipAxleBoxes.size(); ++i) {
         check(*sideSlipAxleBoxes[i], {12 + 70 * static_cast<int>(i), 22, 64, 24},
               ("Ax." + std::to_string(i + 1)).c_str());
     }
-    for (platform::Control* c :
-         {static_cast<platform::Control*>(&CheckBox4), static_cast<platform::Control*>(&CheckBox6),
-          static_cast<platform::Control*>(&GroupBox8)}) {
+    for (platform::Control* c : {static_cast<platform::Control*>(&headlampsBox),
+                                 static_cast<platform::Control*>(&emissionsBox),
+                                 static_cast<platform::Control*>(&sideSlipAxleGroup)}) {
         c->hide();
     }
 
-    label(Label3, 24, 496, "VIN");
-    Edit3.setBounds({80, 492, 160, 24});
-    label(Label4, 256, 496, "Engine");
-    Edit4.setBounds({320, 492, 160, 24});
-    GroupBox3.setBounds({24, 488, 200, 56});
-    check(RadioButton3, {12, 22, 80, 24}, "print");
-    check(RadioButton4, {100, 22, 80, 24}, "no print");
-    RadioButton4.setChecked(true);
-    GroupBox5.setBounds({240, 488, 200, 56});
-    check(RadioButton5, {12, 22, 80, 24}, "yellow");
-    check(RadioButton6, {100, 22, 80, 24}, "green");
-    ComboBox3.setBounds({456, 500, 160, 24});
-    label(Label8, 456, 530, "Label8");
+    label(vinLabel, 24, 496, "VIN");
+    vinEdit.setBounds({80, 492, 160, 24});
+    label(engineNumberLabel, 256, 496, "Engine");
+    engineNumberEdit.setBounds({320, 492, 160, 24});
+    printGroup.setBounds({24, 488, 200, 56});
+    check(printRadio, {12, 22, 80, 24}, "print");
+    check(noPrintRadio, {100, 22, 80, 24}, "no print");
+    noPrintRadio.setChecked(true);
+    envLabelGroup.setBounds({240, 488, 200, 56});
+    check(yellowLabelRadio, {12, 22, 80, 24}, "yellow");
+    check(greenLabelRadio, {100, 22, 80, 24}, "green");
+    maintenanceKindBox.setBounds({456, 500, 160, 24});
+    label(spareLabel, 456, 530, "Label8");
     for (platform::Control* c : std::initializer_list<platform::Control*>{
-             &Label3, &Edit3, &Label4, &Edit4, &GroupBox3, &GroupBox5, &ComboBox3, &Label8}) {
+             &vinLabel, &vinEdit, &engineNumberLabel, &engineNumberEdit, &printGroup,
+             &envLabelGroup, &maintenanceKindBox, &spareLabel}) {
         c->hide();
     }
 
@@ -192,7 +194,7 @@ void TbookForm::FormCreate() {
 
 void TbookForm::FormActivate() {
     for (platform::Control* c :
-         std::initializer_list<platform::Control*>{&Edit1, &VehiModel, &Chezhu}) {
+         std::initializer_list<platform::Control*>{&plateEdit, &VehiModel, &Chezhu}) {
         c->setFontCharset(controlSettings.inputCharset);
     }
 }
@@ -207,37 +209,37 @@ void TbookForm::applyCaptions() {
     setCaption(captions.form_caption);
     btnStart.setCaption(captions.cap_btn_go);
     const std::pair<platform::Control*, const std::string*> controlCaptions[] = {
-        {&Label1, &captions.label_plateID},
-        {&Label2, &captions.label_owner},
+        {&plateLabel, &captions.label_plateID},
+        {&ownerLabel, &captions.label_owner},
         {&Lab_regdate, &captions.label_registdate},
-        {&Label9, &captions.label_axlecount},
-        {&GroupBox4, &captions.label_parkset},
-        {&Label5, &captions.label_vehiclemodel},
+        {&axleCountLabel, &captions.label_axlecount},
+        {&parkAxleGroup, &captions.label_parkset},
+        {&modelLabel, &captions.label_vehiclemodel},
         {&firstcheck, &captions.firstcheck_caption},
-        {&RadioButton8, &captions.re_check_caption},
-        {&GroupBox1, &captions.cap_items},
-        {&GroupBox6, &captions.cap_strikebrake},
-        {&GroupBox8, &captions.cap_sideslip},
-        {&CheckBox2, &captions.checkbox2_caption},
-        {&CheckBox3, &captions.checkbox3_caption},
-        {&CheckBox7, &captions.checkbox7_caption},
-        {&CheckBox8, &captions.checkbox8_caption},
-        {&CheckBox14, &captions.checkbox14_caption},
-        {&CheckBox9, &captions.checkbox9_caption},
-        {&CheckBox10, &captions.checkbox10_caption},
-        {&CheckBox11, &captions.checkbox11_caption},
-        {&CheckBox12, &captions.checkbox12_caption},
-        {&CheckBox13, &captions.checkbox13_caption},
-        {&CheckBox5, &captions.checkbox5_caption},
-        {&CheckBox1, &captions.checkboxforsideslip_caption},
-        {&CheckBox20, &captions.log_suspension_caption},
+        {&reinspectionRadio, &captions.re_check_caption},
+        {&itemsGroup, &captions.cap_items},
+        {&serviceBrakeGroup, &captions.cap_strikebrake},
+        {&sideSlipAxleGroup, &captions.cap_sideslip},
+        {&serviceBrake1Box, &captions.checkbox2_caption},
+        {&serviceBrake2Box, &captions.checkbox3_caption},
+        {&serviceBrake3Box, &captions.checkbox7_caption},
+        {&serviceBrake4Box, &captions.checkbox8_caption},
+        {&serviceBrake5Box, &captions.checkbox14_caption},
+        {&parkAxle1Box, &captions.checkbox9_caption},
+        {&parkAxle2Box, &captions.checkbox10_caption},
+        {&parkAxle3Box, &captions.checkbox11_caption},
+        {&parkAxle4Box, &captions.checkbox12_caption},
+        {&parkAxle5Box, &captions.checkbox13_caption},
+        {&parkBrakeBox, &captions.checkbox5_caption},
+        {&sideSlipBox, &captions.checkboxforsideslip_caption},
+        {&suspensionBox, &captions.log_suspension_caption},
     };
     for (const auto& [control, caption] : controlCaptions) {
         control->setCaption(*caption);
     }
     applyTextCharset(*this);
     firstcheck.setFontCharset(controlSettings.textCharset);
-    RadioButton8.setFontCharset(controlSettings.textCharset);
+    reinspectionRadio.setFontCharset(controlSettings.textCharset);
 }
 
 // Labels, group boxes and check boxes show configurable texts.
@@ -259,13 +261,13 @@ void TbookForm::FormClose() {
 }
 
 void TbookForm::Edit1Change() {
-    if (Edit1.text().size() >= lookupFrom && vehicleByPrefix(trimText(Edit1.text()))) {
+    if (plateEdit.text().size() >= lookupFrom && vehicleByPrefix(trimText(plateEdit.text()))) {
         fillFromVehicle();
     }
 }
 
 void TbookForm::Edit1KeyPress(char key) {
-    if (key == enterKey && Edit1.text().size() >= lookupFrom) {
+    if (key == enterKey && plateEdit.text().size() >= lookupFrom) {
         fillFromVehicle();
     }
 }
@@ -284,7 +286,7 @@ void TbookForm::VehiModelChange() {
         clearModelInfo();
     }
     for (platform::Control* c :
-         std::initializer_list<platform::Control*>{&modelinfo, &GroupBox1, &btnStart}) {
+         std::initializer_list<platform::Control*>{&modelinfo, &itemsGroup, &btnStart}) {
         c->setVisible(row.has_value());
     }
 }
@@ -301,18 +303,19 @@ void TbookForm::VehiModelKeyPress(char key) {
     } else {
         clearModelInfo();
     }
-    GroupBox1.show();
+    itemsGroup.show();
     btnStart.show();
 }
 
 void TbookForm::Edit2Change() {
-    if (const std::optional<std::int32_t> count = wholeNumber(Edit2.text())) {
+    if (const std::optional<std::int32_t> count = wholeNumber(axleCountEdit.text())) {
         showAxleBoxes(*count);
     }
 }
 
 void TbookForm::firstcheckClick() {
-    for (platform::CheckBox* c : {&CheckBox1, &CheckBox15, &CheckBox4, &CheckBox5, &CheckBox6}) {
+    for (platform::CheckBox* c :
+         {&sideSlipBox, &sideSlipAxle1Box, &headlampsBox, &parkBrakeBox, &emissionsBox}) {
         c->setChecked(true);
     }
     for (platform::CheckBox* c : serviceBrakeBoxes) {
@@ -324,15 +327,15 @@ void TbookForm::firstcheckClick() {
 
 void TbookForm::fillFromVehicle() {
     for (platform::Control* c : std::initializer_list<platform::Control*>{
-             &Label2, &Label5, &Chezhu, &VehiModel, &Lab_regdate, &RegistDate}) {
+             &ownerLabel, &modelLabel, &Chezhu, &VehiModel, &Lab_regdate, &RegistDate}) {
         c->show();
     }
-    const std::optional<DbRow> vehicle = vehicleByPrefix(trimText(Edit1.text()));
+    const std::optional<DbRow> vehicle = vehicleByPrefix(trimText(plateEdit.text()));
     if (!vehicle) {
         Chezhu.setText("");
         VehiModel.setText("");
         RegistDate.setText("");
-        RadioButton5.setChecked(true);
+        yellowLabelRadio.setChecked(true);
         clearModelInfo();
         modelinfo.hide();
         return;
@@ -344,7 +347,7 @@ void TbookForm::fillFromVehicle() {
     if (const std::optional<DbRow> model =
             findRow("vehiclemodel", "Model", valueOf(*vehicle, "Model"))) {
         for (platform::Control* c :
-             std::initializer_list<platform::Control*>{&GroupBox1, &btnStart, &modelinfo}) {
+             std::initializer_list<platform::Control*>{&itemsGroup, &btnStart, &modelinfo}) {
             c->show();
         }
         fillModelInfo(*model);
@@ -356,7 +359,7 @@ void TbookForm::fillFromVehicle() {
 void TbookForm::fillModelInfo(const DbRow& model) {
     FuelBox.setText(valueOf(model, "FuelType"));
     DriverBox.setText(valueOf(model, "DriveAxle"));
-    Edit2.setText(valueOf(model, "AxleNumber"));
+    axleCountEdit.setText(valueOf(model, "AxleNumber"));
     VeType.setText(valueOf(model, "VehicleType"));
     showAxleBoxes(integerOf(model, "AxleNumber"));
     const std::int32_t parkLocation = integerOf(model, "ParkLocation");
@@ -367,20 +370,20 @@ void TbookForm::fillModelInfo(const DbRow& model) {
     }
     const std::int32_t lights = integerOf(model, "LightNumber");
     if (lights == 2) {
-        RadioButton1.setChecked(true);
+        twoLampsRadio.setChecked(true);
     } else if (lights == 4) {
-        RadioButton2.setChecked(true);
+        fourLampsRadio.setChecked(true);
     }
 }
 
 void TbookForm::clearModelInfo() {
     for (platform::CheckBox* c : parkAxleBoxes) {
-        c->setChecked(c == &CheckBox10);
+        c->setChecked(c == &parkAxle2Box);
     }
-    RadioButton2.setChecked(true);
+    fourLampsRadio.setChecked(true);
     FuelBox.setText("");
     DriverBox.setText("");
-    Edit2.setText("2");
+    axleCountEdit.setText("2");
     showAxleBoxes(2);
 }
 
@@ -405,7 +408,7 @@ bool TbookForm::refuse(const std::string& message) {
 }
 
 bool TbookForm::entriesPass() {
-    if (Edit1.text().size() < 3) {
+    if (plateEdit.text().size() < 3) {
         return refuse(captions.msg_plateID);
     }
     if (trimText(VehiModel.text()).empty()) {
@@ -415,7 +418,7 @@ bool TbookForm::entriesPass() {
                      [](const platform::CheckBox* c) { return c->checked(); })) {
         return refuse(captions.msg_parksetup_notav);
     }
-    const std::optional<std::int32_t> axles = wholeNumber(Edit2.text());
+    const std::optional<std::int32_t> axles = wholeNumber(axleCountEdit.text());
     if (!axles) {
         return refuse(captions.msg_invalid_axlecount);
     }
@@ -423,11 +426,11 @@ bool TbookForm::entriesPass() {
         return refuse(captions.msg_axlecount_outofrange);
     }
     // Neither chosen: the test's results would find no row.
-    if (!firstcheck.checked() && !RadioButton8.checked()) {
+    if (!firstcheck.checked() && !reinspectionRadio.checked()) {
         return refuse(captions.msg_first_or_recheck);
     }
-    if (RadioButton8.checked() && !checkReinspection(trimText(Edit1.text()))) {
-        RadioButton8.setChecked(false);
+    if (reinspectionRadio.checked() && !checkReinspection(trimText(plateEdit.text()))) {
+        reinspectionRadio.setChecked(false);
         return refuse(captions.msg_data_not_available);
     }
     return true;
@@ -438,13 +441,13 @@ void TbookForm::btnStartClick() {
     if (!entriesPass()) {
         return;
     }
-    showAxleBoxes(*wholeNumber(Edit2.text()));
+    showAxleBoxes(*wholeNumber(axleCountEdit.text()));
     storeModel();
     storeOwner();
     storeVehicle();
     const bool anyItem = std::any_of(serviceBrakeBoxes.begin(), serviceBrakeBoxes.end(),
                                      [](const platform::CheckBox* c) { return c->checked(); }) ||
-                         CheckBox5.checked() || CheckBox1.checked();
+                         parkBrakeBox.checked() || sideSlipBox.checked();
     if (!anyItem) {
         platform::services().messageBox(captions.msg_check1item_atleast, "attention...",
                                         platform::mb::ok);
@@ -475,7 +478,7 @@ void TbookForm::storeOwner() {
 
 void TbookForm::storeVehicle() {
     if (const std::optional<DbRow> row =
-            findRow("vehicledata", "RegisterNumber", trimText(Edit1.text()))) {
+            findRow("vehicledata", "RegisterNumber", trimText(plateEdit.text()))) {
         updateVehicleRow(*row);
     } else {
         appendVehicleRow();
@@ -489,10 +492,10 @@ void TbookForm::appendVehicleRow() {
             values.emplace_back(column, sqlText(value));
         }
     };
-    text("RegisterNumber", trimText(Edit1.text()));
+    text("RegisterNumber", trimText(plateEdit.text()));
     text("Owner", trimText(Chezhu.text()));
-    text("VIN", trimText(Edit3.text()));
-    text("EngineSN", trimText(Edit4.text()));
+    text("VIN", trimText(vinEdit.text()));
+    text("EngineSN", trimText(engineNumberEdit.text()));
     text("Model", upperText(trimText(VehiModel.text())));
     const std::string registered = trimText(RegistDate.text());
     if (!registered.empty()) {
@@ -527,8 +530,8 @@ void TbookForm::appendModelRow() {
             values.emplace_back(column, sqlText(value));
         }
     }
-    values.emplace_back("LightNumber", RadioButton1.checked() ? "2" : "4");
-    if (const std::optional<std::int32_t> axles = wholeNumber(Edit2.text())) {
+    values.emplace_back("LightNumber", twoLampsRadio.checked() ? "2" : "4");
+    if (const std::optional<std::int32_t> axles = wholeNumber(axleCountEdit.text())) {
         values.emplace_back("AxleNumber", std::to_string(*axles));
     }
     values.emplace_back("ParkLocation", std::to_string(parkLocation()));
@@ -541,7 +544,7 @@ void TbookForm::updateModelRow(const DbRow& model) {
     if (fuel != valueOf(model, "FuelType")) {
         values.emplace_back("FuelType", sqlText(fuel));
     }
-    const std::optional<std::int32_t> axles = wholeNumber(Edit2.text());
+    const std::optional<std::int32_t> axles = wholeNumber(axleCountEdit.text());
     if (axles && *axles != integerOf(model, "AxleNumber")) {
         values.emplace_back("AxleNumber", std::to_string(*axles));
     }
@@ -552,7 +555,7 @@ void TbookForm::updateModelRow(const DbRow& model) {
     if (park != integerOf(model, "ParkLocation")) {
         values.emplace_back("ParkLocation", std::to_string(park));
     }
-    values.emplace_back("LightNumber", RadioButton1.checked() ? "2" : "4");
+    values.emplace_back("LightNumber", twoLampsRadio.checked() ? "2" : "4");
     updateRow("vehiclemodel", "Model", valueOf(model, "Model"), values);
 }
 

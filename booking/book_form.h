@@ -15,69 +15,70 @@ class TbookForm : public platform::Form {
 public:
     TbookForm();
 
-    platform::Label Label1{this, "Label1"};
-    platform::Edit Edit1{this, "Edit1"};
-    platform::Label Label2{this, "Label2"};
+    platform::Label plateLabel{this, "Label1"};
+    platform::Edit plateEdit{this, "Edit1"};
+    platform::Label ownerLabel{this, "Label2"};
     platform::ComboBox Chezhu{this, "Chezhu"};
-    platform::Label Label5{this, "Label5"};
+    platform::Label modelLabel{this, "Label5"};
     platform::ComboBox VehiModel{this, "VehiModel"};
     platform::Label Lab_regdate{this, "Lab_regdate"};
     platform::Edit RegistDate{this, "RegistDate"};
 
     // The model's data.
     platform::Panel modelinfo{this, "modelinfo"};
-    platform::Label Label9{&modelinfo, "Label9"};
-    platform::Edit Edit2{&modelinfo, "Edit2"};
-    platform::GroupBox GroupBox4{&modelinfo, "GroupBox4"};
-    platform::CheckBox CheckBox9{&GroupBox4, "CheckBox9"};
-    platform::CheckBox CheckBox10{&GroupBox4, "CheckBox10"};
-    platform::CheckBox CheckBox11{&GroupBox4, "CheckBox11"};
-    platform::CheckBox CheckBox12{&GroupBox4, "CheckBox12"};
-    platform::CheckBox CheckBox13{&GroupBox4, "CheckBox13"};
+    platform::Label axleCountLabel{&modelinfo, "Label9"};
+    platform::Edit axleCountEdit{&modelinfo, "Edit2"};
+    platform::GroupBox parkAxleGroup{&modelinfo, "GroupBox4"};
+    platform::CheckBox parkAxle1Box{&parkAxleGroup, "CheckBox9"};
+    platform::CheckBox parkAxle2Box{&parkAxleGroup, "CheckBox10"};
+    platform::CheckBox parkAxle3Box{&parkAxleGroup, "CheckBox11"};
+    platform::CheckBox parkAxle4Box{&parkAxleGroup, "CheckBox12"};
+    platform::CheckBox parkAxle5Box{&parkAxleGroup, "CheckBox13"};
     platform::ComboBox FuelBox{&modelinfo, "FuelBox"};
     platform::ComboBox DriverBox{&modelinfo, "DriverBox"};
     platform::ComboBox VeType{&modelinfo, "VeType"};
-    platform::GroupBox GroupBox2{&modelinfo, "GroupBox2"};
-    platform::RadioButton RadioButton1{&GroupBox2, "RadioButton1"};
-    platform::RadioButton RadioButton2{&GroupBox2, "RadioButton2"};
+    platform::GroupBox lampCountGroup{&modelinfo, "GroupBox2"};
+    platform::RadioButton twoLampsRadio{&lampCountGroup, "RadioButton1"};
+    platform::RadioButton fourLampsRadio{&lampCountGroup, "RadioButton2"};
 
     // The test items and the kind of inspection.
-    platform::GroupBox GroupBox1{this, "GroupBox1"};
-    platform::GroupBox GroupBox7{&GroupBox1, "GroupBox7"};
-    platform::RadioButton firstcheck{&GroupBox7, "firstcheck"};
-    platform::RadioButton RadioButton8{&GroupBox7, "RadioButton8"};
-    platform::CheckBox CheckBox1{&GroupBox1, "CheckBox1"};
-    platform::GroupBox GroupBox6{&GroupBox1, "GroupBox6"};
-    platform::CheckBox CheckBox2{&GroupBox6, "CheckBox2"};
-    platform::CheckBox CheckBox3{&GroupBox6, "CheckBox3"};
-    platform::CheckBox CheckBox7{&GroupBox6, "CheckBox7"};
-    platform::CheckBox CheckBox8{&GroupBox6, "CheckBox8"};
-    platform::CheckBox CheckBox14{&GroupBox6, "CheckBox14"};
-    platform::CheckBox CheckBox5{&GroupBox1, "CheckBox5"};
-    platform::CheckBox CheckBox20{&GroupBox1, "CheckBox20"};
-    platform::CheckBox CheckBox4{&GroupBox1, "CheckBox4"};
-    platform::CheckBox CheckBox6{&GroupBox1, "CheckBox6"};
-    platform::GroupBox GroupBox8{&GroupBox1, "GroupBox8"};
-    platform::CheckBox CheckBox15{&GroupBox8, "CheckBox15"};
-    platform::CheckBox CheckBox16{&GroupBox8, "CheckBox16"};
-    platform::CheckBox CheckBox17{&GroupBox8, "CheckBox17"};
-    platform::CheckBox CheckBox18{&GroupBox8, "CheckBox18"};
-    platform::CheckBox CheckBox19{&GroupBox8, "CheckBox19"};
+    platform::GroupBox itemsGroup{this, "GroupBox1"};
+    platform::GroupBox inspectionKindGroup{&itemsGroup, "GroupBox7"};
+    platform::RadioButton firstcheck{&inspectionKindGroup, "firstcheck"};
+    platform::RadioButton reinspectionRadio{&inspectionKindGroup, "RadioButton8"};
+    platform::CheckBox sideSlipBox{&itemsGroup, "CheckBox1"};
+    platform::GroupBox serviceBrakeGroup{&itemsGroup, "GroupBox6"};
+    platform::CheckBox serviceBrake1Box{&serviceBrakeGroup, "CheckBox2"};
+    platform::CheckBox serviceBrake2Box{&serviceBrakeGroup, "CheckBox3"};
+    platform::CheckBox serviceBrake3Box{&serviceBrakeGroup, "CheckBox7"};
+    platform::CheckBox serviceBrake4Box{&serviceBrakeGroup, "CheckBox8"};
+    platform::CheckBox serviceBrake5Box{&serviceBrakeGroup, "CheckBox14"};
+    platform::CheckBox parkBrakeBox{&itemsGroup, "CheckBox5"};
+    platform::CheckBox suspensionBox{&itemsGroup, "CheckBox20"};
+    platform::CheckBox headlampsBox{&itemsGroup, "CheckBox4"};
+    platform::CheckBox emissionsBox{&itemsGroup, "CheckBox6"};
+    platform::GroupBox sideSlipAxleGroup{&itemsGroup, "GroupBox8"};
+    platform::CheckBox sideSlipAxle1Box{&sideSlipAxleGroup, "CheckBox15"};
+    platform::CheckBox sideSlipAxle2Box{&sideSlipAxleGroup, "CheckBox16"};
+    platform::CheckBox sideSlipAxle3Box{&sideSlipAxleGroup, "CheckBox17"};
+    platform::CheckBox sideSlipAxle4Box{&sideSlipAxleGroup, "CheckBox18"};
+    platform::CheckBox sideSlipAxle5Box{&sideSlipAxleGroup, "CheckBox19"};
 
     // Entries kept for the records: VIN, engine number, printing, environmental label,
     // maintenance kind.
-    platform::Label Label3{this, "Label3"};
-    platform::Edit Edit3{this, "Edit3"};
-    platform::Label Label4{this, "Label4"};
-    platform::Edit Edit4{this, "Edit4"};
-    platform::GroupBox GroupBox3{this, "GroupBox3"};
-    platform::RadioButton RadioButton3{&GroupBox3, "RadioButton3"};
-    platform::RadioButton RadioButton4{&GroupBox3, "RadioButton4"};
-    platform::GroupBox GroupBox5{this, "GroupBox5"};
-    platform::RadioButton RadioButton5{&GroupBox5, "RadioButton5"};
-    platform::RadioButton RadioButton6{&GroupBox5, "RadioButton6"};
-    platform::ComboBox ComboBox3{this, "ComboBox3"};
-    platform::Label Label8{this, "Label8"};
+    platform::Label vinLabel{this, "Label3"};
+    platform::Edit vinEdit{this, "Edit3"};
+    platform::Label engineNumberLabel{this, "Label4"};
+    platform::Edit engineNumberEdit{this, "Edit4"};
+    platform::GroupBox printGroup{this, "GroupBox3"};
+    platform::RadioButton printRadio{&printGroup, "RadioButton3"};
+    platform::RadioButton noPrintRadio{&printGroup, "RadioButton4"};
+    platform::GroupBox envLabelGroup{this, "GroupBox5"};
+    platform::RadioButton yellowLabelRadio{&envLabelGroup, "RadioButton5"};
+    platform::RadioButton greenLabelRadio{&envLabelGroup, "RadioButton6"};
+    platform::ComboBox maintenanceKindBox{this, "ComboBox3"};
+    // Hidden; no operation uses it.
+    platform::Label spareLabel{this, "Label8"};
 
     platform::Button btnStart{this, "btnStart"};
 
@@ -85,11 +86,11 @@ public:
     void FormActivate();
     void FormPaint(platform::Canvas& canvas);
     void FormClose();
-    void Edit1Change();
-    void Edit1KeyPress(char key);
+    void Edit1Change();           // plateEdit
+    void Edit1KeyPress(char key); // plateEdit
     void VehiModelChange();
     void VehiModelKeyPress(char key);
-    void Edit2Change();
+    void Edit2Change(); // axleCountEdit
     void firstcheckClick();
     void btnStartClick();
 
@@ -105,12 +106,14 @@ public:
     void updateModelRow(const DbRow& model);
 
     // Service brake, park axle and side-slip axle boxes, axle 1 first.
-    const std::array<platform::CheckBox*, 5> serviceBrakeBoxes{&CheckBox2, &CheckBox3, &CheckBox7,
-                                                               &CheckBox8, &CheckBox14};
-    const std::array<platform::CheckBox*, 5> parkAxleBoxes{&CheckBox9, &CheckBox10, &CheckBox11,
-                                                           &CheckBox12, &CheckBox13};
-    const std::array<platform::CheckBox*, 5> sideSlipAxleBoxes{
-        &CheckBox15, &CheckBox16, &CheckBox17, &CheckBox18, &CheckBox19};
+    const std::array<platform::CheckBox*, 5> serviceBrakeBoxes{&serviceBrake1Box, &serviceBrake2Box,
+                                                               &serviceBrake3Box, &serviceBrake4Box,
+                                                               &serviceBrake5Box};
+    const std::array<platform::CheckBox*, 5> parkAxleBoxes{
+        &parkAxle1Box, &parkAxle2Box, &parkAxle3Box, &parkAxle4Box, &parkAxle5Box};
+    const std::array<platform::CheckBox*, 5> sideSlipAxleBoxes{&sideSlipAxle1Box, &sideSlipAxle2Box,
+                                                               &sideSlipAxle3Box, &sideSlipAxle4Box,
+                                                               &sideSlipAxle5Box};
 
 private:
     void design();

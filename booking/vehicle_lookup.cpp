@@ -68,14 +68,14 @@ bool loadAxleWeights(const std::string& plate, const DbRow& work) {
 TestChoices choicesOf(const TbookForm& book) {
     TestChoices choices;
     choices.firstInspection = isReinspection == 0;
-    choices.axleCount = wholeNumber(book.Edit2.text()).value_or(0);
-    choices.sideSlip = book.CheckBox1.checked();
-    choices.suspension = book.CheckBox20.checked();
+    choices.axleCount = wholeNumber(book.axleCountEdit.text()).value_or(0);
+    choices.sideSlip = book.sideSlipBox.checked();
+    choices.suspension = book.suspensionBox.checked();
     for (std::size_t i = 0; i < 5; ++i) {
         choices.serviceBrake[i] = book.serviceBrakeBoxes[i]->checked();
         choices.parkAxle[i] = book.parkAxleBoxes[i]->checked();
     }
-    choices.parkBrake = book.CheckBox5.checked();
+    choices.parkBrake = book.parkBrakeBox.checked();
     return choices;
 }
 
@@ -85,7 +85,7 @@ bool checkReinspection(const std::string& plate) {
     const std::optional<DbRow> work = findRow("workdata", "RegisterNumber", plate);
     if (!work) {
         // The brake window's hidden note for the technician.
-        bform->Label8.setCaption("no such vehicle");
+        bform->noteLabel.setCaption("no such vehicle");
         return false;
     }
     const platform::DateTime now = platform::services().now();
@@ -99,7 +99,7 @@ bool checkReinspection(const std::string& plate) {
 }
 
 void bookTest() {
-    plateNumber = trimText(bookForm->Edit1.text());
+    plateNumber = trimText(bookForm->plateEdit.text());
     if (bookForm->firstcheck.checked()) {
         repeatTimes = 1;
         isReinspection = 0;
@@ -118,7 +118,7 @@ void bookTest() {
     const TestPlan plan = planOf(choicesOf(*bookForm), registrySettings.dedicWeigher);
     testPlan = plan.positions;
     parkBrakeAxles = plan.parkBrakeAxles;
-    bookedAxleCount = wholeNumber(bookForm->Edit2.text());
+    bookedAxleCount = wholeNumber(bookForm->axleCountEdit.text());
     stepPos = bookedPos;
     zeroQueryState = 0;
     tickCount = 0;

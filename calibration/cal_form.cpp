@@ -28,16 +28,16 @@ constexpr std::int32_t brakeView = 35;
 
 Tcalform::Tcalform() : Form("calform", "Tcalform") {
     design();
-    Button1.onClick = [this] { Button1Click(); };
-    Button2.onClick = [this] { Button2Click(); };
-    Button3.onClick = [this] { Button3Click(); };
-    Button4.onClick = [this] { Button4Click(); };
-    Button5.onClick = [this] { Button5Click(); };
-    Button6.onClick = [this] { Button6Click(); };
-    Button7.onClick = [this] { Button7Click(); };
-    Button8.onClick = [this] { Button8Click(); };
-    CheckBox1.onClick = [this] { CheckBox1Click(); };
-    Button9.onClick = [this] { Button9Click(); };
+    brakeStartButton.onClick = [this] { Button1Click(); };
+    weigherStartButton.onClick = [this] { Button2Click(); };
+    sideSlipStartButton.onClick = [this] { Button3Click(); };
+    brakeLeftPointButton.onClick = [this] { Button4Click(); };
+    brakeRightPointButton.onClick = [this] { Button5Click(); };
+    weigherLeftPointButton.onClick = [this] { Button6Click(); };
+    weigherRightPointButton.onClick = [this] { Button7Click(); };
+    sideSlipPointButton.onClick = [this] { Button8Click(); };
+    polarityBox.onClick = [this] { CheckBox1Click(); };
+    finishButton.onClick = [this] { Button9Click(); };
     onPaint = [this](platform::Canvas& canvas) { FormPaint(canvas); };
 }
 
@@ -57,9 +57,9 @@ void Tcalform::design() {
         int height;
         const char* caption;
     };
-    for (const Group& g : {Group{GroupBox1, 120, 220, "\xD6\xC6\xB6\xAF" /* 制动 */},
-                           Group{GroupBox2, 360, 220, "\xD0\xFC\xBC\xDC" /* 悬架 */},
-                           Group{GroupBox3, 600, 220, "\xB2\xE0\xBB\xAC" /* 侧滑 */}}) {
+    for (const Group& g : {Group{brakeGroup, 120, 220, "\xD6\xC6\xB6\xAF" /* 制动 */},
+                           Group{weigherGroup, 360, 220, "\xD0\xFC\xBC\xDC" /* 悬架 */},
+                           Group{sideSlipGroup, 600, 220, "\xB2\xE0\xBB\xAC" /* 侧滑 */}}) {
         g.box.setBounds({240, g.top, 800, g.height});
         g.box.setCaption(g.caption);
     }
@@ -95,75 +95,76 @@ void Tcalform::design() {
     };
     constexpr char begin[] = "\xBF\xAA\xCA\xBC" /* 开始 */;
 
-    start(Button1, begin,
+    start(brakeStartButton, begin,
           "\xB0\xB4\xB4\xCB\xBC\xFC\xBF\xAA\xCA\xBC\xB1\xEA\xB6\xA8\xD6\xC6\xB6\xAF\xB2\xE2\xCA\xD4"
           "\xCF\xB5\xCD\xB3" /* 按此键开始标定制动测试系统 */);
-    columnHeads(Label1, Label3);
-    edit(Edit1, leftColumn, 56);
-    edit(Edit2, rightColumn, 56);
-    head(Label13, 96, "\xCA\xB5\xB2\xE2\xD6\xB5(N)" /* 实测值(N) */);
-    edit(Edit11, leftColumn, 96);
-    edit(Edit12, rightColumn, 96);
-    head(Label2, 136, "\xB1\xEA\xB3\xC6\xD6\xB5(N)" /* 标称值(N) */);
-    Label2.setHint("\xB1\xEA\xD7\xBC\xC0\xAD\xC1\xA6\xBC\xC6\xD6\xB8\xCA\xBE\xD6\xB5"
-                   /* 标准拉力计指示值 */);
-    reference(Edit3, leftColumn,
+    columnHeads(brakeLeftLabel, brakeRightLabel);
+    edit(brakeLeftRawEdit, leftColumn, 56);
+    edit(brakeRightRawEdit, rightColumn, 56);
+    head(brakeMeasuredLabel, 96, "\xCA\xB5\xB2\xE2\xD6\xB5(N)" /* 实测值(N) */);
+    edit(brakeLeftMeasuredEdit, leftColumn, 96);
+    edit(brakeRightMeasuredEdit, rightColumn, 96);
+    head(brakeReferenceLabel, 136, "\xB1\xEA\xB3\xC6\xD6\xB5(N)" /* 标称值(N) */);
+    brakeReferenceLabel.setHint("\xB1\xEA\xD7\xBC\xC0\xAD\xC1\xA6\xBC\xC6\xD6\xB8\xCA\xBE\xD6\xB5"
+                                /* 标准拉力计指示值 */);
+    reference(brakeLeftReferenceEdit, leftColumn,
               "\xD4\xDA\xB4\xCB\xCA\xE4\xC8\xEB\xBC\xD3\xD4\xDA\xD7\xF3\xB2\xE0\xB1\xEA\xB6\xA8\xB5"
               "\xE3\xC9\xCF\xB5\xC4\xC1\xA6\xD6\xB5,\xB1\xD8\xD0\xEB\xB4\xF3\xD3\xDA"
               "1999N!" /* 在此输入加在左侧标定点上的力值,必须大于1999N! */);
-    reference(Edit4, rightColumn,
+    reference(brakeRightReferenceEdit, rightColumn,
               "\xD4\xDA\xB4\xCB\xCA\xE4\xC8\xEB\xBC\xD3\xD3\xDA\xD3\xD2\xB2\xE0\xB1\xEA\xB6\xA8\xB5"
               "\xE3\xC1\xA6\xD6\xB5,\xB1\xD8\xD0\xEB\xB4\xF3\xD3\xDA"
               "1999N!" /* 在此输入加于右侧标定点力值,必须大于1999N! */);
-    point(Button4, leftColumn, true);
-    point(Button5, rightColumn, true);
+    point(brakeLeftPointButton, leftColumn, true);
+    point(brakeRightPointButton, rightColumn, true);
 
-    start(Button2, begin,
+    start(weigherStartButton, begin,
           "\xB0\xB4\xB4\xCB\xBC\xFC\xBF\xAA\xCA\xBC\xB1\xEA\xB6\xA8\xD0\xFC\xBC\xDC\xB2\xE2\xCA\xD4"
           "\xB2\xBF\xB7\xD6" /* 按此键开始标定悬架测试部分 */);
-    columnHeads(Label6, Label7);
-    edit(Edit5, leftColumn, 56);
-    edit(Edit7, rightColumn, 56);
-    head(Label4, 96, "\xCA\xB5\xB2\xE2\xD6\xB5(kg)" /* 实测值(kg) */);
-    edit(Edit14, leftColumn, 96);
-    edit(Edit15, rightColumn, 96);
-    head(Label10, 136, "\xB1\xEA\xB3\xC6\xD6\xB5(kg)" /* 标称值(kg) */);
-    Label10.setHint(
+    columnHeads(weigherLeftLabel, weigherRightLabel);
+    edit(weigherLeftRawEdit, leftColumn, 56);
+    edit(weigherRightRawEdit, rightColumn, 56);
+    head(weigherMeasuredLabel, 96, "\xCA\xB5\xB2\xE2\xD6\xB5(kg)" /* 实测值(kg) */);
+    edit(weigherLeftMeasuredEdit, leftColumn, 96);
+    edit(weigherRightMeasuredEdit, rightColumn, 96);
+    head(weigherReferenceLabel, 136, "\xB1\xEA\xB3\xC6\xD6\xB5(kg)" /* 标称值(kg) */);
+    weigherReferenceLabel.setHint(
         "\xBC\xD3\xD4\xDA\xD0\xFC\xB9\xD2\xCC\xA8\xC9\xCF\xB5\xC4\xB1\xEA\xD7\xBC"
         "\xED\xC0\xC2\xEB\xB5\xC4\xD6\xCA\xC1\xBF\xBB\xF2\xC6\xE4\xCB\xFC\xC1\xA6\xB1\xEA"
         "\xD7\xBC\xC6\xF7\xCA\xBE\xD6\xB5"
         /* 加在悬挂台上的标准砝码的质量或其它力标准器示值 */);
-    reference(Edit6, leftColumn,
+    reference(weigherLeftReferenceEdit, leftColumn,
               "\xD4\xDA\xB4\xCB\xCA\xE4\xC8\xEB\xD7\xF3\xB2\xE0\xD0\xFC\xBC\xDC\xCC\xA8\xD4\xD8\xD6"
               "\xCA\xC1\xBF,\xB4\xF3\xD3\xDA"
               "199kg\xB2\xC5\xD3\xD0\xD0\xA7" /* 在此输入左侧悬架台载质量,大于199kg才有效 */);
-    reference(Edit8, rightColumn,
+    reference(weigherRightReferenceEdit, rightColumn,
               "\xD4\xDA\xB4\xCB\xCA\xE4\xC8\xEB\xD3\xD2\xB2\xE0\xD0\xFC\xBC\xDC\xCC\xA8\xB5\xB1\xC7"
               "\xB0\xD4\xD8\xD6\xCA\xC1\xBF,\xD0\xEB\xB4\xF3\xD3\xDA"
               "199kg" /* 在此输入右侧悬架台当前载质量,须大于199kg */);
-    point(Button6, leftColumn, false);
-    point(Button7, rightColumn, false);
+    point(weigherLeftPointButton, leftColumn, false);
+    point(weigherRightPointButton, rightColumn, false);
 
-    start(Button3, "treat this",
+    start(sideSlipStartButton, "treat this",
           "\xB0\xB4\xCF\xC2\xB4\xCB\xBC\xFC\xBC\xB4\xBF\xAA\xCA\xBC\xB1\xEA\xB6\xA8\xC7\xB0\xC2\xD6"
           "\xB6\xA8\xCE\xBB" /* 按下此键即开始标定前轮定位 */);
-    edit(Edit9, leftColumn, 56);
-    head(Label14, 96, "\xB2\xE2\xC1\xBF\xD6\xB5(m/km)" /* 测量值(m/km) */);
-    edit(Edit13, leftColumn, 96);
-    head(Label11, 136, "\xB1\xEA\xB3\xC6\xD6\xB5(mm)" /* 标称值(mm) */);
-    reference(Edit10, leftColumn,
+    edit(sideSlipRawEdit, leftColumn, 56);
+    head(sideSlipMeasuredLabel, 96, "\xB2\xE2\xC1\xBF\xD6\xB5(m/km)" /* 测量值(m/km) */);
+    edit(sideSlipMeasuredEdit, leftColumn, 96);
+    head(sideSlipReferenceLabel, 136, "\xB1\xEA\xB3\xC6\xD6\xB5(mm)" /* 标称值(mm) */);
+    reference(sideSlipReferenceEdit, leftColumn,
               "\xB2\xE0\xBB\xAC\xB0\xE5\xC6\xAB\xC0\xEB\xD7\xD4\xD3\xC9\xCE\xBB\xD6\xC3\xBA\xC1\xC3"
               "\xD7\xCA\xFD,\xD2\xAA\xC7\xF3\xB2\xBB\xD0\xA1\xD3\xDA"
               "5mm" /* 侧滑板偏离自由位置毫米数,要求不小于5mm */);
-    point(Button8, leftColumn, false);
-    CheckBox1.setBounds({rightColumn, 56, 280, 24});
-    CheckBox1.setCaption("chkbox1");
+    point(sideSlipPointButton, leftColumn, false);
+    polarityBox.setBounds({rightColumn, 56, 280, 24});
+    polarityBox.setCaption("chkbox1");
 
-    for (platform::Edit* raw : {&Edit1, &Edit2, &Edit5, &Edit7, &Edit9}) {
+    for (platform::Edit* raw : {&brakeLeftRawEdit, &brakeRightRawEdit, &weigherLeftRawEdit,
+                                &weigherRightRawEdit, &sideSlipRawEdit}) {
         raw->setReadOnly(true);
     }
-    Button9.setBounds({40, 900, 120, 40});
-    Button9.setCaption("finish");
+    finishButton.setBounds({40, 900, 120, 40});
+    finishButton.setCaption("finish");
 }
 
 void Tcalform::startView(std::int32_t view, int promptIndex, const char* command,
@@ -181,44 +182,53 @@ void Tcalform::startView(std::int32_t view, int promptIndex, const char* command
 }
 
 void Tcalform::Button1Click() {
-    startView(brakeView, 17, "Z", {&Button4, &Button5}, {&Button6, &Button7, &Button8});
+    startView(brakeView, 17, "Z", {&brakeLeftPointButton, &brakeRightPointButton},
+              {&weigherLeftPointButton, &weigherRightPointButton, &sideSlipPointButton});
 }
 
 void Tcalform::Button2Click() {
-    startView(weigherView, 22, "X", {&Button6, &Button7}, {&Button4, &Button5, &Button8});
+    startView(weigherView, 22, "X", {&weigherLeftPointButton, &weigherRightPointButton},
+              {&brakeLeftPointButton, &brakeRightPointButton, &sideSlipPointButton});
 }
 
 void Tcalform::Button3Click() {
-    startView(sideSlipView, 23, "S", {&Button8}, {&Button4, &Button5, &Button6, &Button7});
+    startView(sideSlipView, 23, "S", {&sideSlipPointButton},
+              {&brakeLeftPointButton, &brakeRightPointButton, &weigherLeftPointButton,
+               &weigherRightPointButton});
 }
 
 void Tcalform::Button4Click() {
-    takeCalibrationPoint(CalibrationChannel::brakeLeft, Edit1.text(), Edit3.text());
+    takeCalibrationPoint(CalibrationChannel::brakeLeft, brakeLeftRawEdit.text(),
+                         brakeLeftReferenceEdit.text());
 }
 
 void Tcalform::Button5Click() {
-    takeCalibrationPoint(CalibrationChannel::brakeRight, Edit2.text(), Edit4.text());
+    takeCalibrationPoint(CalibrationChannel::brakeRight, brakeRightRawEdit.text(),
+                         brakeRightReferenceEdit.text());
 }
 
 void Tcalform::Button6Click() {
-    takeCalibrationPoint(CalibrationChannel::weighLeft, Edit5.text(), Edit6.text());
+    takeCalibrationPoint(CalibrationChannel::weighLeft, weigherLeftRawEdit.text(),
+                         weigherLeftReferenceEdit.text());
 }
 
 void Tcalform::Button7Click() {
-    takeCalibrationPoint(CalibrationChannel::weighRight, Edit7.text(), Edit8.text());
+    takeCalibrationPoint(CalibrationChannel::weighRight, weigherRightRawEdit.text(),
+                         weigherRightReferenceEdit.text());
 }
 
 void Tcalform::Button8Click() {
-    takeCalibrationPoint(CalibrationChannel::sideSlip, Edit9.text(), Edit10.text());
+    takeCalibrationPoint(CalibrationChannel::sideSlip, sideSlipRawEdit.text(),
+                         sideSlipReferenceEdit.text());
 }
 
 void Tcalform::CheckBox1Click() {
-    writePolarity(CheckBox1.checked());
+    writePolarity(polarityBox.checked());
 }
 
 void Tcalform::Button9Click() {
     sendToController("I");
-    writePolarity(CheckBox1.checked());
+    writePolarity(polarityBox.checked());
     close();
 }
 
@@ -230,18 +240,29 @@ void Tcalform::FormPaint(platform::Canvas& canvas) {
 
 void Tcalform::applyCaptions() {
     const std::pair<platform::Control*, const std::string*> controlCaptions[] = {
-        {&GroupBox1, &captions.group1_caption},    {&GroupBox2, &captions.group2_caption},
-        {&GroupBox3, &captions.group3_caption},    {&Button1, &captions.btn1_caption},
-        {&Button2, &captions.btn2_caption},        {&Button3, &captions.btn3_caption},
-        {&Button4, &captions.btn4_caption},        {&Button5, &captions.btn5_caption},
-        {&Button6, &captions.btn6_caption},        {&Button7, &captions.btn7_caption},
-        {&Button8, &captions.btn8_caption},        {&Button9, &captions.btn_finish},
-        {&Label1, &captions.label1_caption},       {&Label3, &captions.label3_caption},
-        {&Label6, &captions.label6_caption},       {&Label7, &captions.label7_caption},
-        {&Label2, &captions.label2_caption},       {&Label10, &captions.label10_caption},
-        {&Label11, &captions.label11_caption},     {&Label13, &captions.label13_caption},
-        {&Label4, &captions.label4_caption},       {&Label14, &captions.label14_caption},
-        {&CheckBox1, &captions.checkbox1_caption},
+        {&brakeGroup, &captions.group1_caption},
+        {&weigherGroup, &captions.group2_caption},
+        {&sideSlipGroup, &captions.group3_caption},
+        {&brakeStartButton, &captions.btn1_caption},
+        {&weigherStartButton, &captions.btn2_caption},
+        {&sideSlipStartButton, &captions.btn3_caption},
+        {&brakeLeftPointButton, &captions.btn4_caption},
+        {&brakeRightPointButton, &captions.btn5_caption},
+        {&weigherLeftPointButton, &captions.btn6_caption},
+        {&weigherRightPointButton, &captions.btn7_caption},
+        {&sideSlipPointButton, &captions.btn8_caption},
+        {&finishButton, &captions.btn_finish},
+        {&brakeLeftLabel, &captions.label1_caption},
+        {&brakeRightLabel, &captions.label3_caption},
+        {&weigherLeftLabel, &captions.label6_caption},
+        {&weigherRightLabel, &captions.label7_caption},
+        {&brakeReferenceLabel, &captions.label2_caption},
+        {&weigherReferenceLabel, &captions.label10_caption},
+        {&sideSlipReferenceLabel, &captions.label11_caption},
+        {&brakeMeasuredLabel, &captions.label13_caption},
+        {&weigherMeasuredLabel, &captions.label4_caption},
+        {&sideSlipMeasuredLabel, &captions.label14_caption},
+        {&polarityBox, &captions.checkbox1_caption},
     };
     for (const auto& [control, caption] : controlCaptions) {
         control->setFontCharset(controlSettings.textCharset);

@@ -10,58 +10,61 @@ class Tcalform : public platform::Form {
 public:
     Tcalform();
 
-    platform::GroupBox GroupBox1{this, "GroupBox1"};
-    platform::Button Button1{&GroupBox1, "Button1"};
-    platform::Label Label1{&GroupBox1, "Label1"};
-    platform::Label Label3{&GroupBox1, "Label3"};
-    platform::Edit Edit1{&GroupBox1, "Edit1"};
-    platform::Edit Edit2{&GroupBox1, "Edit2"};
-    platform::Label Label13{&GroupBox1, "Label13"};
-    platform::Edit Edit11{&GroupBox1, "Edit11"};
-    platform::Edit Edit12{&GroupBox1, "Edit12"};
-    platform::Label Label2{&GroupBox1, "Label2"};
-    platform::Edit Edit3{&GroupBox1, "Edit3"};
-    platform::Edit Edit4{&GroupBox1, "Edit4"};
-    platform::Button Button4{&GroupBox1, "Button4"};
-    platform::Button Button5{&GroupBox1, "Button5"};
+    platform::GroupBox brakeGroup{this, "GroupBox1"};
+    platform::Button brakeStartButton{&brakeGroup, "Button1"};
+    // Column heads.
+    platform::Label brakeLeftLabel{&brakeGroup, "Label1"};
+    platform::Label brakeRightLabel{&brakeGroup, "Label3"};
+    platform::Edit brakeLeftRawEdit{&brakeGroup, "Edit1"};
+    platform::Edit brakeRightRawEdit{&brakeGroup, "Edit2"};
+    platform::Label brakeMeasuredLabel{&brakeGroup, "Label13"};
+    platform::Edit brakeLeftMeasuredEdit{&brakeGroup, "Edit11"};
+    platform::Edit brakeRightMeasuredEdit{&brakeGroup, "Edit12"};
+    platform::Label brakeReferenceLabel{&brakeGroup, "Label2"};
+    platform::Edit brakeLeftReferenceEdit{&brakeGroup, "Edit3"};
+    platform::Edit brakeRightReferenceEdit{&brakeGroup, "Edit4"};
+    platform::Button brakeLeftPointButton{&brakeGroup, "Button4"};
+    platform::Button brakeRightPointButton{&brakeGroup, "Button5"};
 
-    platform::GroupBox GroupBox2{this, "GroupBox2"};
-    platform::Button Button2{&GroupBox2, "Button2"};
-    platform::Label Label6{&GroupBox2, "Label6"};
-    platform::Label Label7{&GroupBox2, "Label7"};
-    platform::Edit Edit5{&GroupBox2, "Edit5"};
-    platform::Edit Edit7{&GroupBox2, "Edit7"};
-    platform::Label Label4{&GroupBox2, "Label4"};
-    platform::Edit Edit14{&GroupBox2, "Edit14"};
-    platform::Edit Edit15{&GroupBox2, "Edit15"};
-    platform::Label Label10{&GroupBox2, "Label10"};
-    platform::Edit Edit6{&GroupBox2, "Edit6"};
-    platform::Edit Edit8{&GroupBox2, "Edit8"};
-    platform::Button Button6{&GroupBox2, "Button6"};
-    platform::Button Button7{&GroupBox2, "Button7"};
+    platform::GroupBox weigherGroup{this, "GroupBox2"};
+    platform::Button weigherStartButton{&weigherGroup, "Button2"};
+    // Column heads.
+    platform::Label weigherLeftLabel{&weigherGroup, "Label6"};
+    platform::Label weigherRightLabel{&weigherGroup, "Label7"};
+    platform::Edit weigherLeftRawEdit{&weigherGroup, "Edit5"};
+    platform::Edit weigherRightRawEdit{&weigherGroup, "Edit7"};
+    platform::Label weigherMeasuredLabel{&weigherGroup, "Label4"};
+    platform::Edit weigherLeftMeasuredEdit{&weigherGroup, "Edit14"};
+    platform::Edit weigherRightMeasuredEdit{&weigherGroup, "Edit15"};
+    platform::Label weigherReferenceLabel{&weigherGroup, "Label10"};
+    platform::Edit weigherLeftReferenceEdit{&weigherGroup, "Edit6"};
+    platform::Edit weigherRightReferenceEdit{&weigherGroup, "Edit8"};
+    platform::Button weigherLeftPointButton{&weigherGroup, "Button6"};
+    platform::Button weigherRightPointButton{&weigherGroup, "Button7"};
 
-    platform::GroupBox GroupBox3{this, "GroupBox3"};
-    platform::Button Button3{&GroupBox3, "Button3"};
-    platform::Edit Edit9{&GroupBox3, "Edit9"};
-    platform::Label Label14{&GroupBox3, "Label14"};
-    platform::Edit Edit13{&GroupBox3, "Edit13"};
-    platform::Label Label11{&GroupBox3, "Label11"};
-    platform::Edit Edit10{&GroupBox3, "Edit10"};
-    platform::Button Button8{&GroupBox3, "Button8"};
-    platform::CheckBox CheckBox1{&GroupBox3, "CheckBox1"};
+    platform::GroupBox sideSlipGroup{this, "GroupBox3"};
+    platform::Button sideSlipStartButton{&sideSlipGroup, "Button3"};
+    platform::Edit sideSlipRawEdit{&sideSlipGroup, "Edit9"};
+    platform::Label sideSlipMeasuredLabel{&sideSlipGroup, "Label14"};
+    platform::Edit sideSlipMeasuredEdit{&sideSlipGroup, "Edit13"};
+    platform::Label sideSlipReferenceLabel{&sideSlipGroup, "Label11"};
+    platform::Edit sideSlipReferenceEdit{&sideSlipGroup, "Edit10"};
+    platform::Button sideSlipPointButton{&sideSlipGroup, "Button8"};
+    // Ticked: the side-slip reading is reversed.
+    platform::CheckBox polarityBox{&sideSlipGroup, "CheckBox1"};
 
-    platform::Button Button9{this, "Button9"};
+    platform::Button finishButton{this, "Button9"};
 
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
-    void Button7Click();
-    void Button8Click();
-    void CheckBox1Click();
-    void Button9Click();
+    void Button1Click();   // brakeStartButton
+    void Button2Click();   // weigherStartButton
+    void Button3Click();   // sideSlipStartButton
+    void Button4Click();   // brakeLeftPointButton
+    void Button5Click();   // brakeRightPointButton
+    void Button6Click();   // weigherLeftPointButton
+    void Button7Click();   // weigherRightPointButton
+    void Button8Click();   // sideSlipPointButton
+    void CheckBox1Click(); // polarityBox
+    void Button9Click();   // finishButton
     void FormPaint(platform::Canvas& canvas);
 
 private:

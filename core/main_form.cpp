@@ -88,51 +88,51 @@ void TMainForm::design() {
     setWindowState(platform::WindowState::Maximized);
 
     // Laid out for a maximised window on a 1280 x 1024 screen; labels size to their text.
-    Label1.setFont({"Microsoft Sans Serif", 97, true, false, platform::charsets::gb2312});
-    Label1.setTransparent(true);
-    Label1.setBounds({190, 90, 0, 0});
-    Label1.setCaption("\xB6\xE0\xCE\xAC\xBF\xCB\xC6\xFB\xB3\xB5\xBC\xEC\xB2\xE2\xCF\xDF"
-                      /* 多维克汽车检测线 */);
+    titleLabel.setFont({"Microsoft Sans Serif", 97, true, false, platform::charsets::gb2312});
+    titleLabel.setTransparent(true);
+    titleLabel.setBounds({190, 90, 0, 0});
+    titleLabel.setCaption("\xB6\xE0\xCE\xAC\xBF\xCB\xC6\xFB\xB3\xB5\xBC\xEC\xB2\xE2\xCF\xDF"
+                          /* 多维克汽车检测线 */);
 
-    Label2.setFont({"MS Sans Serif", 32, true, true, platform::charsets::defaultSet});
-    Label2.setTransparent(true);
-    Label2.setBounds({585, 230, 0, 0});
-    Label2.setCaption("Dorvex");
+    makerLabel.setFont({"MS Sans Serif", 32, true, true, platform::charsets::defaultSet});
+    makerLabel.setTransparent(true);
+    makerLabel.setBounds({585, 230, 0, 0});
+    makerLabel.setCaption("Dorvex");
 
-    Image1.setBounds({272, 320, 736, 178});
-    Image1.setStretch(true);
-    Image1.setTransparent(true);
+    logoImage.setBounds({272, 320, 736, 178});
+    logoImage.setStretch(true);
+    logoImage.setTransparent(true);
 
     for (platform::Image* screen : {&screen1, &screen2}) {
         screen->setBounds({8, screen == &screen1 ? 8 : 28, 128, 16});
         screen->hide();
     }
 
-    Button1.setFont(windowFont);
-    Button1.setBounds({328, 800, 144, 49});
-    Button1.setCaption("\xBC\xEC\xB2\xE2" /* 检测 */);
-    Button2.setFont(windowFont);
-    Button2.setBounds({568, 801, 144, 47});
-    Button2.setCaption("\xB1\xEA\xB6\xA8" /* 标定 */);
-    Button3.setFont(windowFont);
-    Button3.setBounds({808, 800, 144, 49});
-    Button3.setCaption("\xCD\xCB\xB3\xF6" /* 退出 */);
+    startButton.setFont(windowFont);
+    startButton.setBounds({328, 800, 144, 49});
+    startButton.setCaption("\xBC\xEC\xB2\xE2" /* 检测 */);
+    calibrateButton.setFont(windowFont);
+    calibrateButton.setBounds({568, 801, 144, 47});
+    calibrateButton.setCaption("\xB1\xEA\xB6\xA8" /* 标定 */);
+    exitButton.setFont(windowFont);
+    exitButton.setBounds({808, 800, 144, 49});
+    exitButton.setCaption("\xCD\xCB\xB3\xF6" /* 退出 */);
 
-    Label5.setBounds({8, 48, 0, 0});
-    Label5.hide();
+    bookingStatusLabel.setBounds({8, 48, 0, 0});
+    bookingStatusLabel.hide();
 
-    Timer1.setInterval(10);
-    Timer2.setInterval(50);
-    Timer3.setInterval(3000);
+    sequencerTimer.setInterval(10);
+    ledFrameTimer.setInterval(50);
+    resultsTimer.setInterval(3000);
 
     onActivate = [this] { FormActivate(); };
     onPaint = [this](platform::Canvas& canvas) { FormPaint(canvas); };
-    Button1.onClick = [this] { Button1Click(); };
-    Button2.onClick = [this] { Button2Click(); };
-    Button3.onClick = [this] { Button3Click(); };
-    Timer1.onTimer = [this] { Timer1Timer(); };
-    Timer2.onTimer = [this] { Timer2Timer(); };
-    Timer3.onTimer = [this] {
+    startButton.onClick = [this] { Button1Click(); };
+    calibrateButton.onClick = [this] { Button2Click(); };
+    exitButton.onClick = [this] { Button3Click(); };
+    sequencerTimer.onTimer = [this] { Timer1Timer(); };
+    ledFrameTimer.onTimer = [this] { Timer2Timer(); };
+    resultsTimer.onTimer = [this] {
         if (keptResults) {
             keptResults->tick();
         }
@@ -188,19 +188,19 @@ void TMainForm::showTitleGuidance() {
 }
 
 void TMainForm::applyButtonsAndCaptions() {
-    for (platform::Button* button : {&Button1, &Button2, &Button3}) {
+    for (platform::Button* button : {&startButton, &calibrateButton, &exitButton}) {
         button->setFontName(controlSettings.buttonFontName);
         button->setFontHeight(pixelsOfPoints(controlSettings.buttonFontSize));
     }
-    Button1.setCaption(captions.k_start);
-    Button2.setCaption(captions.k_calibration);
-    Button3.setCaption(captions.k_exit);
-    Label1.setCaption(captions.big_caption);
+    startButton.setCaption(captions.k_start);
+    calibrateButton.setCaption(captions.k_calibration);
+    exitButton.setCaption(captions.k_exit);
+    titleLabel.setCaption(captions.big_caption);
 }
 
 void TMainForm::applyTitle() {
-    Label1.setFontCharset(controlSettings.textCharset);
-    Label1.setCaption(captions.big_caption);
+    titleLabel.setFontCharset(controlSettings.textCharset);
+    titleLabel.setCaption(captions.big_caption);
 }
 
 void TMainForm::sizeLineImages() {
@@ -242,35 +242,38 @@ void TMainForm::Button1Click() {
     TbookForm& book = *bookForm;
     book.show();
     book.firstcheck.setChecked(false);
-    book.RadioButton8.setChecked(false);
-    platform::Control* const hidden[] = {&book.Label2,    &book.Label5,      &book.Chezhu,
-                                         &book.VehiModel, &book.Lab_regdate, &book.RegistDate,
-                                         &book.modelinfo, &book.GroupBox1,   &book.GroupBox3,
-                                         &book.btnStart,  &book.ComboBox3};
+    book.reinspectionRadio.setChecked(false);
+    platform::Control* const hidden[] = {
+        &book.ownerLabel, &book.modelLabel,        &book.Chezhu,
+        &book.VehiModel,  &book.Lab_regdate,       &book.RegistDate,
+        &book.modelinfo,  &book.itemsGroup,        &book.printGroup,
+        &book.btnStart,   &book.maintenanceKindBox};
     for (platform::Control* c : hidden) {
         c->hide();
     }
-    book.CheckBox20.setVisible(registrySettings.dedicWeigher == 0);
-    book.Edit1.setText(registrySettings.leadstring);
-    book.Edit1.setSelStart(3);
+    book.suspensionBox.setVisible(registrySettings.dedicWeigher == 0);
+    book.plateEdit.setText(registrySettings.leadstring);
+    book.plateEdit.setSelStart(3);
 }
 
 void TMainForm::Button2Click() {
     Tcalform& cal = *calform;
     // Its click handler saves what it shows: filling it is no choice of the technician's.
-    cal.CheckBox1.setCheckedQuietly(savedPolarityTicked());
+    cal.polarityBox.setCheckedQuietly(savedPolarityTicked());
     cal.show();
-    platform::Control* const rightWeigher[] = {&cal.Label6, &cal.Label7, &cal.Edit7,
-                                               &cal.Edit8,  &cal.Edit15, &cal.Button7};
+    platform::Control* const rightWeigher[] = {
+        &cal.weigherLeftLabel,         &cal.weigherRightLabel,
+        &cal.weigherRightRawEdit,      &cal.weigherRightReferenceEdit,
+        &cal.weigherRightMeasuredEdit, &cal.weigherRightPointButton};
     if (registrySettings.dedicWeigher == 1 || registrySettings.dedicWeigher == 3) {
         for (platform::Control* c : rightWeigher) {
             c->hide();
         }
-        cal.GroupBox2.setCaption("\xD6\xE1\xD6\xD8" /* 轴重 */);
+        cal.weigherGroup.setCaption("\xD6\xE1\xD6\xD8" /* 轴重 */);
     } else if (registrySettings.dedicWeigher == 2) {
-        cal.GroupBox2.setCaption("\xC2\xD6\xD6\xD8" /* 轮重 */);
+        cal.weigherGroup.setCaption("\xC2\xD6\xD6\xD8" /* 轮重 */);
     } else {
-        cal.GroupBox2.setCaption("\xD0\xFC\xBC\xDC" /* 悬架 */);
+        cal.weigherGroup.setCaption("\xD0\xFC\xBC\xDC" /* 悬架 */);
         for (platform::Control* c : rightWeigher) {
             c->show();
         }
@@ -317,12 +320,12 @@ void TMainForm::bringMainWindowBack() {
 }
 
 void TMainForm::startSequencer() {
-    Timer1.setEnabled(true);
+    sequencerTimer.setEnabled(true);
 }
 
 void TMainForm::showBookingStatus(const std::string& text) {
-    Label5.show();
-    Label5.setCaption(text);
+    bookingStatusLabel.show();
+    bookingStatusLabel.setCaption(text);
 }
 
 } // namespace inspline

@@ -25,20 +25,20 @@ public:
     // Ends the readers of open ports, the line controller's first.
     ~TMainForm() override;
 
-    platform::Label Label1{this, "Label1"};
-    platform::Label Label2{this, "Label2"};
-    platform::Image Image1{this, "Image1"};
+    platform::Label titleLabel{this, "Label1"};
+    platform::Label makerLabel{this, "Label2"};
+    platform::Image logoImage{this, "Image1"};
     platform::Image screen1{this, "screen1"};
     platform::Image screen2{this, "screen2"};
-    platform::Button Button1{this, "Button1"};
-    platform::Button Button2{this, "Button2"};
-    platform::Button Button3{this, "Button3"};
-    platform::Timer Timer1{*this, "Timer1"};
-    platform::Timer Timer2{*this, "Timer2"};
+    platform::Button startButton{this, "Button1"};
+    platform::Button calibrateButton{this, "Button2"};
+    platform::Button exitButton{this, "Button3"};
+    platform::Timer sequencerTimer{*this, "Timer1"};
+    platform::Timer ledFrameTimer{*this, "Timer2"};
     // Writes the results kept while the database was away, and tells the operator.
-    platform::Timer Timer3{*this, "Timer3"};
+    platform::Timer resultsTimer{*this, "resultsTimer"};
     // Hidden status line: what the booking is copying into the test's history row.
-    platform::Label Label5{this, "Label5"};
+    platform::Label bookingStatusLabel{this, "Label5"};
 
     // The line controller (device 8): its reader and receive data.
     ControllerConnection controller;
@@ -52,11 +52,11 @@ public:
     void FormCreate();
     void FormActivate();
     void FormPaint(platform::Canvas& canvas);
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Timer1Timer();
-    void Timer2Timer();
+    void Button1Click(); // startButton
+    void Button2Click(); // calibrateButton
+    void Button3Click(); // exitButton
+    void Timer1Timer();  // sequencerTimer
+    void Timer2Timer();  // ledFrameTimer
     // Message deviceArrival: a reader has bytes from port. The line controller's are handed to
     // its connection, unless no test runs (they then wait in the reader).
     void onDeviceArrival(std::intptr_t port);

@@ -21,32 +21,32 @@ Tbform::Tbform() : Form("bform", "Tbform") {
     setCaption("brake");
     setWindowState(WindowState::Maximized);
 
-    Label1.setBounds({40, 48, 0, 0});
-    Label1.setFont({"MS Sans Serif", 96, true, false, charsets::defaultSet});
-    Label1.setColor(colors::red);
+    promptLabel.setBounds({40, 48, 0, 0});
+    promptLabel.setFont({"MS Sans Serif", 96, true, false, charsets::defaultSet});
+    promptLabel.setColor(colors::red);
     // The forces take four digits at this height, wider than the design's 196 pixels: the
     // labels fit their text.
-    Label2.setBounds({101, 192, 0, 0});
-    Label2.setFont({heiti, 96, true, false, charsets::gb2312});
-    Label3.setBounds({712, 192, 0, 0});
-    Label3.setFont({heiti, 96, true, false, charsets::gb2312});
-    CGauge1.setBounds({328, 192, 89, 425});
-    CGauge1.setVertical(true);
-    CGauge1.setForeColor(colors::lime);
-    CGauge2.setBounds({592, 192, 89, 425});
-    CGauge2.setVertical(true);
-    CGauge2.setForeColor(colors::yellow);
-    Label4.setBounds({239, 528, 0, 0});
-    Label4.setFont({heiti, 64, true, false, charsets::gb2312});
-    Label5.setBounds({704, 528, 0, 0});
-    Label5.setFont({heiti, 64, true, false, charsets::gb2312});
-    Label6.setBounds({320, 640, 0, 0});
-    Label6.setFont({"MS Sans Serif", 32, true, false, charsets::defaultSet});
-    Label8.setBounds({24, 648, 0, 0});
-    Label8.hide();
-    Label9.setBounds({592, 648, 0, 0});
-    Label9.setFont({"MS Sans Serif", 32, true, false, charsets::defaultSet});
-    Label9.hide();
+    leftForceLabel.setBounds({101, 192, 0, 0});
+    leftForceLabel.setFont({heiti, 96, true, false, charsets::gb2312});
+    rightForceLabel.setBounds({712, 192, 0, 0});
+    rightForceLabel.setFont({heiti, 96, true, false, charsets::gb2312});
+    leftForceGauge.setBounds({328, 192, 89, 425});
+    leftForceGauge.setVertical(true);
+    leftForceGauge.setForeColor(colors::lime);
+    rightForceGauge.setBounds({592, 192, 89, 425});
+    rightForceGauge.setVertical(true);
+    rightForceGauge.setForeColor(colors::yellow);
+    leftServiceLabel.setBounds({239, 528, 0, 0});
+    leftServiceLabel.setFont({heiti, 64, true, false, charsets::gb2312});
+    rightServiceLabel.setBounds({704, 528, 0, 0});
+    rightServiceLabel.setFont({heiti, 64, true, false, charsets::gb2312});
+    loadLabel.setBounds({320, 640, 0, 0});
+    loadLabel.setFont({"MS Sans Serif", 32, true, false, charsets::defaultSet});
+    noteLabel.setBounds({24, 648, 0, 0});
+    noteLabel.hide();
+    rightLoadLabel.setBounds({592, 648, 0, 0});
+    rightLoadLabel.setFont({"MS Sans Serif", 32, true, false, charsets::defaultSet});
+    rightLoadLabel.hide();
     OnWeGo.setBounds({824, 528, 129, 41});
     OnWeGo.setFont({lishu, 29, false, false, charsets::gb2312});
     OnWeGo.setCaption("\xBC\xCC\xD0\xF8" /* 继续 */);
@@ -59,7 +59,7 @@ Tbform::Tbform() : Form("bform", "Tbform") {
 }
 
 void Tbform::FormPaint() {
-    Label1.setFontCharset(controlSettings.textCharset);
+    promptLabel.setFontCharset(controlSettings.textCharset);
 }
 
 void Tbform::FormClose() {

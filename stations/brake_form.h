@@ -11,16 +11,19 @@ class Tbform : public platform::Form {
 public:
     Tbform();
 
-    platform::Label Label1{this, "Label1"};
-    platform::Label Label2{this, "Label2"};
-    platform::Label Label3{this, "Label3"};
-    platform::Gauge CGauge1{this, "CGauge1"};
-    platform::Gauge CGauge2{this, "CGauge2"};
-    platform::Label Label4{this, "Label4"};
-    platform::Label Label5{this, "Label5"};
-    platform::Label Label6{this, "Label6"};
-    platform::Label Label8{this, "Label8"};
-    platform::Label Label9{this, "Label9"};
+    platform::Label promptLabel{this, "Label1"};
+    platform::Label leftForceLabel{this, "Label2"};
+    platform::Label rightForceLabel{this, "Label3"};
+    platform::Gauge leftForceGauge{this, "CGauge1"};
+    platform::Gauge rightForceGauge{this, "CGauge2"};
+    // Beside the gauges, blank, shown at a service brake only.
+    platform::Label leftServiceLabel{this, "Label4"};
+    platform::Label rightServiceLabel{this, "Label5"};
+    // The left wheel's load beside rightLoadLabel, or the axle's alone.
+    platform::Label loadLabel{this, "Label6"};
+    // Hidden: a note for the technician.
+    platform::Label noteLabel{this, "Label8"};
+    platform::Label rightLoadLabel{this, "Label9"};
     platform::Button OnWeGo{this, "OnWeGo"};
     platform::Button GiveUp{this, "GiveUp"};
 

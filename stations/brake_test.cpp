@@ -48,7 +48,7 @@ std::int32_t axle() {
 }
 
 void prompt(const std::string& text) {
-    bform->Label1.setCaption(text);
+    bform->promptLabel.setCaption(text);
 }
 
 // Whether the phase has reached the instant seconds after its start on this tick. With a
@@ -71,18 +71,18 @@ int gaugeProgress(std::int32_t force) {
 
 void showWheelLoads() {
     Tbform& form = *bform;
-    platform::Bounds bounds = form.Label6.bounds();
+    platform::Bounds bounds = form.loadLabel.bounds();
     if (registrySettings.dedicWeigher == 0) {
         bounds.left = 328;
-        form.Label6.setBounds(bounds);
-        form.Label6.setCaption(std::to_string(weighing.weighSampleLeft));
-        form.Label9.setCaption(std::to_string(weighing.weighSampleRight));
-        form.Label9.show();
+        form.loadLabel.setBounds(bounds);
+        form.loadLabel.setCaption(std::to_string(weighing.weighSampleLeft));
+        form.rightLoadLabel.setCaption(std::to_string(weighing.weighSampleRight));
+        form.rightLoadLabel.show();
     } else {
-        form.Label9.hide();
+        form.rightLoadLabel.hide();
         bounds.left = 456;
-        form.Label6.setBounds(bounds);
-        form.Label6.setCaption(
+        form.loadLabel.setBounds(bounds);
+        form.loadLabel.setCaption(
             std::to_string(std::int64_t{weighing.weighSampleLeft} + weighing.weighSampleRight));
     }
 }
@@ -186,8 +186,8 @@ void brakingReading(ForcePair forces) {
         brakeMeasurement.maxForceRight = forces.right;
         brakeMeasurement.lastRiseTick = tickCount;
         brakeMeasurement.maxForceSum = sum;
-        form.Label2.setCaption(std::to_string(forces.left));
-        form.Label3.setCaption(std::to_string(forces.right));
+        form.leftForceLabel.setCaption(std::to_string(forces.left));
+        form.rightForceLabel.setCaption(std::to_string(forces.right));
     }
     const std::uint32_t unchanged = tickCount - brakeMeasurement.lastRiseTick;
     if ((unchanged > settleTicksLow &&
@@ -204,8 +204,8 @@ void brakingReading(ForcePair forces) {
         brakeMeasurement.rightAtMaxDiff = forces.right;
     }
     if (tickCount % gaugeTicks == 0) {
-        form.CGauge1.setProgress(gaugeProgress(forces.left));
-        form.CGauge2.setProgress(gaugeProgress(forces.right));
+        form.leftForceGauge.setProgress(gaugeProgress(forces.left));
+        form.rightForceGauge.setProgress(gaugeProgress(forces.right));
     }
 }
 
@@ -339,8 +339,8 @@ void enterBrakeStep() {
     axleWeight = weighing.axleWeightOf[a];
     brakeMeasurement.stopLimitLow = truncate32(axleWeight * 1.47);
     brakeMeasurement.stopLimitHigh = truncate32(axleWeight * 6.37);
-    form.Label4.show();
-    form.Label5.show();
+    form.leftServiceLabel.show();
+    form.rightServiceLabel.show();
     guideLine1 = plateNumber;
     if (std::find(parkBrakePosOfAxle.begin(), parkBrakePosOfAxle.end(), stepPos) ==
         parkBrakePosOfAxle.end()) {
@@ -351,18 +351,19 @@ void enterBrakeStep() {
         guideLine2 = testPlan[stepPos - 1] == 0
                          ? captions.ordinalWord[a] + controlSettings.promptText[44]
                          : controlSettings.promptText[7];
-        form.Label4.hide();
-        form.Label5.hide();
+        form.leftServiceLabel.hide();
+        form.rightServiceLabel.hide();
     }
     prompt(guideLine2);
     showGuidance();
     form.OnWeGo.hide();
     form.GiveUp.hide();
-    for (platform::Label* label : {&form.Label2, &form.Label3, &form.Label4, &form.Label5}) {
+    for (platform::Label* label : {&form.leftForceLabel, &form.rightForceLabel,
+                                   &form.leftServiceLabel, &form.rightServiceLabel}) {
         label->setCaption(" ");
     }
-    form.CGauge1.setProgress(0);
-    form.CGauge2.setProgress(0);
+    form.leftForceGauge.setProgress(0);
+    form.rightForceGauge.setProgress(0);
     sustest->hide();
     form.show();
     showWheelLoads();

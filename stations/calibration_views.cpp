@@ -86,8 +86,8 @@ void sideSlipViewLines() {
         return;
     }
     const std::int32_t v = sideSlipReading(sideSlipViewRaw);
-    calform->Edit9.setText(text(sideSlipViewRaw));
-    calform->Edit13.setText(shortestTenths(v));
+    calform->sideSlipRawEdit.setText(text(sideSlipViewRaw));
+    calform->sideSlipMeasuredEdit.setText(shortestTenths(v));
     guideLine1 = oneDecimalText(v * 0.1);
     showGuidance();
 }
@@ -106,12 +106,12 @@ void weigherViewLines() {
     Tcalform& cal = *calform;
     const std::int32_t rawLeft = last->firstNumber();
     const std::int32_t rawRight = last->secondNumber();
-    cal.Edit5.setText(text(rawLeft));
-    cal.Edit7.setText(text(rawRight));
+    cal.weigherLeftRawEdit.setText(text(rawLeft));
+    cal.weigherRightRawEdit.setText(text(rawRight));
     const std::int32_t left = weigherKg(rawLeft, zeroWeighLeft, registrySettings.XScaleL);
     const std::int32_t right = weigherKg(rawRight, zeroWeighRight, registrySettings.XScaleR);
-    cal.Edit14.setText(text(left));
-    cal.Edit15.setText(text(right));
+    cal.weigherLeftMeasuredEdit.setText(text(left));
+    cal.weigherRightMeasuredEdit.setText(text(right));
     guideLine1 = registrySettings.dedicWeigher == 0 ? twoColumns(left, right) : text(left);
     showGuidance();
 }
@@ -130,12 +130,12 @@ void brakeViewLines() {
     Tcalform& cal = *calform;
     const std::int32_t rawLeft = last->firstNumber();
     const std::int32_t rawRight = last->secondNumber();
-    cal.Edit1.setText(text(rawLeft));
-    cal.Edit2.setText(text(rawRight));
+    cal.brakeLeftRawEdit.setText(text(rawLeft));
+    cal.brakeRightRawEdit.setText(text(rawRight));
     const std::int32_t left = brakeN(rawLeft, zeroBrakeLeft, registrySettings.BScaleL);
     const std::int32_t right = brakeN(rawRight, zeroBrakeRight, registrySettings.BScaleR);
-    cal.Edit11.setText(text(left));
-    cal.Edit12.setText(text(right));
+    cal.brakeLeftMeasuredEdit.setText(text(left));
+    cal.brakeRightMeasuredEdit.setText(text(right));
     guideLine1 = twoColumns(left, right);
     showGuidance();
 }

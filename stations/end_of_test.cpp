@@ -22,7 +22,7 @@ constexpr std::uint32_t lateFailureSeconds = 2;
 
 void showEndText() {
     stepPhase = endTextPhase;
-    bform->Label1.setCaption(controlSettings.promptText[8]);
+    bform->promptLabel.setCaption(controlSettings.promptText[8]);
     phaseStartTick = tickCount;
     guideLine1 = plateNumber;
     guideLine2 = controlSettings.promptText[8];
@@ -35,7 +35,7 @@ void showLateParkFailure() {
     guideLine1 = controlSettings.promptText[18];
     guideLine2 = controlSettings.promptText[20];
     showGuidance();
-    bform->Label1.setCaption(guideLine2);
+    bform->promptLabel.setCaption(guideLine2);
 }
 
 void enterEndOfTest() {
@@ -55,7 +55,7 @@ void endOfTestTick() {
     } else if (phaseElapsed() > registrySettings.heartbeat) {
         advanceStep();
         phaseStartTick = tickCount;
-        bform->Label1.setCaption(guideLine2);
+        bform->promptLabel.setCaption(guideLine2);
     }
 }
 

@@ -9,9 +9,10 @@ class TSideSlip : public platform::Form {
 public:
     TSideSlip();
 
-    platform::Label Label1{this, "Label1"};
-    platform::Label Label2{this, "Label2"};
-    platform::Label Label3{this, "Label3"};
+    platform::Label promptLabel{this, "Label1"};
+    platform::Label valueLabel{this, "Label2"};
+    // Hidden; no operation uses it.
+    platform::Label spareLabel{this, "Label3"};
 
     void FormPaint();
     void FormClose();

@@ -53,7 +53,7 @@ void takeLine(const ControllerLine& line) {
     const std::int32_t v = sideSlipReading(line.firstNumber());
     if (!sideSlipDone && std::llabs(v) > std::llabs(sideSlipMax)) {
         sideSlipMax = v;
-        SideSlip->Label2.setCaption(maxText() + "m/km");
+        SideSlip->valueLabel.setCaption(maxText() + "m/km");
     }
     const std::int32_t w =
         scaleWeighInteger(line.secondNumber(), zeroWeighLeft, registrySettings.XScaleL);
@@ -79,8 +79,8 @@ void enterSideSlip() {
     guideLine1 = plateNumber;
     guideLine2 = controlSettings.promptText[3];
     SideSlip->show();
-    SideSlip->Label1.setCaption(guideLine2);
-    SideSlip->Label2.setCaption("0.0 m/km");
+    SideSlip->promptLabel.setCaption(guideLine2);
+    SideSlip->valueLabel.setCaption("0.0 m/km");
     sendToController("c");
     sideSlipDone = false;
     sideSlipMax = 0;
@@ -102,7 +102,7 @@ void sideSlipLines() {
         return;
     }
     const std::string value = maxText() + "m/km";
-    SideSlip->Label1.setCaption("SideSlip " + value);
+    SideSlip->promptLabel.setCaption("SideSlip " + value);
     guideLine2 = controlSettings.promptText[38] + " " + value;
     showGuidance();
     sendToController("I");

@@ -11,17 +11,17 @@ class Tsustest : public platform::Form {
 public:
     Tsustest();
 
-    platform::Label Label1{this, "Label1"};
-    platform::Label Label3{this, "Label3"};
-    platform::Label Label2{this, "Label2"};
-    platform::Label Label4{this, "Label4"};
-    platform::Label Label5{this, "Label5"};
-    platform::Label Label6{this, "Label6"};
-    platform::Label Label7{this, "Label7"};
-    platform::Chart Chart1{this, "Chart1"};
-    platform::Chart Chart2{this, "Chart2"};
-    platform::LineSeries Series1{Chart1, "Series1"};
-    platform::LineSeries Series2{Chart2, "Series2"};
+    platform::Label promptLabel{this, "Label1"};
+    platform::Label leftLoadLabel{this, "Label3"};
+    platform::Label leftUnitLabel{this, "Label2"};
+    platform::Label rightLoadLabel{this, "Label4"};
+    platform::Label rightUnitLabel{this, "Label5"};
+    platform::Label leftRatioLabel{this, "Label6"};
+    platform::Label rightRatioLabel{this, "Label7"};
+    platform::Chart leftChart{this, "Chart1"};
+    platform::Chart rightChart{this, "Chart2"};
+    platform::LineSeries leftCurve{leftChart, "Series1"};
+    platform::LineSeries rightCurve{rightChart, "Series2"};
 
     void FormPaint(platform::Canvas& canvas);
     void FormClose();

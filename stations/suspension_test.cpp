@@ -65,7 +65,7 @@ std::int32_t staticLoad(std::size_t wheel) {
 }
 
 platform::Label& ratioLabel(std::size_t wheel) {
-    return isLeft(wheel) ? sustest->Label6 : sustest->Label7;
+    return isLeft(wheel) ? sustest->leftRatioLabel : sustest->rightRatioLabel;
 }
 
 std::string seriesText() {
@@ -104,7 +104,7 @@ void takeSample(std::size_t wheel, std::int32_t raw) {
         const std::int32_t staticKg = left ? weighing.weighSampleLeft : weighing.weighSampleRight;
         ratioLabel(wheel).setCaption(oneDecimalText(suspMin * 100.0 / staticKg) + "%");
     }
-    (left ? sustest->Series1 : sustest->Series2).addXY(suspTime, v * 9.8 * 0.001);
+    (left ? sustest->leftCurve : sustest->rightCurve).addXY(suspTime, v * 9.8 * 0.001);
     suspSamples[static_cast<std::size_t>(suspSampleCount)] = static_cast<std::int16_t>(v);
     suspTime += sampleSeconds;
     suspSampleCount = std::min(suspSampleCount + 1, suspSampleMost);
@@ -148,21 +148,21 @@ void enterSuspension() {
     sendToController(left ? "a" : "b");
 
     Tsustest& s = *sustest;
-    s.Label1.setCaption(controlSettings.promptText[42]);
+    s.promptLabel.setCaption(controlSettings.promptText[42]);
     if (left) {
-        s.Label6.setCaption(" ");
-        s.Label7.setCaption(" ");
-        s.Label6.show();
-        s.Label7.hide();
+        s.leftRatioLabel.setCaption(" ");
+        s.rightRatioLabel.setCaption(" ");
+        s.leftRatioLabel.show();
+        s.rightRatioLabel.hide();
     } else {
-        s.Label7.setCaption(" ");
-        s.Label6.show();
-        s.Label7.show();
+        s.rightRatioLabel.setCaption(" ");
+        s.leftRatioLabel.show();
+        s.rightRatioLabel.show();
     }
-    s.Chart1.show();
-    s.Chart2.show();
+    s.leftChart.show();
+    s.rightChart.show();
     // Twice the static load, in kN.
-    (left ? s.Chart1 : s.Chart2).setLeftAxisRange(0, staticLoad(wheel) * 19.6 * 0.001);
+    (left ? s.leftChart : s.rightChart).setLeftAxisRange(0, staticLoad(wheel) * 19.6 * 0.001);
     ratioLabel(wheel).setCaption("100%");
     s.show();
 

@@ -65,9 +65,9 @@ void restartStability() {
 
 void showOnWindow(const std::string& text) {
     if (onPlates()) {
-        sustest->Label1.setCaption(text);
+        sustest->promptLabel.setCaption(text);
     } else {
-        bform->Label1.setCaption(text);
+        bform->promptLabel.setCaption(text);
     }
 }
 
@@ -126,11 +126,11 @@ void takeLine(const ControllerLine& line) {
         weighing.weighAvgRight = average(sumRight);
         weighing.weighTotal =
             saturate32(std::int64_t{weighing.weighAvgLeft} + weighing.weighAvgRight);
-        sustest->Label3.setCaption(std::to_string(weighing.weighAvgLeft));
-        sustest->Label4.setCaption(std::to_string(weighing.weighAvgRight));
+        sustest->leftLoadLabel.setCaption(std::to_string(weighing.weighAvgLeft));
+        sustest->rightLoadLabel.setCaption(std::to_string(weighing.weighAvgRight));
     } else {
         weighing.weighTotal = average(sumLeft);
-        bform->Label6.setCaption(std::to_string(weighing.weighTotal));
+        bform->loadLabel.setCaption(std::to_string(weighing.weighTotal));
     }
 
     if (std::llabs(std::int64_t{weighing.weighTotal} - previousTotal) >=
@@ -169,27 +169,28 @@ void enterWeighing() {
     showGuidance();
 
     if (onPlates()) {
-        sustest->Series1.clear();
-        sustest->Series2.clear();
-        sustest->Label3.setCaption("0");
-        sustest->Label4.setCaption("0");
-        sustest->Label6.hide();
-        sustest->Label7.hide();
-        sustest->Chart1.hide();
-        sustest->Chart2.hide();
+        sustest->leftCurve.clear();
+        sustest->rightCurve.clear();
+        sustest->leftLoadLabel.setCaption("0");
+        sustest->rightLoadLabel.setCaption("0");
+        sustest->leftRatioLabel.hide();
+        sustest->rightRatioLabel.hide();
+        sustest->leftChart.hide();
+        sustest->rightChart.hide();
         sustest->show();
     } else {
         Tbform& b = *bform;
         b.show();
-        b.Label1.setCaption(guideLine2);
+        b.promptLabel.setCaption(guideLine2);
         b.OnWeGo.hide();
         b.GiveUp.hide();
-        for (platform::Label* label : {&b.Label2, &b.Label3, &b.Label4, &b.Label5}) {
+        for (platform::Label* label :
+             {&b.leftForceLabel, &b.rightForceLabel, &b.leftServiceLabel, &b.rightServiceLabel}) {
             label->setCaption("");
         }
-        b.Label6.setCaption("0");
-        b.CGauge1.setProgress(0);
-        b.CGauge2.setProgress(0);
+        b.loadLabel.setCaption("0");
+        b.leftForceGauge.setProgress(0);
+        b.rightForceGauge.setProgress(0);
     }
 
     stepPhase = settlingPhase;

@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (in.remaining_bytes() > 0) {
         switch (in.ConsumeIntegralInRange<int>(0, 7)) {
         case 0:
-            platform::HeadlessServices::fire(main.Timer1, in.ConsumeIntegralInRange<int>(1, 300));
+            platform::HeadlessServices::fire(main.sequencerTimer,
+                                             in.ConsumeIntegralInRange<int>(1, 300));
             break;
         case 1:
             stepPos = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);

@@ -81,16 +81,16 @@ TEST_F(BookForm, PaintTilesItsPictureAndAppliesCaptionsAndCharacterSets) {
     EXPECT_TRUE(services.messageBoxes.empty());
     EXPECT_EQ(book->caption(), "booking");
     EXPECT_EQ(book->btnStart.caption(), "GO");
-    EXPECT_EQ(book->Label9.caption(), "") << "an empty key gives an empty caption";
-    EXPECT_EQ(book->CheckBox20.caption(), "suspension");
-    EXPECT_EQ(book->GroupBox4.caption(), "Park Setup");
+    EXPECT_EQ(book->axleCountLabel.caption(), "") << "an empty key gives an empty caption";
+    EXPECT_EQ(book->suspensionBox.caption(), "suspension");
+    EXPECT_EQ(book->parkAxleGroup.caption(), "Park Setup");
     for (const Control* c : std::initializer_list<const Control*>{
-             &book->firstcheck, &book->RadioButton8, &book->Label1, &book->GroupBox1,
-             &book->GroupBox8, &book->CheckBox13, &book->CheckBox19}) {
+             &book->firstcheck, &book->reinspectionRadio, &book->plateLabel, &book->itemsGroup,
+             &book->sideSlipAxleGroup, &book->parkAxle5Box, &book->sideSlipAxle5Box}) {
         EXPECT_EQ(c->font().charset, charsets::gb2312) << c->name();
     }
     for (const Control* c :
-         std::initializer_list<const Control*>{&book->Edit1, &book->VehiModel, &book->Chezhu}) {
+         std::initializer_list<const Control*>{&book->plateEdit, &book->VehiModel, &book->Chezhu}) {
         EXPECT_EQ(c->font().charset, charsets::ansi) << c->name();
     }
 
@@ -112,7 +112,7 @@ TEST_F(BookForm, AxleCountShowsTheBoxesOfItsAxlesAndClearsTheOthers) {
         }
     }
     for (const std::string count : {"5", "3", "0", "6", "x", "1"}) {
-        book->Edit2.setText(count);
+        book->axleCountEdit.setText(count);
         const int shown = count == "5" ? 5 : count == "1" ? 1 : 3;
         for (const auto* boxes : rows) {
             for (std::size_t i = 0; i < boxes->size(); ++i) {
@@ -124,14 +124,14 @@ TEST_F(BookForm, AxleCountShowsTheBoxesOfItsAxlesAndClearsTheOthers) {
             }
         }
     }
-    EXPECT_TRUE(book->CheckBox2.checked());
+    EXPECT_TRUE(book->serviceBrake1Box.checked());
 
     book->firstcheck.click();
-    for (CheckBox* c : {&book->CheckBox1, &book->CheckBox15, &book->CheckBox4, &book->CheckBox5,
-                        &book->CheckBox6, &book->CheckBox2}) {
+    for (CheckBox* c : {&book->sideSlipBox, &book->sideSlipAxle1Box, &book->headlampsBox,
+                        &book->parkBrakeBox, &book->emissionsBox, &book->serviceBrake1Box}) {
         EXPECT_TRUE(c->checked()) << c->name();
     }
-    EXPECT_FALSE(book->CheckBox3.checked()) << "hidden beyond the axle count";
+    EXPECT_FALSE(book->serviceBrake2Box.checked()) << "hidden beyond the axle count";
 }
 
 } // namespace

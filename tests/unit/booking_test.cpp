@@ -66,8 +66,8 @@ protected:
     // the plate, the owner, the model typed and Enter, first inspection.
     void enterNewVehicle(const std::string& plate, const std::string& owner,
                          const std::string& model) {
-        MainForm->Button1.click();
-        book->Edit1.setText(plate);
+        MainForm->startButton.click();
+        book->plateEdit.setText(plate);
         book->Chezhu.setText(owner);
         book->VehiModel.textFromPeer(model);
         book->VehiModel.keyPress('\r');
@@ -139,8 +139,8 @@ TEST_P(Booking, ANewVehicleStoresItsRowsAndListsAndStartsItsTestAtTheZeroQuery) 
 
     // The same vehicle again: found while typing, stored rows changed, lists not.
     stepPos = noTestPos;
-    MainForm->Button1.click();
-    book->Edit1.setText("O'BRIEN");
+    MainForm->startButton.click();
+    book->plateEdit.setText("O'BRIEN");
     EXPECT_EQ(book->VehiModel.text(), "O'NEIL 3");
     EXPECT_EQ(book->Chezhu.text(), owner);
     ASSERT_TRUE(book->btnStart.visible());
@@ -167,20 +167,20 @@ TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
         platform::IniFile::parse("[login]\r\nmsg_first_or_recheck=First or retest?\r\n"));
     captions.msg_invalid_axlecount = "axle count?";
     const std::vector<Case> cases{
-        {"two characters", [](TbookForm& b) { b.Edit1.setText("AB"); }, "full plate ID?"},
+        {"two characters", [](TbookForm& b) { b.plateEdit.setText("AB"); }, "full plate ID?"},
         {"three characters pass, no model",
          [](TbookForm& b) {
-             b.Edit1.setText("ABC");
+             b.plateEdit.setText("ABC");
              b.VehiModel.setText("  ");
          },
          "what model?"},
-        {"no park axle", [](TbookForm& b) { b.CheckBox10.setChecked(false); }, "park setup?"},
-        {"axle count x", [](TbookForm& b) { b.Edit2.setText("x"); }, "axle count?"},
-        {"axle count 0", [](TbookForm& b) { b.Edit2.setText("0"); }, "invalid axle count"},
-        {"axle count 6", [](TbookForm& b) { b.Edit2.setText("6"); }, "invalid axle count"},
+        {"no park axle", [](TbookForm& b) { b.parkAxle2Box.setChecked(false); }, "park setup?"},
+        {"axle count x", [](TbookForm& b) { b.axleCountEdit.setText("x"); }, "axle count?"},
+        {"axle count 0", [](TbookForm& b) { b.axleCountEdit.setText("0"); }, "invalid axle count"},
+        {"axle count 6", [](TbookForm& b) { b.axleCountEdit.setText("6"); }, "invalid axle count"},
         {"neither first inspection nor re-inspection",
          [](TbookForm& b) { b.firstcheck.setChecked(false); }, "First or retest?"},
-        {"re-inspection of an unknown vehicle", [](TbookForm& b) { b.RadioButton8.click(); },
+        {"re-inspection of an unknown vehicle", [](TbookForm& b) { b.reinspectionRadio.click(); },
          "no enough data for reinspect this vehicle"},
     };
     for (const Case& c : cases) {
@@ -193,7 +193,7 @@ TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
         EXPECT_EQ(services.messageBoxes[0].caption, "Hi") << c.name;
         EXPECT_TRUE(book->visible()) << c.name;
     }
-    EXPECT_FALSE(book->RadioButton8.checked()) << "a failed re-inspection check clears it";
+    EXPECT_FALSE(book->reinspectionRadio.checked()) << "a failed re-inspection check clears it";
     EXPECT_EQ(rowCount("vehicledata"), 0u);
     EXPECT_EQ(rowCount("vehiclemodel"), 0u);
     EXPECT_EQ(rowCount("workdata"), 0u);
@@ -203,11 +203,11 @@ TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
 TEST_P(Booking, WithoutATestItemTheRowsAreStoredButNoTestStarts) {
     registrySettings.dedicWeigher = 0;
     enterNewVehicle("ABC123", "Ann", "M1");
-    for (platform::CheckBox* c :
-         {&book->CheckBox1, &book->CheckBox2, &book->CheckBox3, &book->CheckBox5}) {
+    for (platform::CheckBox* c : {&book->sideSlipBox, &book->serviceBrake1Box,
+                                  &book->serviceBrake2Box, &book->parkBrakeBox}) {
         c->setChecked(false);
     }
-    book->CheckBox20.setChecked(true);
+    book->suspensionBox.setChecked(true);
 
     book->btnStart.click();
 
@@ -226,44 +226,44 @@ TEST_P(Booking, TypingLooksUpFromFiveCharactersAndFillsTheStoredVehicle) {
                  "\"ParkLocation\",\"LightNumber\") values('M3','P',3,5,2)");
     runStatement("insert into vehicledata(\"RegisterNumber\",\"Owner\",\"Model\",\"RegistDate\") "
                  "values('LOOK12','Ann','M3','2020-05-01 00:00:00')");
-    MainForm->Button1.click();
+    MainForm->startButton.click();
 
-    book->Edit1.setText("LOOK");
-    book->Edit1.keyPress('\r');
+    book->plateEdit.setText("LOOK");
+    book->plateEdit.keyPress('\r');
     EXPECT_FALSE(book->Chezhu.visible()) << "four characters look nothing up";
 
-    book->Edit1.setText("LOOK1");
+    book->plateEdit.setText("LOOK1");
     EXPECT_TRUE(book->Chezhu.visible());
     EXPECT_EQ(book->Chezhu.text(), "Ann");
     EXPECT_EQ(book->VehiModel.text(), "M3");
     EXPECT_EQ(book->RegistDate.text(), "2020-05-01");
     EXPECT_TRUE(book->modelinfo.visible());
     EXPECT_TRUE(book->btnStart.visible());
-    EXPECT_EQ(book->Edit2.text(), "3");
+    EXPECT_EQ(book->axleCountEdit.text(), "3");
     EXPECT_EQ(book->FuelBox.text(), "P");
-    EXPECT_TRUE(book->RadioButton1.checked());
-    EXPECT_TRUE(book->CheckBox9.checked());
-    EXPECT_TRUE(book->CheckBox11.checked());
-    EXPECT_TRUE(book->CheckBox7.visible());
-    EXPECT_FALSE(book->CheckBox8.visible());
+    EXPECT_TRUE(book->twoLampsRadio.checked());
+    EXPECT_TRUE(book->parkAxle1Box.checked());
+    EXPECT_TRUE(book->parkAxle3Box.checked());
+    EXPECT_TRUE(book->serviceBrake3Box.visible());
+    EXPECT_FALSE(book->serviceBrake4Box.visible());
 
     // A plate that is not stored: Enter opens empty entries.
-    book->Edit1.setText("ZZZZ");
-    book->Edit1.keyPress('\r');
+    book->plateEdit.setText("ZZZZ");
+    book->plateEdit.keyPress('\r');
     EXPECT_EQ(book->Chezhu.text(), "Ann") << "four characters";
-    book->Edit1.setText("ZZZZZ");
-    book->Edit1.keyPress('\r');
+    book->plateEdit.setText("ZZZZZ");
+    book->plateEdit.keyPress('\r');
     EXPECT_EQ(book->Chezhu.text(), "");
     EXPECT_EQ(book->VehiModel.text(), "");
     EXPECT_FALSE(book->modelinfo.visible());
-    EXPECT_TRUE(book->RadioButton5.checked());
-    EXPECT_EQ(book->Edit2.text(), "2");
-    EXPECT_TRUE(book->CheckBox10.checked());
+    EXPECT_TRUE(book->yellowLabelRadio.checked());
+    EXPECT_EQ(book->axleCountEdit.text(), "2");
+    EXPECT_TRUE(book->parkAxle2Box.checked());
 
     // The model typed: a prefix of a stored one shows its data, an empty one hides them.
     book->VehiModel.textFromPeer("m");
     EXPECT_TRUE(book->modelinfo.visible());
-    EXPECT_EQ(book->Edit2.text(), "3");
+    EXPECT_EQ(book->axleCountEdit.text(), "3");
     book->VehiModel.textFromPeer(" ");
     EXPECT_FALSE(book->modelinfo.visible());
     EXPECT_TRUE(services.messageBoxes.empty());
@@ -316,7 +316,7 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
         }
     }
     EXPECT_FALSE(checkReinspection("NOSUCH"));
-    EXPECT_EQ(bform->Label8.caption(), "no such vehicle");
+    EXPECT_EQ(bform->noteLabel.caption(), "no such vehicle");
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
@@ -333,10 +333,10 @@ TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
     runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"RepeatTimes\","
                  "\"AxleWeight1\",\"AxleWeight2\",\"SideSlip1\") "
                  "values('REPEAT1','2026-03-13 09:00:00',3,900,800,1.5)");
-    MainForm->Button1.click();
-    book->Edit1.setText("REPEAT1");
-    book->RadioButton8.click();
-    book->CheckBox1.setChecked(true);
+    MainForm->startButton.click();
+    book->plateEdit.setText("REPEAT1");
+    book->reinspectionRadio.click();
+    book->sideSlipBox.setChecked(true);
 
     book->btnStart.click();
 
@@ -355,7 +355,7 @@ TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
     EXPECT_EQ(isReinspection, 1);
     EXPECT_EQ(weighing.axleWeightOf[1], 900);
     EXPECT_EQ(plannedPositions(), (std::vector<int>{0, 1, 32, 36}));
-    EXPECT_TRUE(MainForm->Label5.visible());
+    EXPECT_TRUE(MainForm->bookingStatusLabel.visible());
 }
 
 TEST_P(Booking, AFirstInspectionGetsAHistoryRowForItsResults) {

@@ -65,7 +65,7 @@ protected:
         ResultsDatabaseTest::TearDown();
     }
 
-    // The booking window's axle count box.
+    // The axle count as booked.
     void setAxleCount(const std::string& text) { bookedAxleCount = wholeNumber(text); }
 
     // The test plan of a booked test with these station positions.
@@ -94,7 +94,7 @@ protected:
         std::snprintf(text, sizeof text, "B%04d%04d", forces.left, forces.right);
         return text;
     }
-    void tick(int times = 1) { platform::HeadlessServices::fire(main->Timer1, times); }
+    void tick(int times = 1) { platform::HeadlessServices::fire(main->sequencerTimer, times); }
     // The next count commands the board received.
     std::string sent(std::size_t count) { return board.receive(count); }
 

@@ -35,10 +35,10 @@ TEST_P(BrakeRun, EntryShowsTheWindowForTheKindOfBrakeAndTheWheelLoads) {
         std::int32_t dedicWeigher;
         std::int32_t kind;
         std::string prompt;
-        bool forceLabels; // Label4 and Label5
-        std::string load; // Label6
+        bool forceLabels; // leftServiceLabel and rightServiceLabel
+        std::string load; // loadLabel
         int loadLeft;
-        bool rightLoad; // Label9
+        bool rightLoad; // rightLoadLabel
         std::int32_t low, high;
     } cases[] = {
         {"service brake",
@@ -85,27 +85,27 @@ TEST_P(BrakeRun, EntryShowsTheWindowForTheKindOfBrakeAndTheWheelLoads) {
         registrySettings.dedicWeigher = c.dedicWeigher;
         sustest->show();
         bform->hide();
-        bform->Label2.setCaption("old");
-        bform->CGauge1.setProgress(70);
+        bform->leftForceLabel.setCaption("old");
+        bform->leftForceGauge.setProgress(70);
         enter(c.pos);
         EXPECT_EQ(sent(1), "B") << c.label;
         EXPECT_EQ(stationKind, c.kind) << c.label;
         EXPECT_EQ(stepPhase, brakeWaitPhase) << c.label;
         EXPECT_EQ(guideLine1, "O'NEIL") << c.label;
         EXPECT_EQ(guideLine2, c.prompt) << c.label;
-        EXPECT_EQ(bform->Label1.caption(), c.prompt) << c.label;
+        EXPECT_EQ(bform->promptLabel.caption(), c.prompt) << c.label;
         EXPECT_TRUE(bform->visible()) << c.label;
         EXPECT_FALSE(sustest->visible()) << c.label;
         EXPECT_FALSE(bform->OnWeGo.visible() || bform->GiveUp.visible()) << c.label;
-        EXPECT_EQ(bform->Label2.caption(), " ") << c.label;
-        EXPECT_EQ(bform->CGauge1.progress(), 0) << c.label;
-        EXPECT_EQ(bform->Label4.visible(), c.forceLabels) << c.label;
-        EXPECT_EQ(bform->Label5.visible(), c.forceLabels) << c.label;
-        EXPECT_EQ(bform->Label6.caption(), c.load) << c.label;
-        EXPECT_EQ(bform->Label6.bounds().left, c.loadLeft) << c.label;
-        EXPECT_EQ(bform->Label9.visible(), c.rightLoad) << c.label;
+        EXPECT_EQ(bform->leftForceLabel.caption(), " ") << c.label;
+        EXPECT_EQ(bform->leftForceGauge.progress(), 0) << c.label;
+        EXPECT_EQ(bform->leftServiceLabel.visible(), c.forceLabels) << c.label;
+        EXPECT_EQ(bform->rightServiceLabel.visible(), c.forceLabels) << c.label;
+        EXPECT_EQ(bform->loadLabel.caption(), c.load) << c.label;
+        EXPECT_EQ(bform->loadLabel.bounds().left, c.loadLeft) << c.label;
+        EXPECT_EQ(bform->rightLoadLabel.visible(), c.rightLoad) << c.label;
         if (c.rightLoad) {
-            EXPECT_EQ(bform->Label9.caption(), "380") << c.label;
+            EXPECT_EQ(bform->rightLoadLabel.caption(), "380") << c.label;
         }
         EXPECT_EQ(brakeMeasurement.stopLimitLow, c.low) << c.label;
         EXPECT_EQ(brakeMeasurement.stopLimitHigh, c.high) << c.label;
@@ -173,7 +173,7 @@ TEST_P(BrakeRun, TheTesterStoppingBeforeBrakingRestartsTwiceThenGivesThePosition
     plan({9, 10});
     enter(9);
     line("BS");
-    EXPECT_EQ(bform->Label1.caption(), "t25");
+    EXPECT_EQ(bform->promptLabel.caption(), "t25");
     line("BO");
     line(value({}));
     EXPECT_EQ(stepPhase, brakeSpinUpPhase);
@@ -202,7 +202,7 @@ TEST_P(BrakeRun, TheTesterStoppingDuringBrakingEndsItOnTheNextTick) {
     line(value({900, 800}));
     line("BS");
     EXPECT_TRUE(brakeMeasurement.brakeDone);
-    EXPECT_EQ(bform->Label1.caption(), "t15");
+    EXPECT_EQ(bform->promptLabel.caption(), "t15");
     EXPECT_EQ(stepPhase, brakingPhase);
     tick();
     EXPECT_EQ(stepPhase, brakeResultPhase);
@@ -217,7 +217,7 @@ TEST_P(BrakeRun, AWheelOffCentreRestartsWithoutLimit) {
     for (int i = 0; i < 4; ++i) {
         line("xBF");
         EXPECT_EQ(stepPhase, brakeWaitPhase);
-        EXPECT_EQ(bform->Label1.caption(), "wheel on centre");
+        EXPECT_EQ(bform->promptLabel.caption(), "wheel on centre");
     }
     EXPECT_EQ(sent(6), "B5BBBB");
     EXPECT_EQ(stepPos, 9);
@@ -237,14 +237,14 @@ TEST_P(BrakeStation, AServiceBrakeRunStoresItsResultsAndCurves) {
     plan({9});
     enter(9);
     line("BO");
-    EXPECT_EQ(bform->Label1.caption(), "t24");
+    EXPECT_EQ(bform->promptLabel.caption(), "t24");
     for (int i = 0; i < 29; ++i) {
         line(value({}));
     }
     EXPECT_EQ(stepPhase, brakeSpinUpPhase) << "29 readings";
     line(value({}));
     ASSERT_EQ(stepPhase, brakeResistancePhase);
-    EXPECT_EQ(bform->Label1.caption(), "t26");
+    EXPECT_EQ(bform->promptLabel.caption(), "t26");
 
     int resistanceTicks = 0;
     while (stepPhase == brakeResistancePhase) {
@@ -252,27 +252,27 @@ TEST_P(BrakeStation, AServiceBrakeRunStoresItsResultsAndCurves) {
         tick();
         ++resistanceTicks;
         if (resistanceTicks == 100) {
-            EXPECT_EQ(bform->Label1.caption(), "t26  2 sec");
+            EXPECT_EQ(bform->promptLabel.caption(), "t26  2 sec");
         }
     }
     EXPECT_EQ(resistanceTicks, 420);
     EXPECT_EQ(brakeMeasurement.resistanceLeft, 100);
     EXPECT_EQ(brakeMeasurement.resistanceRight, 60);
-    EXPECT_EQ(bform->Label1.caption(), "t28");
+    EXPECT_EQ(bform->promptLabel.caption(), "t28");
 
     const int brakingTicks = brake({{1000, 400}, {2600, 2400}, {3000, 2900}});
     EXPECT_EQ(brakingTicks, 31) << "28 ticks without a rise after the third reading";
-    EXPECT_EQ(bform->Label2.caption(), "3000");
-    EXPECT_EQ(bform->Label3.caption(), "2900");
+    EXPECT_EQ(bform->leftForceLabel.caption(), "3000");
+    EXPECT_EQ(bform->rightForceLabel.caption(), "2900");
     EXPECT_EQ(sent(4), "B5EI");
 
     tick(19);
     EXPECT_EQ(guideLine2, "t15");
     tick();
     EXPECT_EQ(guideLine1, "1stt16t17");
-    EXPECT_EQ(bform->Label1.caption(), "3000  2900");
+    EXPECT_EQ(bform->promptLabel.caption(), "3000  2900");
     tick(20);
-    EXPECT_EQ(bform->Label1.caption(), "t19") << "passed";
+    EXPECT_EQ(bform->promptLabel.caption(), "t19") << "passed";
 
     for (const char* table : {"workdata", "wastebook"}) {
         const std::vector<DbRow> rows = raw().query(std::string("select * from ") + table, {}, 10);
@@ -329,9 +329,9 @@ TEST_P(BrakeStation, AServiceBrakeRunStoresItsResultsAndCurves) {
     EXPECT_EQ(stepPhase, brakeLeavingPhase) << "at 1.7 s";
     EXPECT_EQ(sent(1), "6");
     tick(29);
-    EXPECT_EQ(bform->Label1.caption(), "t19");
+    EXPECT_EQ(bform->promptLabel.caption(), "t19");
     tick();
-    EXPECT_EQ(bform->Label1.caption(), "t35") << "at trunc(2.2 + 0.6) s";
+    EXPECT_EQ(bform->promptLabel.caption(), "t35") << "at trunc(2.2 + 0.6) s";
     tick(19);
     line("BQ");
     tick();
@@ -352,17 +352,17 @@ TEST_P(BrakeRun, AServiceBrakeGoesStraightOnToItsParkBrakeAndAParkBrakeStoresOnl
     tick();
     EXPECT_EQ(stepPos, 10);
     EXPECT_EQ(sent(2), "TB") << "no 6: the vehicle stays on the rollers";
-    EXPECT_EQ(bform->Label1.caption(), "t7");
-    EXPECT_TRUE(bform->Label2.caption() == " " && !bform->Label4.visible());
+    EXPECT_EQ(bform->promptLabel.caption(), "t7");
+    EXPECT_TRUE(bform->leftForceLabel.caption() == " " && !bform->leftServiceLabel.visible());
 
     toBraking();
-    EXPECT_EQ(bform->Label1.caption(), "t27") << "no rolling resistance";
+    EXPECT_EQ(bform->promptLabel.caption(), "t27") << "no rolling resistance";
     EXPECT_EQ(guideLine2, std::string(16, ' '));
     brake({{1800, 1700}});
     tick(40);
     EXPECT_EQ(guideLine1, "1stt16t18");
     // 3500 N on 1800 kg, axle 1 only booked: 19.84 %.
-    EXPECT_EQ(bform->Label1.caption(), "t20  t21") << "retested";
+    EXPECT_EQ(bform->promptLabel.caption(), "t20  t21") << "retested";
     EXPECT_EQ(stepPhase, brakeWaitPhase);
 
     const std::vector<DbRow> rows = raw().query("select * from workdata", {}, 10);
@@ -379,7 +379,7 @@ TEST_P(BrakeRun, AFailedVerdictIsRetestedOnceThenTheLineMovesOn) {
     toBraking({100, 100});
     brake({{3000, 2000}});
     tick(40);
-    EXPECT_EQ(bform->Label1.caption(), "t20  t21");
+    EXPECT_EQ(bform->promptLabel.caption(), "t20  t21");
     EXPECT_EQ(stepPhase, brakeWaitPhase);
     EXPECT_EQ(brakeMeasurement.brakeRetestCount, 1);
     EXPECT_EQ(sent(5), "B5EIB");
@@ -387,12 +387,12 @@ TEST_P(BrakeRun, AFailedVerdictIsRetestedOnceThenTheLineMovesOn) {
     EXPECT_NE(guideLine1, "t14");
     tick();
     EXPECT_EQ(guideLine1, "t14") << "5 s after the restart";
-    EXPECT_EQ(bform->Label1.caption(), "t13");
+    EXPECT_EQ(bform->promptLabel.caption(), "t13");
 
     toBraking({100, 100});
     brake({{3000, 2000}});
     tick(40);
-    EXPECT_EQ(bform->Label1.caption(), "t20");
+    EXPECT_EQ(bform->promptLabel.caption(), "t20");
     EXPECT_EQ(stepPhase, brakeResultPhase);
     tick(130);
     EXPECT_EQ(stepPhase, brakeLeavingPhase);
@@ -467,8 +467,8 @@ TEST_P(BrakeRun, GaugesShowTheForceAgainstAWheelsShareOfTheWeightForce) {
         toBraking();
         tickCount = c.tick;
         line(value({2450, 980}));
-        EXPECT_EQ(bform->CGauge1.progress(), c.left) << c.weight << " " << c.tick;
-        EXPECT_EQ(bform->CGauge2.progress(), c.right) << c.weight << " " << c.tick;
+        EXPECT_EQ(bform->leftForceGauge.progress(), c.left) << c.weight << " " << c.tick;
+        EXPECT_EQ(bform->rightForceGauge.progress(), c.right) << c.weight << " " << c.tick;
         EXPECT_EQ(sent(2), "B5");
     }
 }
@@ -520,7 +520,7 @@ TEST_P(BrakeRun, WhatIsStoredWasMeasuredOnThisAxle) {
             EXPECT_EQ(column(row, "PFRAx1"), "0") << c.label;
         }
         // Judged on 0 N: no imbalance at a service brake, too weak a park brake.
-        EXPECT_EQ(bform->Label1.caption(), c.pos == 9 ? "t19" : "t20  t21") << c.label;
+        EXPECT_EQ(bform->promptLabel.caption(), c.pos == 9 ? "t19" : "t20  t21") << c.label;
     }
 }
 
@@ -550,7 +550,7 @@ TEST_P(BrakeRun, APendingVehicleCheckIsNoFailure) {
         brake({{4000, 4000}});
         tick(40);
         EXPECT_EQ(judgeAndStoreBrake(c.pos), c.verdict) << c.label;
-        EXPECT_EQ(bform->Label1.caption(), "t19") << c.label;
+        EXPECT_EQ(bform->promptLabel.caption(), "t19") << c.label;
         EXPECT_EQ(stepPhase, brakeResultPhase) << c.label << ": no retest";
         EXPECT_EQ(brakeMeasurement.brakeRetestCount, 0) << c.label;
         tick(130);
@@ -579,7 +579,7 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
         toBraking();
         brake({{2900, 2800}});
         tick(40);
-        EXPECT_EQ(bform->Label1.caption(), "t19") << c.label << ": not judged yet";
+        EXPECT_EQ(bform->promptLabel.caption(), "t19") << c.label << ": not judged yet";
         EXPECT_EQ(lateParkCheck, LateParkCheck::awaitingWeights) << c.label;
 
         runStatement("update workdata set \"AxleWeight3\"=" + std::to_string(c.thirdAxle));
@@ -594,7 +594,7 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
         EXPECT_EQ(guideLine2, c.failed ? "t20" : "t8") << c.label;
         if (c.failed) {
             EXPECT_EQ(guideLine1, "t18");
-            EXPECT_EQ(bform->Label1.caption(), "t20");
+            EXPECT_EQ(bform->promptLabel.caption(), "t20");
             tick(199);
             EXPECT_EQ(guideLine2, "t20");
             tick();

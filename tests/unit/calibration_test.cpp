@@ -212,9 +212,12 @@ TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {
         int prompt;
         std::vector<platform::Button*> enabled;
     } cases[] = {
-        {cal.Button1, 35, 17, {&cal.Button4, &cal.Button5}},
-        {cal.Button2, 34, 22, {&cal.Button6, &cal.Button7}},
-        {cal.Button3, 33, 23, {&cal.Button8}},
+        {cal.brakeStartButton, 35, 17, {&cal.brakeLeftPointButton, &cal.brakeRightPointButton}},
+        {cal.weigherStartButton,
+         34,
+         22,
+         {&cal.weigherLeftPointButton, &cal.weigherRightPointButton}},
+        {cal.sideSlipStartButton, 33, 23, {&cal.sideSlipPointButton}},
     };
     for (const auto& c : cases) {
         controlSettings.promptText[c.prompt] = "prompt " + std::to_string(c.prompt);
@@ -222,7 +225,8 @@ TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {
         EXPECT_EQ(stepPos, c.view);
         EXPECT_EQ(guideLine2, controlSettings.promptText[c.prompt]);
         for (platform::Button* point :
-             {&cal.Button4, &cal.Button5, &cal.Button6, &cal.Button7, &cal.Button8}) {
+             {&cal.brakeLeftPointButton, &cal.brakeRightPointButton, &cal.weigherLeftPointButton,
+              &cal.weigherRightPointButton, &cal.sideSlipPointButton}) {
             const bool wanted =
                 std::find(c.enabled.begin(), c.enabled.end(), point) != c.enabled.end();
             EXPECT_EQ(point->enabled(), wanted) << c.view << " " << point->name();
@@ -233,16 +237,16 @@ TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {
 TEST_F(Calibration, PolarityIsWrittenAtOnceAndTakesEffectAtTheNextStart) {
     Tcalform& cal = *calform;
     registrySettings.Polarity = -1;
-    cal.CheckBox1.setChecked(false);
+    cal.polarityBox.setChecked(false);
     cal.CheckBox1Click();
     EXPECT_EQ(readRegistryValue("Polarity"), "0");
     EXPECT_EQ(registrySettings.Polarity, -1);
-    cal.CheckBox1.setChecked(true);
+    cal.polarityBox.setChecked(true);
     cal.show();
-    cal.Button9.click();
+    cal.finishButton.click();
     EXPECT_EQ(readRegistryValue("Polarity"), "1");
     EXPECT_FALSE(cal.visible());
-    cal.CheckBox1.setChecked(false);
+    cal.polarityBox.setChecked(false);
     cal.CheckBox1Click();
     readRegistrySettings();
     EXPECT_EQ(registrySettings.Polarity, 1);

@@ -320,8 +320,8 @@ TEST_F(MainWindowGuidance, TitleLinesAreDrawnAtConstructionAndWaitForAPort) {
     EXPECT_EQ(guidanceFramePending, 1);
     EXPECT_EQ(lastGuidanceSendTick, tickCount);
 
-    HeadlessServices::fire(MainForm->Timer1, 10);
-    HeadlessServices::fire(MainForm->Timer2, 1);
+    HeadlessServices::fire(MainForm->sequencerTimer, 10);
+    HeadlessServices::fire(MainForm->ledFrameTimer, 1);
     EXPECT_EQ(guidanceFramePending, 1);
 }
 
@@ -329,11 +329,11 @@ TEST_F(MainWindowGuidance, FirstFrameReachesTheScreenFiveTicksAfterConstruction)
     services.memoryRegistry.writeString("Dorvex", "LEDscr1", "COM7");
     start();
     ASSERT_TRUE(deviceOpen(ledScreenDevice));
-    HeadlessServices::fire(MainForm->Timer1, 4);
-    HeadlessServices::fire(MainForm->Timer2, 1);
+    HeadlessServices::fire(MainForm->sequencerTimer, 4);
+    HeadlessServices::fire(MainForm->ledFrameTimer, 1);
     EXPECT_EQ(guidanceFramePending, 1);
-    HeadlessServices::fire(MainForm->Timer1, 1);
-    HeadlessServices::fire(MainForm->Timer2, 1);
+    HeadlessServices::fire(MainForm->sequencerTimer, 1);
+    HeadlessServices::fire(MainForm->ledFrameTimer, 1);
     EXPECT_EQ(guidanceFramePending, 0);
 
     std::string expected(8, '\x7F');

@@ -83,7 +83,7 @@ public:
         arrive("\n");
         ASSERT_EQ(commands(6), "6SSZXI");
     }
-    void tick(int times = 1) { platform::HeadlessServices::fire(main->Timer1, times); }
+    void tick(int times = 1) { platform::HeadlessServices::fire(main->sequencerTimer, times); }
 
     PortFolder folder;
     PseudoTerminal board{folder, "com3"};

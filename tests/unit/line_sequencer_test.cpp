@@ -127,17 +127,17 @@ TEST_F(Line, AnArrivalAboveTheLimitEmptiesTheDataUnparsed) {
     stepPos = brakeViewPos;
     main->controller.ctrlRxData.assign(ctrlRxClearAbove - 72, 'a');
     main->controller.ctrlParsePos = ctrlRxClearAbove - 72;
-    calform->Edit1.setText("before");
+    calform->brakeLeftRawEdit.setText("before");
     arrive(std::string(90, 'b') + "Z00100020\n");
     EXPECT_TRUE(main->controller.ctrlRxData.empty());
     EXPECT_EQ(main->controller.ctrlParsePos, 0u);
-    EXPECT_EQ(calform->Edit1.text(), "before");
+    EXPECT_EQ(calform->brakeLeftRawEdit.text(), "before");
 
     main->controller.ctrlRxData.assign(ctrlRxClearAbove - 10, 'a');
     main->controller.ctrlParsePos = ctrlRxClearAbove - 10;
     arrive("Z00100020\n");
     EXPECT_EQ(main->controller.ctrlRxData.size(), ctrlRxClearAbove) << "exactly at the limit: kept";
-    EXPECT_EQ(calform->Edit1.text(), "10") << "and parsed";
+    EXPECT_EQ(calform->brakeLeftRawEdit.text(), "10") << "and parsed";
 }
 
 TEST_F(Line, AFailedCommandLeavesTheHandlerOpenForLaterArrivals) {
@@ -211,9 +211,9 @@ TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
         EXPECT_EQ(phaseStartTick, start);
         EXPECT_EQ(guideLine1, "AB123");
         EXPECT_EQ(guideLine2, "Thank you");
-        EXPECT_EQ(bform->Label1.caption(), "Thank you");
+        EXPECT_EQ(bform->promptLabel.caption(), "Thank you");
 
-        bform->Label1.setCaption("");
+        bform->promptLabel.setCaption("");
         guideLine2 = "shown on the brake window";
         tick(static_cast<int>(registrySettings.heartbeat));
         EXPECT_EQ(stepPos, endPos) << "e = hb";
@@ -222,7 +222,7 @@ TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
         EXPECT_EQ(tickCount, start + registrySettings.heartbeat + 1);
         EXPECT_EQ(phaseStartTick, tickCount) << "the idle cycle counts from here";
         EXPECT_TRUE(main->visible());
-        EXPECT_EQ(bform->Label1.caption(), "shown on the brake window");
+        EXPECT_EQ(bform->promptLabel.caption(), "shown on the brake window");
     }
 }
 
@@ -332,20 +332,21 @@ TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
     for (const auto& c : cases) {
         registrySettings.dedicWeigher = c.dedicWeigher;
         arrive(c.line);
-        EXPECT_EQ(calform->Edit5.text(), c.rawLeft) << c.line;
-        EXPECT_EQ(calform->Edit7.text(), c.rawRight) << c.line;
-        EXPECT_EQ(calform->Edit14.text(), c.left) << c.line;
-        EXPECT_EQ(calform->Edit15.text(), c.right) << c.line;
+        EXPECT_EQ(calform->weigherLeftRawEdit.text(), c.rawLeft) << c.line;
+        EXPECT_EQ(calform->weigherRightRawEdit.text(), c.rawRight) << c.line;
+        EXPECT_EQ(calform->weigherLeftMeasuredEdit.text(), c.left) << c.line;
+        EXPECT_EQ(calform->weigherRightMeasuredEdit.text(), c.right) << c.line;
         EXPECT_EQ(guideLine1, c.guidance) << c.line;
     }
     registrySettings.XScaleL = 0;
     arrive("X09990999\n");
-    EXPECT_EQ(calform->Edit14.text(), "0") << "a scale factor of 0 reads nothing";
+    EXPECT_EQ(calform->weigherLeftMeasuredEdit.text(), "0") << "a scale factor of 0 reads nothing";
 
     main->controller.ctrlRxData.clear();
     main->controller.ctrlParsePos = 0;
     arrive("0999\n");
-    EXPECT_EQ(calform->Edit5.text(), "999") << "fewer than eight bytes in the data: skipped";
+    EXPECT_EQ(calform->weigherLeftRawEdit.text(), "999")
+        << "fewer than eight bytes in the data: skipped";
 }
 
 TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
@@ -356,17 +357,18 @@ TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
     registrySettings.BScaleR = 20000;
     registrySettings.roundn = 10;
     arrive("Z09001060\n"); // left 100 below its zero, right 60 above
-    EXPECT_EQ(calform->Edit1.text(), "900");
-    EXPECT_EQ(calform->Edit2.text(), "1060");
-    EXPECT_EQ(calform->Edit11.text(), "100");
-    EXPECT_EQ(calform->Edit12.text(), "30");
+    EXPECT_EQ(calform->brakeLeftRawEdit.text(), "900");
+    EXPECT_EQ(calform->brakeRightRawEdit.text(), "1060");
+    EXPECT_EQ(calform->brakeLeftMeasuredEdit.text(), "100");
+    EXPECT_EQ(calform->brakeRightMeasuredEdit.text(), "30");
     EXPECT_EQ(guideLine1, "100     30");
 
     registrySettings.BScaleL = 0;
     registrySettings.roundn = 0;
     arrive("Z09001067\n");
-    EXPECT_EQ(calform->Edit11.text(), "0");
-    EXPECT_EQ(calform->Edit12.text(), "33") << "a step below 2 leaves the value unrounded";
+    EXPECT_EQ(calform->brakeLeftMeasuredEdit.text(), "0");
+    EXPECT_EQ(calform->brakeRightMeasuredEdit.text(), "33")
+        << "a step below 2 leaves the value unrounded";
 }
 
 TEST_F(Line, SideSlipViewKeepsTheLastReadingThatEndsInDigits) {
@@ -388,13 +390,13 @@ TEST_F(Line, SideSlipViewKeepsTheLastReadingThatEndsInDigits) {
     for (const auto& c : cases) {
         registrySettings.Polarity = c.polarity;
         arrive(c.line);
-        EXPECT_EQ(calform->Edit9.text(), c.raw) << c.line;
-        EXPECT_EQ(calform->Edit13.text(), c.shown) << c.line;
+        EXPECT_EQ(calform->sideSlipRawEdit.text(), c.raw) << c.line;
+        EXPECT_EQ(calform->sideSlipMeasuredEdit.text(), c.shown) << c.line;
         EXPECT_EQ(guideLine1, c.guidance) << c.line;
     }
     registrySettings.SScale = 0;
     arrive("9999\n");
-    EXPECT_EQ(calform->Edit13.text(), "0") << "a scale factor of 0 reads nothing";
+    EXPECT_EQ(calform->sideSlipMeasuredEdit.text(), "0") << "a scale factor of 0 reads nothing";
 }
 
 } // namespace

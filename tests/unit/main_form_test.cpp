@@ -99,15 +99,15 @@ TEST_F(LineForms, MainWindowDesign) {
     EXPECT_EQ(mainForm->color(), colors::teal);
     EXPECT_EQ(mainForm->windowState(), WindowState::Maximized);
     EXPECT_TRUE(mainForm->alphaBlend());
-    EXPECT_EQ(mainForm->Timer1.interval(), 10u);
-    EXPECT_EQ(mainForm->Timer2.interval(), 50u);
-    EXPECT_TRUE(mainForm->Timer1.enabled());
-    EXPECT_TRUE(mainForm->Timer2.enabled());
+    EXPECT_EQ(mainForm->sequencerTimer.interval(), 10u);
+    EXPECT_EQ(mainForm->ledFrameTimer.interval(), 50u);
+    EXPECT_TRUE(mainForm->sequencerTimer.enabled());
+    EXPECT_TRUE(mainForm->ledFrameTimer.enabled());
     EXPECT_FALSE(mainForm->screen1.visible());
     EXPECT_FALSE(mainForm->screen2.visible());
     EXPECT_EQ(mainForm->screen1.bounds().width, 128);
     EXPECT_EQ(mainForm->screen1.bounds().height, 16);
-    EXPECT_EQ(mainForm->Label2.caption(), "Dorvex");
+    EXPECT_EQ(mainForm->makerLabel.caption(), "Dorvex");
     for (const char* name :
          {"Label1", "Label2", "Image1", "screen1", "screen2", "Button1", "Button2", "Button3"}) {
         EXPECT_NE(mainForm->find(name), nullptr) << name;
@@ -115,11 +115,12 @@ TEST_F(LineForms, MainWindowDesign) {
 }
 
 TEST_F(LineForms, WithoutSettingsTheTitleScreenShowsTheBuiltInTexts) {
-    EXPECT_EQ(mainForm->Button1.caption(), "start");
-    EXPECT_EQ(mainForm->Button2.caption(), "calib");
-    EXPECT_EQ(mainForm->Button3.caption(), "exit");
-    EXPECT_EQ(mainForm->Label1.caption(), "Vehicle Test Line");
-    for (const Button* b : {&mainForm->Button1, &mainForm->Button2, &mainForm->Button3}) {
+    EXPECT_EQ(mainForm->startButton.caption(), "start");
+    EXPECT_EQ(mainForm->calibrateButton.caption(), "calib");
+    EXPECT_EQ(mainForm->exitButton.caption(), "exit");
+    EXPECT_EQ(mainForm->titleLabel.caption(), "Vehicle Test Line");
+    for (const Button* b :
+         {&mainForm->startButton, &mainForm->calibrateButton, &mainForm->exitButton}) {
         EXPECT_EQ(b->font().name, "ms sans serif");
         EXPECT_EQ(b->font().height, 32) << "24 points";
     }
@@ -202,7 +203,7 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     EXPECT_EQ(registrySettings.dedicWeigher, 1);
     EXPECT_EQ(registrySettings.leadstring, "");
     EXPECT_EQ(guideLine1, "  ");
-    EXPECT_EQ(mainForm->Button1.caption(), "start");
+    EXPECT_EQ(mainForm->startButton.caption(), "start");
     EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
     EXPECT_GE(mainForm->controller.ctrlRxData.capacity(), ctrlRxReserve);
     EXPECT_EQ(ctrlRxReserve, 774144u);
@@ -212,8 +213,8 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
 }
 
 TEST_F(LineForms, EachSequencerTickCountsOnce) {
-    HeadlessServices::fire(mainForm->Timer1, 250);
-    HeadlessServices::fire(mainForm->Timer2, 3);
+    HeadlessServices::fire(mainForm->sequencerTimer, 250);
+    HeadlessServices::fire(mainForm->ledFrameTimer, 3);
     EXPECT_EQ(tickCount, 250u);
 }
 
@@ -221,8 +222,8 @@ TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
     controlSettings.textCharset = charsets::gb2312;
     captions.big_caption = "\xBC\xEC\xB2\xE2\xCF\xDF";
     mainForm->activated();
-    EXPECT_EQ(mainForm->Label1.font().charset, charsets::gb2312);
-    EXPECT_EQ(mainForm->Label1.caption(), captions.big_caption);
+    EXPECT_EQ(mainForm->titleLabel.font().charset, charsets::gb2312);
+    EXPECT_EQ(mainForm->titleLabel.caption(), captions.big_caption);
 }
 
 // A box at every repaint would keep the title screen from ever taking a click.
@@ -232,10 +233,10 @@ TEST_F(LineForms, PaintWithoutTheBackgroundSaysSoOnceThenPaintsPlain) {
     HeadlessCanvas canvas;
 
     for (int paint = 1; paint <= 3; ++paint) {
-        mainForm->Button1.setCaption("changed");
+        mainForm->startButton.setCaption("changed");
         mainForm->screen1.setWidth(1);
         app->guard([&] { mainForm->paint(canvas); });
-        EXPECT_EQ(mainForm->Button1.caption(), "start") << "paint " << paint;
+        EXPECT_EQ(mainForm->startButton.caption(), "start") << "paint " << paint;
         EXPECT_EQ(mainForm->screen1.bounds().width, 200) << "paint " << paint;
     }
     EXPECT_TRUE(canvas.fills.empty());
@@ -254,8 +255,8 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
     InTempDir cwd;
     bmp_file::write(cwd.path() / "background2.bmp",
                     bmp_file::build(2, 1, 24, {{0, 0, 255, 255, 0, 0, 0, 0}}));
-    mainForm->Button1.setCaption("changed");
-    mainForm->Label1.setFontCharset(charsets::ansi);
+    mainForm->startButton.setCaption("changed");
+    mainForm->titleLabel.setFontCharset(charsets::ansi);
     captions.k_exit = "leave";
     controlSettings.ledPixelWidth = 200;
     controlSettings.ledPixelHeight = 24;
@@ -269,9 +270,9 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
     EXPECT_EQ(canvas.fills[0].picture.width(), 2);
     EXPECT_EQ(canvas.fills[0].picture.pixel(0, 0), colors::red);
     EXPECT_EQ(canvas.fills[0].picture.pixel(1, 0), colors::blue);
-    EXPECT_EQ(mainForm->Button1.caption(), "start");
-    EXPECT_EQ(mainForm->Button3.caption(), "leave");
-    EXPECT_EQ(mainForm->Label1.font().charset, controlSettings.textCharset);
+    EXPECT_EQ(mainForm->startButton.caption(), "start");
+    EXPECT_EQ(mainForm->exitButton.caption(), "leave");
+    EXPECT_EQ(mainForm->titleLabel.font().charset, controlSettings.textCharset);
     for (const Image* screen : {&mainForm->screen1, &mainForm->screen2}) {
         EXPECT_EQ(screen->bounds().width, 200);
         EXPECT_EQ(screen->bounds().height, 24);
@@ -280,30 +281,30 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
 
 TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
     TbookForm& book = *bookForm;
-    std::vector<Control*> hidden{&book.Label2,    &book.Label5,      &book.Chezhu,
-                                 &book.VehiModel, &book.Lab_regdate, &book.RegistDate,
-                                 &book.modelinfo, &book.GroupBox1,   &book.GroupBox3,
-                                 &book.btnStart,  &book.ComboBox3};
+    std::vector<Control*> hidden{&book.ownerLabel, &book.modelLabel,        &book.Chezhu,
+                                 &book.VehiModel,  &book.Lab_regdate,       &book.RegistDate,
+                                 &book.modelinfo,  &book.itemsGroup,        &book.printGroup,
+                                 &book.btnStart,   &book.maintenanceKindBox};
     for (Control* c : hidden) {
         c->show();
     }
-    book.RadioButton8.setChecked(true);
+    book.reinspectionRadio.setChecked(true);
     mainForm->controller.ctrlRxData.assign(100, 'x');
     mainForm->controller.ctrlParsePos = 60;
     // A two-byte character first; four bytes, which look nothing up.
     registrySettings.leadstring = "\xBE\xA9"
                                   "A1";
 
-    mainForm->Button1.click();
+    mainForm->startButton.click();
 
     EXPECT_TRUE(book.visible());
     EXPECT_FALSE(book.firstcheck.checked());
-    EXPECT_FALSE(book.RadioButton8.checked());
+    EXPECT_FALSE(book.reinspectionRadio.checked());
     for (Control* c : hidden) {
         EXPECT_FALSE(c->visible()) << c->name();
     }
-    EXPECT_EQ(book.Edit1.text(), registrySettings.leadstring);
-    EXPECT_EQ(book.Edit1.selStart(), 3) << "after the third byte";
+    EXPECT_EQ(book.plateEdit.text(), registrySettings.leadstring);
+    EXPECT_EQ(book.plateEdit.selStart(), 3) << "after the third byte";
     EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
     EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
     EXPECT_GE(mainForm->controller.ctrlRxData.capacity(), ctrlRxReserve);
@@ -318,8 +319,8 @@ TEST_F(LineForms, TestButtonPutsTheCaretAfterAtMostTheThirdByte) {
     for (const auto& c : cases) {
         registrySettings.leadstring = c.lead;
         mainForm->Button1Click();
-        EXPECT_EQ(bookForm->Edit1.text(), c.lead);
-        EXPECT_EQ(bookForm->Edit1.selStart(), c.caret) << '"' << c.lead << '"';
+        EXPECT_EQ(bookForm->plateEdit.text(), c.lead);
+        EXPECT_EQ(bookForm->plateEdit.selStart(), c.caret) << '"' << c.lead << '"';
     }
 }
 
@@ -330,14 +331,17 @@ TEST_F(LineForms, SuspensionItemIsOfferedOnlyWithoutADedicatedWeigher) {
     } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {-1, false}};
     for (const auto& c : cases) {
         registrySettings.dedicWeigher = c.dedicWeigher;
-        bookForm->CheckBox20.setVisible(!c.offered);
+        bookForm->suspensionBox.setVisible(!c.offered);
         mainForm->Button1Click();
-        EXPECT_EQ(bookForm->CheckBox20.visible(), c.offered) << "dedicWeigher " << c.dedicWeigher;
+        EXPECT_EQ(bookForm->suspensionBox.visible(), c.offered)
+            << "dedicWeigher " << c.dedicWeigher;
     }
 }
 
 std::vector<Control*> rightWeigherControls(Tcalform& cal) {
-    return {&cal.Label6, &cal.Label7, &cal.Edit7, &cal.Edit8, &cal.Edit15, &cal.Button7};
+    return {&cal.weigherLeftLabel,         &cal.weigherRightLabel,
+            &cal.weigherRightRawEdit,      &cal.weigherRightReferenceEdit,
+            &cal.weigherRightMeasuredEdit, &cal.weigherRightPointButton};
 }
 
 TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
@@ -354,12 +358,12 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
     for (const auto& c : cases) {
         for (bool before : {false, true}) {
             registrySettings.dedicWeigher = c.dedicWeigher;
-            calform->GroupBox2.setCaption("before");
+            calform->weigherGroup.setCaption("before");
             for (Control* control : rightWeigherControls(*calform)) {
                 control->setVisible(before);
             }
             mainForm->Button2Click();
-            EXPECT_EQ(calform->GroupBox2.caption(), c.caption) << c.dedicWeigher;
+            EXPECT_EQ(calform->weigherGroup.caption(), c.caption) << c.dedicWeigher;
             const bool expected = c.controls == unchanged ? before : c.controls == shown;
             for (Control* control : rightWeigherControls(*calform)) {
                 EXPECT_EQ(control->visible(), expected)
@@ -375,7 +379,7 @@ TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
     mainForm->controller.ctrlRxData.assign(10, 'x');
     mainForm->controller.ctrlParsePos = 4;
 
-    mainForm->Button2.click();
+    mainForm->calibrateButton.click();
 
     EXPECT_TRUE(calform->visible());
     EXPECT_EQ(stepPos, weigherViewPos) << "only the calibration window's buttons move it";
@@ -399,11 +403,11 @@ TEST_F(LineForms, CalibrateButtonShowsTheSavedPolarityAndWritesNothing) {
             services.memoryRegistry.writeString("Dorvex", "Polarity", c.saved);
         }
         registrySettings.Polarity = c.ticked ? 1 : -1;
-        calform->CheckBox1.setCheckedQuietly(!c.ticked);
+        calform->polarityBox.setCheckedQuietly(!c.ticked);
 
-        mainForm->Button2.click();
+        mainForm->calibrateButton.click();
 
-        EXPECT_EQ(calform->CheckBox1.checked(), c.ticked) << name;
+        EXPECT_EQ(calform->polarityBox.checked(), c.ticked) << name;
         const Registry::Value after = services.memoryRegistry.read("Dorvex", "Polarity");
         if (c.saved == nullptr) {
             EXPECT_EQ(after.kind, Registry::Kind::Missing);
@@ -414,15 +418,15 @@ TEST_F(LineForms, CalibrateButtonShowsTheSavedPolarityAndWritesNothing) {
 }
 
 TEST_F(LineForms, APolarityUntickedAndSavedStaysUntickedWhenCalibrationOpensAgain) {
-    mainForm->Button2.click();
-    ASSERT_TRUE(calform->CheckBox1.checked());
-    calform->CheckBox1.click();
+    mainForm->calibrateButton.click();
+    ASSERT_TRUE(calform->polarityBox.checked());
+    calform->polarityBox.click();
     EXPECT_EQ(readRegistryValue("Polarity"), "0");
-    calform->Button9.click();
+    calform->finishButton.click();
 
-    mainForm->Button2.click();
+    mainForm->calibrateButton.click();
 
-    EXPECT_FALSE(calform->CheckBox1.checked());
+    EXPECT_FALSE(calform->polarityBox.checked());
     EXPECT_EQ(readRegistryValue("Polarity"), "0");
     EXPECT_EQ(registrySettings.Polarity, -1) << "in effect from the next start";
 }
@@ -438,9 +442,9 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
         bool operator==(const Snapshot&) const = default;
     };
     auto take = [] {
-        Snapshot s{calform->GroupBox2.caption(),
+        Snapshot s{calform->weigherGroup.caption(),
                    {},
-                   calform->CheckBox1.checked(),
+                   calform->polarityBox.checked(),
                    calform->visible(),
                    guideLine1,
                    guideLine2,
@@ -451,7 +455,7 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
         return s;
     };
     int polarityClicks = 0;
-    calform->CheckBox1.onClick = [&] { ++polarityClicks; };
+    calform->polarityBox.onClick = [&] { ++polarityClicks; };
     for (std::int32_t kind : {0, 1, 2}) {
         registrySettings.dedicWeigher = kind;
         mainForm->Button2Click();
@@ -461,13 +465,13 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
         EXPECT_EQ(take(), once) << "dedicWeigher " << kind;
         EXPECT_EQ(polarityClicks, clicksOnce);
     }
-    calform->CheckBox1.onClick = nullptr;
+    calform->polarityBox.onClick = nullptr;
 }
 
 TEST_F(LineForms, ExitButtonEndsTheProgram) {
     app->run();
     EXPECT_TRUE(mainForm->visible());
-    mainForm->Button3.click();
+    mainForm->exitButton.click();
     EXPECT_FALSE(mainForm->visible());
     EXPECT_TRUE(app->terminated());
     EXPECT_TRUE(services.quitRequested());
@@ -490,9 +494,9 @@ TEST_F(LineForms, SettingsAndItemsAreReadFromTheRegistrysFolder) {
     services.memoryRegistry.writeString("Dorvex", "dir4inifile", folder.path().string());
     start();
     mainForm->FormActivate();
-    EXPECT_EQ(mainForm->Button1.caption(), "Test");
-    EXPECT_EQ(mainForm->Label1.caption(), "Line 2");
-    EXPECT_EQ(mainForm->Label1.font().charset, charsets::gb2312);
+    EXPECT_EQ(mainForm->startButton.caption(), "Test");
+    EXPECT_EQ(mainForm->titleLabel.caption(), "Line 2");
+    EXPECT_EQ(mainForm->titleLabel.font().charset, charsets::gb2312);
     EXPECT_EQ(guideLine1, "  Welcome  ");
     EXPECT_EQ(axleName[1], "first");
     EXPECT_EQ(inspectionItems[0], "SideSlipValue");

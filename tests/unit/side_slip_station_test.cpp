@@ -34,8 +34,8 @@ TEST_P(SideSlipStation, EntryShowsTheWindowAndStartsThePlate) {
     EXPECT_EQ(stepPhase, 1u);
     EXPECT_EQ(line->commands(1), "c");
     EXPECT_TRUE(SideSlip->visible());
-    EXPECT_EQ(SideSlip->Label1.caption(), "Drive on");
-    EXPECT_EQ(SideSlip->Label2.caption(), "0.0 m/km");
+    EXPECT_EQ(SideSlip->promptLabel.caption(), "Drive on");
+    EXPECT_EQ(SideSlip->valueLabel.caption(), "0.0 m/km");
     EXPECT_EQ(guideLine1, "AB123");
     EXPECT_EQ(guideLine2, "Drive on");
 }
@@ -56,7 +56,7 @@ TEST_P(SideSlipStation, KeepsTheFirstReadingOfLargestMagnitude) {
         registrySettings.Polarity = s.polarity;
         line->arrive(sLine(s.slip, 0));
         EXPECT_EQ(sideSlipMax, s.max) << s.slip;
-        EXPECT_EQ(SideSlip->Label2.caption(), s.shown) << s.slip;
+        EXPECT_EQ(SideSlip->valueLabel.caption(), s.shown) << s.slip;
     }
     EXPECT_FALSE(sideSlipDone);
     EXPECT_EQ(stepPhase, 1u);
@@ -75,7 +75,7 @@ TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
     EXPECT_EQ(stepPhase, 2u);
     EXPECT_EQ(phaseStartTick, 40u);
     EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), rest) << "left unparsed";
-    EXPECT_EQ(SideSlip->Label1.caption(), "SideSlip -3.0m/km");
+    EXPECT_EQ(SideSlip->promptLabel.caption(), "SideSlip -3.0m/km");
     EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
     EXPECT_EQ(line->commands(1), "I");
     EXPECT_EQ(statements(),

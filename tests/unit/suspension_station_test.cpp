@@ -64,34 +64,34 @@ TEST_P(SuspensionStation, EntriesShowTheWheelUnderTest) {
     EXPECT_EQ(weighing.weighSampleLeft, 300);
     EXPECT_EQ(weighing.weighSampleRight, 250);
     EXPECT_TRUE(sustest->visible());
-    EXPECT_EQ(sustest->Label1.caption(), "Shaking");
-    EXPECT_EQ(sustest->Label6.caption(), "100%");
-    EXPECT_TRUE(sustest->Label6.visible());
-    EXPECT_FALSE(sustest->Label7.visible());
-    EXPECT_TRUE(sustest->Chart1.visible());
-    EXPECT_TRUE(sustest->Chart2.visible());
-    EXPECT_FALSE(sustest->Chart1.leftAxis().automatic);
-    EXPECT_DOUBLE_EQ(sustest->Chart1.leftAxis().maximum, 300 * 19.6 * 0.001);
+    EXPECT_EQ(sustest->promptLabel.caption(), "Shaking");
+    EXPECT_EQ(sustest->leftRatioLabel.caption(), "100%");
+    EXPECT_TRUE(sustest->leftRatioLabel.visible());
+    EXPECT_FALSE(sustest->rightRatioLabel.visible());
+    EXPECT_TRUE(sustest->leftChart.visible());
+    EXPECT_TRUE(sustest->rightChart.visible());
+    EXPECT_FALSE(sustest->leftChart.leftAxis().automatic);
+    EXPECT_DOUBLE_EQ(sustest->leftChart.leftAxis().maximum, 300 * 19.6 * 0.001);
     EXPECT_EQ(guideLine1, "AB123");
     EXPECT_EQ(guideLine2, "Shaking");
 
-    sustest->Label6.setCaption("60.0%");
+    sustest->leftRatioLabel.setCaption("60.0%");
     line->arrive("usp\n");
     EXPECT_EQ(stepPos, 8);
     EXPECT_EQ(line->commands(1), "b");
     EXPECT_EQ(services.virtualMilliseconds() - slept, 100u) << "no pause before a right wheel";
     EXPECT_EQ(suspMin, 250);
-    EXPECT_EQ(sustest->Label6.caption(), "60.0%") << "the left wheel's ratio stays";
-    EXPECT_EQ(sustest->Label7.caption(), "100%");
-    EXPECT_TRUE(sustest->Label7.visible());
-    EXPECT_DOUBLE_EQ(sustest->Chart2.leftAxis().maximum, 250 * 19.6 * 0.001);
+    EXPECT_EQ(sustest->leftRatioLabel.caption(), "60.0%") << "the left wheel's ratio stays";
+    EXPECT_EQ(sustest->rightRatioLabel.caption(), "100%");
+    EXPECT_TRUE(sustest->rightRatioLabel.visible());
+    EXPECT_DOUBLE_EQ(sustest->rightChart.leftAxis().maximum, 250 * 19.6 * 0.001);
 }
 
 TEST_P(SuspensionStation, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
     start();
     const struct {
         int kg;
-        const char* label; // Label6 afterwards
+        const char* label; // leftRatioLabel afterwards
     } steps[] = {
         {250, "83.3%"}, {4, "83.3%"}, // below 5 kg: drawn and stored, never the minimum
         {-2, "83.3%"},                // below the zero: negative
@@ -102,13 +102,13 @@ TEST_P(SuspensionStation, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
     line->arrive("X01800150\n");
     for (const auto& s : steps) {
         line->arrive(samples({s.kg}));
-        EXPECT_EQ(sustest->Label6.caption(), s.label) << s.kg;
+        EXPECT_EQ(sustest->leftRatioLabel.caption(), s.label) << s.kg;
     }
-    const std::vector<platform::ChartPoint>& points = sustest->Series1.points();
+    const std::vector<platform::ChartPoint>& points = sustest->leftCurve.points();
     ASSERT_EQ(points.size(), 5u);
     EXPECT_DOUBLE_EQ(points[2].y, -2 * 9.8 * 0.001);
     EXPECT_FLOAT_EQ(static_cast<float>(points[4].x), 4 * 0.001944444f);
-    EXPECT_TRUE(sustest->Series2.points().empty());
+    EXPECT_TRUE(sustest->rightCurve.points().empty());
     EXPECT_EQ(suspSampleCount, 5);
 
     line->arrive("usp\n");
@@ -180,7 +180,7 @@ TEST_P(SuspensionStation, TheLastWheelStoresBothImbalancesAlsoInTheHistory) {
 TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
     start();
     line->arrive(samples(std::vector<int>(5903, 150)));
-    EXPECT_EQ(sustest->Series1.points().size(), 5901u);
+    EXPECT_EQ(sustest->leftCurve.points().size(), 5901u);
     EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), samples({150}))
         << "the line that finds the run too long is taken but not handled";
     EXPECT_EQ(stepPos, 8);

@@ -61,10 +61,10 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         sustest->hide();
         bform->hide();
         bform->OnWeGo.show();
-        bform->Label2.setCaption("old");
-        bform->CGauge1.setProgress(40);
-        sustest->Chart1.show();
-        sustest->Series1.addXY(1, 1);
+        bform->leftForceLabel.setCaption("old");
+        bform->leftForceGauge.setProgress(40);
+        sustest->leftChart.show();
+        sustest->leftCurve.addXY(1, 1);
         guideLine2 = "lower line";
         line->book({firstAxle});
         stepPos = firstAxle - 1;
@@ -77,16 +77,16 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         EXPECT_EQ(sustest->visible(), c.plates) << c.dedicWeigher;
         EXPECT_EQ(bform->visible(), !c.plates) << c.dedicWeigher;
         if (c.plates) {
-            EXPECT_TRUE(sustest->Series1.points().empty());
-            EXPECT_FALSE(sustest->Chart1.visible());
-            EXPECT_FALSE(sustest->Label6.visible());
-            EXPECT_EQ(sustest->Label3.caption(), "0");
+            EXPECT_TRUE(sustest->leftCurve.points().empty());
+            EXPECT_FALSE(sustest->leftChart.visible());
+            EXPECT_FALSE(sustest->leftRatioLabel.visible());
+            EXPECT_EQ(sustest->leftLoadLabel.caption(), "0");
         } else {
-            EXPECT_EQ(bform->Label1.caption(), "lower line");
+            EXPECT_EQ(bform->promptLabel.caption(), "lower line");
             EXPECT_FALSE(bform->OnWeGo.visible());
-            EXPECT_EQ(bform->Label2.caption(), "");
-            EXPECT_EQ(bform->Label6.caption(), "0");
-            EXPECT_EQ(bform->CGauge1.progress(), 0);
+            EXPECT_EQ(bform->leftForceLabel.caption(), "");
+            EXPECT_EQ(bform->loadLabel.caption(), "0");
+            EXPECT_EQ(bform->leftForceGauge.progress(), 0);
         }
 
         line->tick(static_cast<int>(2 * registrySettings.heartbeat) - 1);
@@ -95,7 +95,7 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         EXPECT_EQ(stepPhase, 2u);
         EXPECT_EQ(line->commands(1), "W");
         EXPECT_EQ(guideLine1, "Stand still");
-        EXPECT_EQ((c.plates ? sustest->Label1 : bform->Label1).caption(), "Stand still");
+        EXPECT_EQ((c.plates ? sustest->promptLabel : bform->promptLabel).caption(), "Stand still");
     }
 }
 
@@ -137,7 +137,7 @@ TEST_P(WeighingStation, ADedicatedWeigherIgnoresTheRightChannel) {
         line->tick();
         line->arrive(xLine(900, right));
         EXPECT_EQ(weighing.weighTotal, 900) << right;
-        EXPECT_EQ(bform->Label6.caption(), "900");
+        EXPECT_EQ(bform->loadLabel.caption(), "900");
     }
     EXPECT_EQ(phaseStartTick, since);
 }
@@ -206,8 +206,8 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
         if (c.dedicWeigher == 0) {
             EXPECT_EQ(row.at("WWeightL1"), "700");
             EXPECT_EQ(row.at("WWeightR1"), "650");
-            EXPECT_EQ(sustest->Label3.caption(), "700");
-            EXPECT_EQ(sustest->Label4.caption(), "650");
+            EXPECT_EQ(sustest->leftLoadLabel.caption(), "700");
+            EXPECT_EQ(sustest->rightLoadLabel.caption(), "650");
         } else {
             EXPECT_EQ(row.at("WWeightL1"), std::nullopt);
         }
