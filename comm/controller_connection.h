@@ -69,7 +69,7 @@ public:
     std::size_t ctrlParsePos = 0;
     // Set while the events handle lines, against re-entry.
     bool ctrlBusy = false;
-    // Set only while the controller's port is open.
+    // Set when the controller's port opened at the start; kept while that port is lost.
     std::unique_ptr<TBackgroundCommThread> reader;
 
 private:

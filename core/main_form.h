@@ -44,8 +44,8 @@ public:
 
     // The line controller (device 8): its reader and receive data.
     ControllerConnection controller;
-    // The reader of the LED screen (device 12), set only while its port is open; it is the
-    // screen's write path.
+    // The reader of the LED screen (device 12), set when its port opened at the start; it is
+    // the screen's write path, and keeps its port while it is lost.
     std::unique_ptr<TBackgroundCommThread> ledReader;
     // The two readers' lost ports, until they are back.
     LostPorts lostPorts{controller, ledReader};
