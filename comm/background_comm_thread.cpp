@@ -22,6 +22,12 @@ void appendBounded(std::vector<std::uint8_t>& pending, const std::vector<std::ui
     }
 }
 
+// Nothing more is handed over once the program or the reader is ending.
+bool ending(const std::atomic<bool>& terminateRequested) {
+    const platform::Application* app = platform::application();
+    return (app != nullptr && app->terminated()) || terminateRequested;
+}
+
 std::string applicationTitle() {
     const platform::Application* app = platform::application();
     return app != nullptr ? app->title() : std::string();
@@ -73,11 +79,29 @@ bool TBackgroundCommThread::openAndStart() {
 }
 
 void TBackgroundCommThread::sendText(const std::string& text) {
-    port_.writeText(text.c_str());
+    try {
+        port_.writeText(text.c_str());
+    } catch (const ECommError& error) {
+        writeFailed(error);
+    }
 }
 
 int TBackgroundCommThread::sendBytes(const void* bytes, std::uint32_t count) {
-    return port_.writeBytes(bytes, count);
+    try {
+        return port_.writeBytes(bytes, count);
+    } catch (const ECommError& error) {
+        writeFailed(error);
+        return 0;
+    }
+}
+
+// A station's step or the frame timer that writes must not raise a box for every write to a
+// device that is gone; the thread reports the loss once.
+void TBackgroundCommThread::writeFailed(const ECommError& error) {
+    const std::lock_guard lock(writeErrorMutex_);
+    if (!writeError_) {
+        writeError_ = error;
+    }
 }
 
 void TBackgroundCommThread::resume() {
@@ -100,19 +124,16 @@ void TBackgroundCommThread::waitFor() {
     thread_.join();
 }
 
-// A read or status error ends the body, and the main window hears nothing more from this
-// port; the error stays in fatalException().
+// A hand-over error ends the body and stays in fatalException(); the port's errors do not.
 void TBackgroundCommThread::execute() {
     try {
         while (!terminateRequested_) {
-            const std::uint32_t waiting = port_.bytesWaiting();
-            if (waiting > 0) {
-                std::vector<std::uint8_t> buffer(waiting);
-                const std::uint32_t read = port_.readBytes(buffer.data(), waiting);
-                if (read > 0) {
-                    rxChunk_.assign(buffer.begin(), buffer.begin() + read);
-                    platform::services().synchronize([this] { handOver(); });
+            if (!readWaiting()) {
+                tellMainWindow(deviceLost);
+                if (!reopenWhenBack()) {
+                    break;
                 }
+                tellMainWindow(deviceBack);
             }
             std::this_thread::sleep_for(pollInterval);
         }
@@ -122,14 +143,82 @@ void TBackgroundCommThread::execute() {
     finished_ = true;
 }
 
+bool TBackgroundCommThread::readWaiting() {
+    std::vector<std::uint8_t> buffer;
+    try {
+        {
+            const std::lock_guard lock(writeErrorMutex_);
+            if (writeError_) {
+                lossError_ = *writeError_;
+                writeError_.reset();
+                return false;
+            }
+        }
+        const std::uint32_t waiting = port_.bytesWaiting();
+        if (waiting == 0) {
+            return true;
+        }
+        buffer.resize(waiting);
+        buffer.resize(port_.readBytes(buffer.data(), waiting));
+    } catch (const ECommError& error) {
+        lossError_ = error;
+        return false;
+    }
+    if (!buffer.empty()) {
+        rxChunk_ = std::move(buffer);
+        platform::services().synchronize([this] { handOver(); });
+    }
+    return true;
+}
+
+// Called once the main window has taken the loss, so that no write of its meets the port
+// closing or opening.
+bool TBackgroundCommThread::reopenWhenBack() {
+    closeLostPort();
+    auto next = std::chrono::steady_clock::now() + reopenInterval;
+    while (!terminateRequested_) {
+        if (std::chrono::steady_clock::now() >= next) {
+            try {
+                port_.openPort();
+                port_.purgeReceive();
+                const std::lock_guard lock(writeErrorMutex_);
+                writeError_.reset();
+                return true;
+            } catch (const ECommError&) {
+                // Not back yet: the next try is due in reopenInterval.
+                closeLostPort();
+            }
+            next += reopenInterval;
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+    return false;
+}
+
+void TBackgroundCommThread::closeLostPort() {
+    try {
+        port_.closePort();
+    } catch (const ECommError&) {
+        // The device is gone: its close error would only repeat the loss that is reported,
+        // and the port counts as closed either way.
+    }
+}
+
 // On the user-interface thread, while the reader waits; so rxChunk_ is not being written.
 void TBackgroundCommThread::handOver() {
-    const platform::Application* app = platform::application();
-    if ((app != nullptr && app->terminated()) || terminateRequested_) {
+    if (ending(terminateRequested_)) {
         return;
     }
     appendBounded(rxPending, rxChunk_);
     platform::services().sendMessage(mainWindow_, deviceArrival, 0, portNumber_);
+}
+
+void TBackgroundCommThread::tellMainWindow(unsigned message) {
+    platform::services().synchronize([this, message] {
+        if (!ending(terminateRequested_)) {
+            platform::services().sendMessage(mainWindow_, message, 0, portNumber_);
+        }
+    });
 }
 
 } // namespace inspline

@@ -4,9 +4,12 @@
 #include "platform/services.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +23,13 @@ namespace inspline {
 // The window message that tells the main window which port has data: lParam is the port
 // number, wParam 0.
 inline constexpr unsigned deviceArrival = platform::userMessageBase + 4;
+// The window messages that tell the main window a reader has lost its port, and has it open
+// again; lParam is the port number, wParam 0.
+inline constexpr unsigned deviceLost = platform::userMessageBase + 5;
+inline constexpr unsigned deviceBack = platform::userMessageBase + 6;
+
+// How often a reader tries to open its lost port again.
+inline constexpr std::chrono::milliseconds reopenInterval{2000};
 
 // What rxPending keeps at most. Nothing takes a reader's bytes while no test runs, and the LED
 // screen's never, so without a bound it grows for as long as the program runs. The newest
@@ -31,6 +41,10 @@ inline constexpr std::size_t rxPendingLimit = 256 * 1024;
 // chunk it reads to the user-interface thread, which appends it to rxPending and tells the
 // main window with deviceArrival. It is also the write path to its port, used from the
 // user-interface thread. Created suspended; the thread starts when the port has opened.
+// A port error of a read or a write is the port's loss: the thread tells the main window
+// (deviceLost), then opens the port again with the same name and settings every
+// reopenInterval until it opens, tells the main window (deviceBack) and reads on. The main
+// window keeps from writing while the port is lost.
 class TBackgroundCommThread {
 public:
     explicit TBackgroundCommThread(platform::Form& mainWindow);
@@ -47,7 +61,8 @@ public:
     // stays suspended.
     bool openAndStart();
 
-    // The bytes of text up to its first NUL, or count bytes; port errors reach the caller.
+    // The bytes of text up to its first NUL, or count bytes. A port error is not raised: the
+    // thread reports the loss; sendBytes then returns 0.
     void sendText(const std::string& text);
     int sendBytes(const void* bytes, std::uint32_t count);
 
@@ -58,9 +73,11 @@ public:
     bool terminated() const { return terminateRequested_; }
     // On the user-interface thread: waits for the thread to end, serving its hand-over calls.
     void waitFor();
-    // What ended the thread's body early (a port error, or an error of the hand-over), if
-    // anything did; read it once the thread has ended.
+    // What ended the thread's body early (an error of the hand-over), if anything did; read it
+    // once the thread has ended.
     std::exception_ptr fatalException() const { return fatalException_; }
+    // The port error that lost the port last; read it while deviceLost is handled.
+    const ECommError& lossError() const { return lossError_; }
 
     std::int32_t portNumber() const { return portNumber_; }
     TCommPort& port() { return port_; }
@@ -70,7 +87,15 @@ public:
 
 private:
     void execute();
+    // One look at the port, handing over what has arrived; false when the port is lost.
+    bool readWaiting();
+    // False when the thread was asked to end first.
+    bool reopenWhenBack();
+    void closeLostPort();
     void handOver();
+    // On the user-interface thread, unless the program or this thread is ending.
+    void tellMainWindow(unsigned message);
+    void writeFailed(const ECommError& error);
 
     std::vector<std::uint8_t> rxChunk_;
     TCommPort port_;
@@ -80,6 +105,10 @@ private:
     std::atomic<bool> terminateRequested_ = false;
     std::atomic<bool> finished_ = false;
     std::exception_ptr fatalException_;
+    ECommError lossError_{};
+    // A write's error, kept for the thread, which reports the loss.
+    std::mutex writeErrorMutex_;
+    std::optional<ECommError> writeError_;
     std::thread thread_;
 };
 

@@ -47,6 +47,19 @@ bool ControllerConnection::isOpen() const {
     return reader != nullptr && deviceOpen(controllerDevice);
 }
 
+void ControllerConnection::portLost() {
+    away_ = true;
+}
+
+void ControllerConnection::portBack() {
+    away_ = false;
+    if (reader != nullptr) {
+        reader->rxPending.clear();
+    }
+    empty();
+    events_.onControllerBack();
+}
+
 void ControllerConnection::send(const std::string& text) {
     if (!isOpen()) {
         return;
@@ -92,6 +105,10 @@ void sendToController(const std::string& text) {
     if (current != nullptr) {
         current->send(text);
     }
+}
+
+bool controllerAway() {
+    return current != nullptr && current->away();
 }
 
 void forEachControllerLine(const std::function<bool(const ControllerLine&)>& handle) {

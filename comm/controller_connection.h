@@ -16,10 +16,11 @@ namespace inspline {
 inline constexpr std::size_t ctrlRxReserve = 0xBD000; // 774144 bytes
 
 // What the connection calls up: the line logic that handles the complete lines that have
-// arrived. Its owner gives it one.
+// arrived, and that starts again what the board's lost port broke off. Its owner gives it one.
 class ControllerEvents {
 public:
     virtual void onControllerData() = 0;
+    virtual void onControllerBack() = 0;
 
 protected:
     ~ControllerEvents() = default;
@@ -42,6 +43,12 @@ public:
     void endReader();
     // A reader whose port is open: the test before every write and every hand-over.
     bool isOpen() const;
+    // The reader lost its port: the connection is away until its port is back.
+    void portLost();
+    // The reader has its port open again: what was received before is dropped and the events
+    // start again what the loss broke off.
+    void portBack();
+    bool away() const { return away_; }
 
     // Writes the command; nothing while the port is closed. A write error reaches the caller.
     void send(const std::string& text);
@@ -62,11 +69,12 @@ public:
     std::size_t ctrlParsePos = 0;
     // Set while the events handle lines, against re-entry.
     bool ctrlBusy = false;
-    // Set only while the controller's port is open.
+    // Set when the controller's port opened at the start; kept while that port is lost.
     std::unique_ptr<TBackgroundCommThread> reader;
 
 private:
     ControllerEvents& events_;
+    bool away_ = false;
 };
 
 // The line's connection while its owner lives: the stations reach the board through it.
@@ -75,6 +83,9 @@ ControllerConnection& lineController();
 // Writes the command to the line controller; nothing while there is no connection or its port
 // is closed. A write error reaches the caller.
 void sendToController(const std::string& text);
+// True while the line's connection has lost its port: no station may time out into a
+// result without the board's readings.
+bool controllerAway();
 // The station loop of the line's connection.
 void forEachControllerLine(const std::function<bool(const ControllerLine&)>& handle);
 

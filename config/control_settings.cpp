@@ -63,6 +63,10 @@ const Field fields[] = {
     {"database", "resultswritten", &Settings::resultsWrittenNotice},
     {"database", "resultrefused", &Settings::resultRefusedNotice},
     {"database", "resultindoubt", &Settings::resultInDoubtNotice},
+    {"ports", "controller", &Settings::controllerName},
+    {"ports", "ledscreen", &Settings::ledScreenName},
+    {"ports", "lost", &Settings::portLostNotice},
+    {"ports", "back", &Settings::portBackNotice},
 };
 
 struct FieldReader {

@@ -59,6 +59,12 @@ struct ControlSettings {
     std::string resultRefusedNotice = "The results database refused a kept result:";
     std::string resultInDoubtNotice = "A kept result may have been written before the "
                                       "connection broke; it was not written again:";
+    // ports: what the operator is told when a device's port is lost and when it is back;
+    // {device} stands for the device's name, {port} for the port's name.
+    std::string controllerName = "line controller";
+    std::string ledScreenName = "LED screen";
+    std::string portLostNotice = "The {device} on {port} was lost; reconnecting...";
+    std::string portBackNotice = "The {device} on {port} is back.";
 };
 // The settings the program runs with.
 extern ControlSettings controlSettings;

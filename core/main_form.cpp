@@ -69,9 +69,7 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(lineControlle
 // window and its receive data are whole.
 TMainForm::~TMainForm() {
     controller.endReader();
-    if (deviceOpen(ledScreenDevice)) {
-        ledReader.reset();
-    }
+    ledReader.reset();
     keptResults.reset();
     closeResultsDatabase();
     setLineWindow(nullptr);
@@ -136,10 +134,15 @@ void TMainForm::design() {
         if (keptResults) {
             keptResults->tick();
         }
+        lostPorts.tick();
     };
     onUserMessage = [this](unsigned message, std::uintptr_t, std::intptr_t lParam) {
         if (message == deviceArrival) {
             onDeviceArrival(lParam);
+        } else if (message == deviceLost) {
+            lostPorts.lost(lParam);
+        } else if (message == deviceBack) {
+            lostPorts.back(lParam);
         }
     };
 }

@@ -3,6 +3,7 @@
 #include "comm/background_comm_thread.h"
 #include "comm/controller_connection.h"
 #include "core/kept_results.h"
+#include "core/lost_ports.h"
 #include "line/line_window.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
@@ -22,7 +23,7 @@ namespace inspline {
 class TMainForm : public platform::Form, public LineWindow {
 public:
     TMainForm();
-    // Ends the readers of open ports, the line controller's first.
+    // Ends the readers, the line controller's first.
     ~TMainForm() override;
 
     platform::Label titleLabel{this, "Label1"};
@@ -35,16 +36,19 @@ public:
     platform::Button exitButton{this, "Button3"};
     platform::Timer sequencerTimer{*this, "Timer1"};
     platform::Timer ledFrameTimer{*this, "Timer2"};
-    // Writes the results kept while the database was away, and tells the operator.
+    // Writes the results kept while the database was away, and tells the operator; shows the
+    // notices of lost ports.
     platform::Timer resultsTimer{*this, "resultsTimer"};
     // Hidden status line: what the booking is copying into the test's history row.
     platform::Label bookingStatusLabel{this, "Label5"};
 
     // The line controller (device 8): its reader and receive data.
     ControllerConnection controller;
-    // The reader of the LED screen (device 12), set only while its port is open; it is the
-    // screen's write path.
+    // The reader of the LED screen (device 12), set when its port opened at the start; it is
+    // the screen's write path, and keeps its port while it is lost.
     std::unique_ptr<TBackgroundCommThread> ledReader;
+    // The two readers' lost ports, until they are back.
+    LostPorts lostPorts{controller, ledReader};
     // The stations' results, through a journal in the settings folder; none when that journal
     // could not be read, which was reported, and the results then go straight to the database.
     std::unique_ptr<inspline::KeptResults> keptResults;

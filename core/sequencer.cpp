@@ -1,5 +1,6 @@
 #include "core/sequencer.h"
 
+#include "comm/controller_connection.h"
 #include "line/session_state.h"
 #include "stations/station_table.h"
 
@@ -7,6 +8,9 @@ namespace inspline {
 
 void sequencerTick() {
     ++tickCount;
+    if (controllerAway()) {
+        return;
+    }
     if (const auto tick = stationAt(stepPos).tick) {
         tick();
     }

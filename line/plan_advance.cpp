@@ -28,6 +28,10 @@ void advanceStep() {
         lineWindow().bringMainWindowBack();
         return;
     }
+    reenterStep();
+}
+
+void reenterStep() {
     if (stations == nullptr) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "stations/controller_events.h"
 
+#include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "stations/station_table.h"
 
@@ -15,6 +16,15 @@ public:
         if (const auto lines = stationAt(stepPos).lines) {
             lines();
         }
+    }
+    // Within a test the board may still stream what the broken measurement asked for; the
+    // station's entry then measures again from its start.
+    void onControllerBack() override {
+        if (stepPos < startPos || stepPos > endPos) {
+            return;
+        }
+        sendToController("I");
+        reenterStep();
     }
 };
 

@@ -128,15 +128,18 @@ void TCommPort::openPort() {
     open_ = true;
 }
 
+// The handle counts as released even when closing reports an error, as that of a device that
+// is gone does, so that the port can be opened again.
 void TCommPort::closePort() {
     if (!open_) {
         return;
     }
-    if (!CloseHandle(handleOf(handle_))) {
-        fail(CommErrorKind::close, "CloseHandle");
-    }
+    const HANDLE handle = handleOf(handle_);
     open_ = false;
     handle_ = -1;
+    if (!CloseHandle(handle)) {
+        fail(CommErrorKind::close, "CloseHandle");
+    }
 }
 
 int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {

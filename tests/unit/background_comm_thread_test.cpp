@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace inspline {
@@ -119,18 +121,61 @@ TEST_F(ReaderOnTerminal, PendingBytesKeepTheNewestAtTheBound) {
     EXPECT_EQ(std::string(reader->rxPending.end() - 3, reader->rxPending.end()), "xyz");
 }
 
-TEST_F(ReaderOnTerminal, AHangUpEndsTheReaderWithoutTellingTheWindow) {
+// The device unplugged and plugged in again: the window hears of the loss once, while writes
+// raise nothing, and of the port's return at the first try after reopenInterval; then bytes
+// pass both ways as before.
+TEST_F(ReaderOnTerminal, AHangUpIsToldOnceAndThePortIsReopenedWhenItIsBack) {
     openOnCom7();
-    line.hangUp();
-    reader->waitFor();
-    ASSERT_NE(reader->fatalException(), nullptr);
-    try {
-        std::rethrow_exception(reader->fatalException());
-    } catch (const ECommError& error) {
-        EXPECT_EQ(error.kind, CommErrorKind::status);
-        EXPECT_EQ(error.systemError, static_cast<std::uint32_t>(EIO));
+    line.unplug();
+    EXPECT_NO_THROW(reader->sendText("I"));
+    const std::uint8_t frame[] = {0x7F, 0x7F};
+    EXPECT_EQ(reader->sendBytes(frame, sizeof frame), 0);
+    ASSERT_TRUE(serveArrivals(1));
+    const auto lostAt = std::chrono::steady_clock::now();
+    EXPECT_EQ(arrivals[0].message, deviceLost);
+    EXPECT_EQ(arrivals[0].lParam, 7);
+    EXPECT_EQ(arrivals[0].wParam, 0u);
+    const CommErrorKind kind = reader->lossError().kind;
+    EXPECT_TRUE(kind == CommErrorKind::status || kind == CommErrorKind::write)
+        << static_cast<int>(kind);
+    EXPECT_EQ(reader->lossError().systemError, static_cast<std::uint32_t>(EIO));
+    EXPECT_FALSE(reader->port().isOpen()) << "closed while the device is away";
+
+    line.plugBackIn();
+    ASSERT_TRUE(serveArrivals(2));
+    const auto backAfter = std::chrono::steady_clock::now() - lostAt;
+    EXPECT_EQ(arrivals[1].message, deviceBack);
+    EXPECT_EQ(arrivals[1].lParam, 7);
+    EXPECT_GE(backAfter, reopenInterval - std::chrono::milliseconds(50));
+    EXPECT_LT(backAfter, 2 * reopenInterval);
+    EXPECT_TRUE(reader->port().isOpen());
+
+    line.send("ab");
+    ASSERT_TRUE(serveArrivals(3));
+    EXPECT_EQ(arrivals[2].message, deviceArrival);
+    EXPECT_EQ(arrivals[2].pending, "ab");
+    reader->sendText("I");
+    EXPECT_EQ(line.receive(1), "I");
+    EXPECT_EQ(reader->fatalException(), nullptr);
+}
+
+// A port that stays away is tried again and again, unheard; ending the reader does not wait
+// for the next try.
+TEST_F(ReaderOnTerminal, APortThatStaysAwayIsTriedSilentlyUntilTheReaderEnds) {
+    openOnCom7();
+    line.unplug();
+    ASSERT_TRUE(serveArrivals(1));
+    const auto deadline =
+        std::chrono::steady_clock::now() + reopenInterval * 2 + reopenInterval / 2;
+    while (std::chrono::steady_clock::now() < deadline) {
+        services.pumpSynchronized();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(arrivals.empty());
+    EXPECT_EQ(arrivals.size(), 1u) << "a failed try tells nothing";
+    EXPECT_TRUE(services.messageBoxes.empty());
+    const auto ending = std::chrono::steady_clock::now();
+    reader.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, reopenInterval / 4);
 }
 
 TEST_F(ReaderOnTerminal, DestructionEndsTheThreadAndReleasesThePort) {

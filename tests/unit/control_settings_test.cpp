@@ -90,6 +90,14 @@ TEST(ControlSettings, TheKeptResultsNoticesComeFromTheDatabaseSection) {
     EXPECT_EQ(controlSettings.databaseConnection, defaultDatabaseConnection);
 }
 
+TEST(ControlSettings, TheLostPortNoticesAndDeviceNamesComeFromThePortsSection) {
+    readFrom("[ports]\ncontroller=board\nlost={device} {port} away\n");
+    EXPECT_EQ(controlSettings.controllerName, "board");
+    EXPECT_EQ(controlSettings.portLostNotice, "{device} {port} away");
+    EXPECT_EQ(controlSettings.ledScreenName, "LED screen");
+    EXPECT_EQ(controlSettings.portBackNotice, "The {device} on {port} is back.");
+}
+
 TEST(ControlSettings, TheFileLiesInTheRegistrysFolderElseTheCurrentOne) {
     registrySettings.dir4inifile = "D:\\line\\settings";
     EXPECT_EQ(controlSettingsPath(), "D:\\line\\settings\\control.ini");

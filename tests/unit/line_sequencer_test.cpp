@@ -140,12 +140,15 @@ TEST_F(Line, AnArrivalAboveTheLimitEmptiesTheDataUnparsed) {
     EXPECT_EQ(calform->brakeLeftRawEdit.text(), "10") << "and parsed";
 }
 
-TEST_F(Line, AFailedCommandLeavesTheHandlerOpenForLaterArrivals) {
+// The command's failure is the port's loss, which the reader reports; the station's step
+// goes on.
+TEST_F(Line, AFailedCommandRaisesNothingAndLeavesTheHandlerOpenForLaterArrivals) {
     book({});
     advanceStep();
     EXPECT_EQ(commands(2), "6S");
     board.hangUp();
-    EXPECT_THROW(arrive("S00000000\n"), ECommError);
+    EXPECT_NO_THROW(arrive("S00000000\n"));
+    EXPECT_EQ(zeroQueryState, 3) << "the reply asked once more";
     EXPECT_FALSE(main->controller.ctrlBusy);
 }
 

@@ -51,6 +51,8 @@ fails = 1
 stops = 2
 off_centre = 1
 leaves = no
+unplug = 6.25
+unplugged_for = 2
 [brake]
 axle = 2
 kind = park
@@ -79,8 +81,21 @@ TEST(ScenarioParse, ReadsEveryFieldOfAGoodFile) {
          1,
          2,
          1,
-         false},
-        {2, linesim::BrakeKind::park, {1750, 1700}, 1000, {40, 40}, std::nullopt, 0, 0, 0, true},
+         false,
+         6250,
+         2000},
+        {2,
+         linesim::BrakeKind::park,
+         {1750, 1700},
+         1000,
+         {40, 40},
+         std::nullopt,
+         0,
+         0,
+         0,
+         true,
+         std::nullopt,
+         3000},
     };
     expected.calibration =
         linesim::CalibrationLoads{linesim::Pair{3000, 3000}, linesim::Pair{500, 0}, -3, 7500};
@@ -154,6 +169,8 @@ TEST(ScenarioParse, BadFilesNameLineAndReason) {
          "car.ini:16: \"fails\" needs the \"imbalance\" forces"},
         {car + "[brake]\naxle = 1\nkind = park\nforce = 1 1\nleaves = maybe\n",
          "car.ini:16: \"leaves\" takes yes or no, not \"maybe\""},
+        {car + "[brake]\naxle = 1\nkind = park\nforce = 1 1\nunplug = 1.0005\n",
+         "car.ini:16: \"unplug\" takes seconds, not \"1.0005\""},
         // At the default scale a raw step is 0.905 N: 9050 N is the last force that fits.
         {car + "[brake]\naxle = 1\nkind = park\nforce = 9000 9050\n",
          "car.ini:12: the brake tester cannot read these forces at its scale"},

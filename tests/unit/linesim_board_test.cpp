@@ -76,9 +76,24 @@ struct Line {
 class BoardScript : public ::testing::Test {
 protected:
     void play(const Scenario& scenario) {
-        board_ = std::make_unique<Board>(BoardSettings{scenario, std::nullopt});
-        port_ = ::open(board_->slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        board_ = std::make_unique<Board>(BoardSettings{
+            scenario, std::nullopt, [this](const std::string& slavePath) { plugged(slavePath); }});
+        openPort(board_->slavePath());
+    }
+    void openPort(const std::string& slavePath) {
+        port_ = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(port_, 0);
+    }
+    // The program's side follows the port: closed while it is unplugged, opened again by its
+    // new path.
+    void plugged(const std::string& slavePath) {
+        plugEvents_.push_back({now_, slavePath});
+        if (slavePath.empty()) {
+            ::close(port_);
+            port_ = -1;
+        } else {
+            openPort(slavePath);
+        }
     }
     void TearDown() override {
         if (port_ >= 0)
@@ -96,6 +111,10 @@ protected:
         std::vector<Line> lines;
         do {
             board_->tick(start_ + now_);
+            if (port_ < 0) {
+                now_ += 5ms;
+                continue;
+            }
             char buffer[4096];
             ssize_t got;
             while ((got = ::read(port_, buffer, sizeof buffer)) > 0) {
@@ -124,6 +143,7 @@ protected:
     int unfinished_ = 0; // steps that ended inside a line
     std::unique_ptr<Board> board_;
     int port_ = -1;
+    std::vector<Line> plugEvents_; // the slave path when plugged in, empty when unplugged
 };
 
 TEST_F(BoardScript, ZeroQueriesStreamTheZeroReadingsUntilTheNextCommand) {
@@ -216,6 +236,47 @@ TEST_F(BoardScript, AServiceBrakeRunsThroughItsPhasesToTheScenariosForces) {
     lines = wait(1500ms);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "BQ");
+}
+
+// The port unplugged while the axle brakes and plugged in again: no line in between, then a
+// new terminal on which the tester holds its braking until the program's attempt again of the
+// same run, which unplugs no more.
+TEST_F(BoardScript, ARunThatUnplugsThePortWhileBrakingPlugsItInAgainAndGoesOn) {
+    Scenario scenario = car();
+    scenario.brakes[0].unplugMilliseconds = 6000;
+    scenario.brakes[0].unpluggedMilliseconds = 3000;
+    play(scenario);
+    send("B");
+    wait(2s);
+    send("5");
+    const Clock::duration turning = now_;
+    auto lines = wait(6500ms);
+    ASSERT_EQ(plugEvents_.size(), 1u);
+    EXPECT_EQ(plugEvents_[0].text, "");
+    EXPECT_GE(plugEvents_[0].at - turning, 6s);
+    EXPECT_LT(plugEvents_[0].at - turning, 6s + 10ms);
+    EXPECT_LE(lines.back().at, plugEvents_[0].at);
+    EXPECT_GT(newtons(valueOf(lines.back().text)->first, 120), 1000) << "braking";
+    EXPECT_EQ(board_->terminal(), -1);
+    EXPECT_EQ(board_->slavePath(), "");
+
+    wait(2500ms);
+    ASSERT_EQ(plugEvents_.size(), 2u);
+    EXPECT_GE(plugEvents_[1].at - plugEvents_[0].at, 3s);
+    EXPECT_LT(plugEvents_[1].at - plugEvents_[0].at, 3s + 10ms);
+    EXPECT_EQ(plugEvents_[1].text, board_->slavePath());
+    lines = wait(100ms);
+    ASSERT_FALSE(lines.empty()) << "the tester holds the braking until it is told to stop";
+    EXPECT_GE(newtons(valueOf(lines.back().text)->first, 120), 3098);
+
+    send("IB");
+    lines = wait(500ms);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "BO") << "the wheels still on the rollers";
+    send("5");
+    lines = wait(8s);
+    EXPECT_GT(lines.size(), 8000u / 20);
+    EXPECT_EQ(plugEvents_.size(), 2u);
 }
 
 // Each fault of a run shows in the lines; the tester keeps to the run until the program has

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <string>
@@ -120,6 +121,47 @@ TEST(LinesimBoardTool, RefusesABadScenarioOrMisplacedBoardOptions) {
         EXPECT_EQ(last, refused.error);
         EXPECT_EQ(linesim.exitCode(), 2);
     }
+}
+
+// The board's port unplugged while the rollers turn, as a USB adapter is pulled: its link in
+// the prefix goes with it, and comes back naming the new terminal.
+TEST(LinesimBoardTool, AnUnpluggedPortTakesItsLinkAlongAndComesBackUnderItsName) {
+    TempDir dir;
+    const std::filesystem::path link = dir.path() / "dosdevices" / "com6";
+    std::filesystem::create_directories(link.parent_path());
+    const auto scenario = dir.path() / "unplugs.ini";
+    std::ofstream(scenario) << "[vehicle]\nplate = X\n[zero]\nside_slip = 5000\n"
+                               "brake = 120 118\nweigh = 210 205\n[axle]\nload = 480 470\n"
+                               "side_slip = 1.5\n[axle]\nload = 380 390\n[brake]\naxle = 1\n"
+                               "kind = service\nforce = 3100 3000\nunplug = 0.2\n"
+                               "unplugged_for = 0.5\n";
+    LinesimRun linesim("--scenario " + scenario.string() + " --prefix " + dir.path().string() +
+                       " --board-port 6 --seconds 4");
+    EXPECT_TRUE(linesim.line().starts_with("led /dev/"));
+    const std::string first = linesim.line();
+    ASSERT_TRUE(first.starts_with("board /dev/") && first.ends_with(" " + link.string())) << first;
+    int port = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(port, 0);
+    ASSERT_EQ(::write(port, "B", 1), 1);
+    EXPECT_EQ(readLine(port), "BO\n");
+    ASSERT_EQ(::write(port, "5", 1), 1);
+    EXPECT_EQ(linesim.line(), "board unplugged");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    ::close(port);
+
+    const std::string again = linesim.line();
+    ASSERT_TRUE(again.starts_with("board /dev/") && again.ends_with(" " + link.string())) << again;
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(),
+              again.substr(6, again.size() - 7 - link.string().size()));
+    port = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(readLine(port).front(), 'B') << "the rollers still turn";
+    ::close(port);
+    EXPECT_EQ(linesim.line(), "frames 0 malformed 0");
+    EXPECT_TRUE(linesim.line().starts_with("commands 2 lines "));
+    EXPECT_EQ(linesim.exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)))
+        << "gone with linesim";
 }
 
 } // namespace

@@ -51,12 +51,9 @@ private:
 // folder as a port.
 class PseudoTerminal {
 public:
-    PseudoTerminal(const PortFolder& folder, const std::string& linkName) {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-            throw std::runtime_error("no pseudo-terminal");
-        }
-        slavePath_ = ::ptsname(master_);
+    PseudoTerminal(const PortFolder& folder, const std::string& linkName)
+        : link_(folder.path() / linkName) {
+        openMaster();
         folder.link(linkName, slavePath_);
     }
     ~PseudoTerminal() { hangUp(); }
@@ -103,8 +100,30 @@ public:
             master_ = -1;
         }
     }
+    // Like a device unplugged that takes its port's name along: the link goes too, so that no
+    // later terminal that gets the same number is taken for this one.
+    void unplug() {
+        hangUp();
+        std::filesystem::remove(link_);
+    }
+    // Like the device plugged in again: a new terminal behind the same link.
+    void plugBackIn() {
+        hangUp();
+        openMaster();
+        std::filesystem::remove(link_);
+        std::filesystem::create_symlink(slavePath_, link_);
+    }
 
 private:
+    void openMaster() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        slavePath_ = ::ptsname(master_);
+    }
+
+    std::filesystem::path link_;
     int master_ = -1;
     std::string slavePath_;
 };

@@ -25,9 +25,9 @@ std::optional<Clock::time_point> earlier(std::optional<Clock::time_point> a,
 } // namespace
 
 Board::Board(BoardSettings settings)
-    : settings_(std::move(settings)), transcript_(settings_.transcript, Clock::now()),
-      random_(settings_.scenario.line.seed),
-      output_(terminal_.master(), settings_.scenario.line, transcript_, random_),
+    : settings_(std::move(settings)), terminal_(std::make_unique<PseudoTerminal>()),
+      transcript_(settings_.transcript, Clock::now()), random_(settings_.scenario.line.seed),
+      output_(terminal_->master(), settings_.scenario.line, transcript_, random_),
       brakes_(settings_.scenario, random_, [this] { return pace(); }) {}
 
 Clock::duration Board::pace() {
@@ -42,13 +42,21 @@ void Board::received(std::span<const std::uint8_t> bytes, Clock::time_point now)
 }
 
 std::optional<Clock::time_point> Board::wakeAt() const {
-    return earlier(earlier(stream_ ? stream_->nextAt() : std::nullopt, brakes_.nextAt()),
-                   output_.wakeAt());
+    const auto& unplugging = brakes_.unplug();
+    return earlier(earlier(earlier(stream_ ? stream_->nextAt() : std::nullopt, brakes_.nextAt()),
+                           output_.wakeAt()),
+                   earlier(unplugging ? std::optional(unplugging->at) : std::nullopt, plugInAt_));
 }
 
 // Lines are queued at their own times, however late the rig wakes, so that their order and
 // spacing stay those of the board.
 void Board::tick(Clock::time_point now) {
+    if (const auto& unplugging = brakes_.unplug(); unplugging && unplugging->at <= now) {
+        unplug(unplugging->at, unplugging->span);
+        brakes_.unplugTaken();
+    }
+    if (plugInAt_ && *plugInAt_ <= now)
+        plugIn(*plugInAt_);
     for (;;) {
         const auto streamAt = stream_ ? stream_->nextAt() : std::nullopt;
         const auto brakesAt = brakes_.nextAt();
@@ -65,6 +73,25 @@ void Board::tick(Clock::time_point now) {
         }
     }
     output_.flush(now);
+}
+
+// The tester goes on measuring; its lines go nowhere until the port is back.
+void Board::unplug(Clock::time_point at, Clock::duration span) {
+    output_.unplug();
+    terminal_.reset();
+    plugInAt_ = at + span;
+    transcript_.port("unplugged", at);
+    if (settings_.plugged)
+        settings_.plugged("");
+}
+
+void Board::plugIn(Clock::time_point at) {
+    terminal_ = std::make_unique<PseudoTerminal>();
+    output_.plugIn(terminal_->master());
+    plugInAt_.reset();
+    transcript_.port("plugged", at, terminal_->slavePath());
+    if (settings_.plugged)
+        settings_.plugged(terminal_->slavePath());
 }
 
 void Board::finish() {

@@ -9,14 +9,20 @@
 #include "tools/linesim/transcript.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <random>
+#include <string>
 
 namespace linesim {
 
 struct BoardSettings {
     Scenario scenario;
     std::optional<std::filesystem::path> transcript;
+    // Told the terminal's new slave path when the port is plugged in again, an empty one
+    // when it is unplugged.
+    std::function<void(const std::string& slavePath)> plugged;
 };
 
 // The line controller board: answers the program's one-character commands with the lines of
@@ -26,10 +32,12 @@ class Board : public Device {
 public:
     explicit Board(BoardSettings settings);
 
-    const std::string& slavePath() const { return terminal_.slavePath(); }
+    // Empty while the port is unplugged.
+    std::string slavePath() const { return terminal_ ? terminal_->slavePath() : std::string(); }
 
     std::string name() const override { return "board"; }
-    int terminal() const override { return terminal_.master(); }
+    // Negative while the port is unplugged.
+    int terminal() const override { return terminal_ ? terminal_->master() : -1; }
     void received(std::span<const std::uint8_t> bytes, Clock::time_point now) override;
     std::optional<Clock::time_point> wakeAt() const override;
     void tick(Clock::time_point now) override;
@@ -41,9 +49,12 @@ private:
     void command(char c, Clock::time_point now);
     std::string startStream(char c, Clock::time_point now);
     Clock::duration pace();
+    void unplug(Clock::time_point at, Clock::duration span);
+    void plugIn(Clock::time_point at);
 
     BoardSettings settings_;
-    PseudoTerminal terminal_;
+    std::unique_ptr<PseudoTerminal> terminal_;
+    std::optional<Clock::time_point> plugInAt_;
     Transcript transcript_;
     std::mt19937 random_;
     LineOutput output_;

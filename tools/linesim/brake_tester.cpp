@@ -56,6 +56,11 @@ std::string BrakeTester::command(char c, Clock::time_point now) {
                 ++brakings_;
             values_.emplace(now, pace_, rolling(stops, fails ? *run.imbalance : run.force));
             state_ = State::rolling;
+            if (run.unplugMilliseconds && unpluggedRun_ != run_) {
+                unpluggedRun_ = run_;
+                unplug_ = Unplug{now + std::chrono::milliseconds(*run.unplugMilliseconds),
+                                 std::chrono::milliseconds(run.unpluggedMilliseconds)};
+            }
             return stops   ? "rollers turn; the tester stops"
                    : fails ? "rollers turn; imbalanced"
                            : "rollers turn";

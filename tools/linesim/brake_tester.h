@@ -25,6 +25,15 @@ public:
     // The line due at nextAt(), if any is still due.
     std::optional<std::string> take();
 
+    // When the board's port is to be unplugged, and for how long: set when the rollers first
+    // turn in a run with "unplug", until taken.
+    struct Unplug {
+        Clock::time_point at;
+        Clock::duration span;
+    };
+    const std::optional<Unplug>& unplug() const { return unplug_; }
+    void unplugTaken() { unplug_.reset(); }
+
 private:
     enum class State { idle, arriving, onRollers, rolling, stopped, braked, finished };
 
@@ -44,6 +53,9 @@ private:
     bool vehicleOn_ = false;
     std::optional<std::pair<Clock::time_point, std::string>> status_;
     std::optional<Stream> values_;
+    std::optional<Unplug> unplug_;
+    // The run whose unplugging is planned already; once per run.
+    std::optional<std::size_t> unpluggedRun_;
 };
 
 } // namespace linesim

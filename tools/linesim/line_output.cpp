@@ -57,7 +57,21 @@ std::optional<Clock::time_point> LineOutput::wakeAt() const {
     return pending_.front().at;
 }
 
+void LineOutput::unplug() {
+    terminal_ = -1;
+    pending_.clear();
+    refusedSince_.reset();
+}
+
+void LineOutput::plugIn(int terminal) {
+    terminal_ = terminal;
+}
+
 void LineOutput::flush(Clock::time_point now) {
+    if (terminal_ < 0) {
+        pending_.clear();
+        return;
+    }
     while (!pending_.empty() && pending_.front().at <= now) {
         Piece& piece = pending_.front();
         const ssize_t put = ::write(terminal_, piece.bytes.data(), piece.bytes.size());

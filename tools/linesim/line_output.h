@@ -26,6 +26,9 @@ public:
     std::optional<Clock::time_point> wakeAt() const;
     // Writes what is due by `now`.
     void flush(Clock::time_point now);
+    // The terminal is gone: what is queued, and what is sent until plugIn, goes nowhere.
+    void unplug();
+    void plugIn(int terminal);
 
     std::uint64_t lines() const { return lines_; }
     std::uint64_t dropped() const { return dropped_; }

@@ -41,16 +41,25 @@ int run(const Options& options) {
     std::cout << std::endl;
     std::unique_ptr<Board> board;
     std::unique_ptr<PortLink> boardLink;
-    if (options.scenario) {
-        board = std::make_unique<Board>(
-            BoardSettings{loadScenario(*options.scenario), options.transcript});
+    // An unplugged port takes its name along, as a USB adapter's does; plugged in again it
+    // has it back.
+    const auto plugged = [&](const std::string& slavePath) {
+        boardLink.reset();
+        if (slavePath.empty()) {
+            std::cout << "board unplugged" << std::endl;
+            return;
+        }
         if (options.boardPort)
-            boardLink =
-                std::make_unique<PortLink>(*options.prefix, *options.boardPort, board->slavePath());
-        std::cout << "board " << board->slavePath();
+            boardLink = std::make_unique<PortLink>(*options.prefix, *options.boardPort, slavePath);
+        std::cout << "board " << slavePath;
         if (boardLink)
             std::cout << " " << boardLink->path().string();
         std::cout << std::endl;
+    };
+    if (options.scenario) {
+        board = std::make_unique<Board>(
+            BoardSettings{loadScenario(*options.scenario), options.transcript, plugged});
+        plugged(board->slavePath());
     }
 
     std::optional<Clock::time_point> deadline;

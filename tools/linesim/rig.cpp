@@ -50,6 +50,9 @@ void serve(std::span<Device* const> devices, std::optional<Clock::time_point> de
         const Clock::time_point now = Clock::now();
         if (deadline && now >= *deadline)
             break;
+        // A device's terminal may be gone (negative: not watched) or new.
+        for (std::size_t i = 0; i < devices.size(); ++i)
+            watched[i + 1].fd = devices[i]->terminal();
         for (pollfd& entry : watched)
             entry.revents = 0;
         if (::poll(watched.data(), watched.size(), pollTimeout(devices, deadline, now)) < 0) {

@@ -233,6 +233,10 @@ BrakeRun readBrake(Section& section, const Reader& reader, int axles) {
         run.offCentre = reader.number(section, "off_centre", 0, 100, "an attempt count");
     if (reader.has(section, "leaves"))
         run.leaves = reader.yesNo(section, "leaves");
+    if (reader.has(section, "unplug"))
+        run.unplugMilliseconds = reader.decimal(section, "unplug", 3, 600, "seconds");
+    if (reader.has(section, "unplugged_for"))
+        run.unpluggedMilliseconds = reader.decimal(section, "unplugged_for", 3, 600, "seconds");
     return run;
 }
 

@@ -76,6 +76,10 @@ struct BrakeRun {
     int stops = 0;                 // attempts the tester ends with "BS" before braking
     int offCentre = 0;             // attempts that report "BF" instead of "BO"
     bool leaves = true;            // "BQ" once the vehicle has driven off
+    // The board's port is unplugged this long after the rollers first turn in the run, like a
+    // USB adapter pulled, and plugged in again unpluggedMilliseconds later.
+    std::optional<int> unplugMilliseconds;
+    int unpluggedMilliseconds = 3000;
 
     bool operator==(const BrakeRun&) const = default;
 };

@@ -40,6 +40,10 @@ void Transcript::sent(const std::string& line, Clock::time_point at) {
     write(at, "send", line, "");
 }
 
+void Transcript::port(const std::string& what, Clock::time_point at, const std::string& note) {
+    write(at, "port", what, note);
+}
+
 // Flushed per entry, so that a test can read it while the rig runs.
 void Transcript::write(Clock::time_point at, const std::string& direction, const std::string& bytes,
                        const std::string& note) {

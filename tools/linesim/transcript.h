@@ -18,6 +18,8 @@ public:
 
     void received(char command, Clock::time_point at, const std::string& note = "");
     void sent(const std::string& line, Clock::time_point at);
+    // Something that befell the port itself: "port unplugged", "port plugged SLAVE".
+    void port(const std::string& what, Clock::time_point at, const std::string& note = "");
 
 private:
     void write(Clock::time_point at, const std::string& direction, const std::string& bytes,

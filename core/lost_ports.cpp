@@ -1,0 +1,100 @@
+#include "core/lost_ports.h"
+
+#include "comm/device_table.h"
+#include "config/control_settings.h"
+#include "guidance/guidance_screen.h"
+#include "platform/services.h"
+
+namespace inspline {
+
+namespace {
+
+const char* const noticeCaption = "ports";
+
+void replaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+}
+
+std::string portNotice(const std::string& pattern, const std::string& device,
+                       const std::string& port) {
+    std::string text = pattern;
+    replaceAll(text, "{device}", device);
+    replaceAll(text, "{port}", port);
+    return text;
+}
+
+} // namespace
+
+LostPorts::LostPorts(ControllerConnection& controller,
+                     std::unique_ptr<TBackgroundCommThread>& ledReader)
+    : controller_(controller), ledReader_(ledReader) {}
+
+void LostPorts::lost(std::intptr_t port) {
+    TBackgroundCommThread* reader = nullptr;
+    const int device = deviceOn(port, reader);
+    if (device < 0) {
+        return;
+    }
+    portClosed[static_cast<std::size_t>(port)] = 1;
+    if (device == controllerDevice) {
+        controller_.portLost();
+    }
+    tell(controlSettings.portLostNotice, device, *reader, "\n\n" + reader->lossError().message(),
+         platform::mb::ok | platform::mb::iconWarning);
+}
+
+void LostPorts::back(std::intptr_t port) {
+    TBackgroundCommThread* reader = nullptr;
+    const int device = deviceOn(port, reader);
+    if (device < 0) {
+        return;
+    }
+    portClosed[static_cast<std::size_t>(port)] = 0;
+    tell(controlSettings.portBackNotice, device, *reader, "",
+         platform::mb::ok | platform::mb::iconInformation);
+    if (device == controllerDevice) {
+        controller_.portBack();
+    } else {
+        // A screen that was unplugged shows nothing until it gets a frame.
+        guidanceFramePending = 1;
+    }
+}
+
+void LostPorts::tick() {
+    if (showing_) {
+        return;
+    }
+    showing_ = true;
+    while (!notices_.empty()) {
+        const Notice notice = notices_.front();
+        notices_.pop_front();
+        platform::services().messageBox(notice.text, noticeCaption, notice.style);
+    }
+    showing_ = false;
+}
+
+int LostPorts::deviceOn(std::intptr_t port, TBackgroundCommThread*& reader) const {
+    if (port < 0 || static_cast<std::size_t>(port) >= portDevice.size()) {
+        return -1;
+    }
+    const int device = portDevice[static_cast<std::size_t>(port)];
+    reader = device == controllerDevice  ? controller_.reader.get()
+             : device == ledScreenDevice ? ledReader_.get()
+                                         : nullptr;
+    if (reader == nullptr || reader->portNumber() != port || devicePort[device] != port) {
+        return -1;
+    }
+    return device;
+}
+
+void LostPorts::tell(const std::string& pattern, int device, TBackgroundCommThread& reader,
+                     const std::string& detail, unsigned style) {
+    const std::string& name =
+        device == controllerDevice ? controlSettings.controllerName : controlSettings.ledScreenName;
+    notices_.push_back({portNotice(pattern, name, reader.port().portName()) + detail, style});
+}
+
+} // namespace inspline
