@@ -139,6 +139,11 @@ TEST_F(ReaderOnTerminal, AHangUpIsToldOnceAndThePortIsReopenedWhenItIsBack) {
     EXPECT_TRUE(kind == CommErrorKind::status || kind == CommErrorKind::write)
         << static_cast<int>(kind);
     EXPECT_EQ(reader->lossError().systemError, static_cast<std::uint32_t>(EIO));
+    // The reader closes the port once the window has taken the loss.
+    const auto closeBy = lostAt + std::chrono::seconds(1);
+    while (reader->port().isOpen() && std::chrono::steady_clock::now() < closeBy) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_FALSE(reader->port().isOpen()) << "closed while the device is away";
 
     line.plugBackIn();

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The line controller's port lost during a brake measurement: linesim pulls the board's
+# terminal out for 3 s while the rollers of car_unplugged.ini's first brake run turn. The real
+# inspline.exe must tell the operator which device on which port was lost and that it is back,
+# open the port again, measure that brake again from its start and store a complete row: every
+# column what scripts/inspection_results.py works out from the scenario and the transcript.
+# Usage: controller_lost.sh INSPLINE_EXE UIDRIVER_EXE LINESIM, inside a Wine session.
+set -euo pipefail
+
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" controller_lost "$@"
+# shellcheck source-path=SCRIPTDIR/../../scripts
+source "$root/scripts/line-inspection.sh"
+scenario=$root/tools/linesim/scenarios/car_unplugged.ini
+
+database=$base/results.db
+export RIG_SETTINGS=$base/control.ini
+inspection_settings "$root/samples/control.ini" "$database" "$RIG_SETTINGS"
+"$LINESIM" --registry --scenario "$scenario" >"$base/registry.txt" ||
+    fail "cannot read the registry values of $scenario"
+
+# The ports notice of control.ini's KEY, for the line controller on COM6.
+ports_text() {
+    LC_ALL=C awk -F= -v key="$1" '/^\[/ { in_ports = /^\[ports\]/ }
+        in_ports && $1 == key { sub(/^[^=]*=/, ""); sub(/\r$/, ""); print }' "$RIG_SETTINGS" |
+        sed -e "s/{device}/$(LC_ALL=C grep -a '^controller=' "$RIG_SETTINGS" |
+            cut -d= -f2- | tr -d '\r')/" -e "s/{port}/COM$rig_board_port/"
+}
+
+# Waits for the ports box that begins with TEXT and presses it.
+press_ports_box() {
+    local text=$1 shown
+    ui_asks wait --timeout 30000 box ports || fail "no ports box within 30 s: $(ui boxes)"
+    shown=$(ui boxes)
+    echo "ports box: $shown"
+    [[ $shown == *"$text"* ]] || fail "the ports box does not say '$text': $shown"
+    ui_asks press ports OK || fail "cannot press the ports box"
+    ui_asks wait --timeout 5000 nobox ports || fail "the ports box stays up"
+}
+
+rig_start "$scenario" "$base/rig"
+book_scenario "$scenario"
+deadline=$((SECONDS + 300))
+until grep -q "port unplugged" "$rig_dir/transcript.txt"; do
+    ((SECONDS < deadline)) || fail "the board was never unplugged: $(rig_commands)"
+    sleep 1
+done
+press_ports_box "$(ports_text lost)"
+press_ports_box "$(ports_text back)"
+wait_for_end_of_test 300 "$(prompt_text 8 "$RIG_SETTINGS" latin1)"
+rig_stop
+
+inspection_results check "$scenario" "$rig_dir/transcript.txt" "$database" "$base/registry.txt" \
+    "$RIG_SETTINGS" || fail "the stored results are not those of the scenario"
+# The first brake run is measured twice: the one the lost port broke, then the whole one.
+attempts=$(awk '$2 == "recv" && $3 == "B" && $4 == "brake" { last[$5] = $NF }
+    END { for (run in last) print run ":" last[run] }' "$rig_dir/transcript.txt" |
+    sort -n | paste -sd ' ')
+expect "the attempts of each brake run" "1:2 2:1 3:1 4:1" "$attempts"
+echo "controller_lost: passed"
