@@ -27,15 +27,15 @@ ports_text() {
             cut -d= -f2- | tr -d '\r')/" -e "s/{port}/COM$rig_board_port/"
 }
 
-# Waits for the ports box that begins with TEXT and presses it.
+# Waits for a ports box that says TEXT and presses it; the next box may follow at once.
 press_ports_box() {
-    local text=$1 shown
-    ui_asks wait --timeout 30000 box ports || fail "no ports box within 30 s: $(ui boxes)"
-    shown=$(ui boxes)
+    local text=$1 shown deadline=$((SECONDS + 30))
+    until shown=$(ui boxes) && [[ $shown == *"ports"*"$text"* ]]; do
+        ((SECONDS < deadline)) || fail "no ports box saying '$text' within 30 s: $shown"
+        sleep 1
+    done
     echo "ports box: $shown"
-    [[ $shown == *"$text"* ]] || fail "the ports box does not say '$text': $shown"
     ui_asks press ports OK || fail "cannot press the ports box"
-    ui_asks wait --timeout 5000 nobox ports || fail "the ports box stays up"
 }
 
 rig_start "$scenario" "$base/rig"
@@ -47,6 +47,7 @@ until grep -q "port unplugged" "$rig_dir/transcript.txt"; do
 done
 press_ports_box "$(ports_text lost)"
 press_ports_box "$(ports_text back)"
+ui_asks wait --timeout 5000 nobox ports || fail "a ports box stays up: $(ui boxes)"
 wait_for_end_of_test 300 "$(prompt_text 8 "$RIG_SETTINGS" latin1)"
 rig_stop
 
