@@ -39,6 +39,29 @@ inspection_connection() {
     fi
 }
 
+# press_box_saying CAPTION TEXT SECONDS: waits for a box captioned CAPTION that says TEXT and
+# presses it; another box of that caption may follow at once.
+press_box_saying() {
+    local caption=$1 text=$2 deadline=$((SECONDS + $3)) shown
+    until shown=$(ui boxes) && [[ $shown == *"$caption"$'\t'*"$text"* ]]; do
+        ((SECONDS < deadline)) || fail "no $caption box saying '$text' within $3 s: $shown"
+        sleep 1
+    done
+    echo "$caption box: $shown"
+    ui_asks press "$caption" OK || fail "cannot press the $caption box"
+}
+
+# wait_for_transcript PATTERN SECONDS: until a line of the board's transcript matches the
+# extended regular expression PATTERN.
+wait_for_transcript() {
+    local deadline=$(($2 + SECONDS))
+    # shellcheck disable=SC2154 # rig_dir: set by rig_start
+    until grep -Eq "$1" "$rig_dir/transcript.txt"; do
+        ((SECONDS < deadline)) || fail "no '$1' in the transcript within $2 s: $(rig_commands)"
+        sleep 1
+    done
+}
+
 # prompt_text N FILE ENCODING: guidance text N of a settings file, in UTF-8 as uidriver shows it.
 prompt_text() {
     LC_ALL=C grep -a "^msg$1=" "$2" | cut -d= -f2- | tr -d '\r"' | iconv -f "$3" -t utf-8

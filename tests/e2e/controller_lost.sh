@@ -27,26 +27,11 @@ ports_text() {
             cut -d= -f2- | tr -d '\r')/" -e "s/{port}/COM$rig_board_port/"
 }
 
-# Waits for a ports box that says TEXT and presses it; the next box may follow at once.
-press_ports_box() {
-    local text=$1 shown deadline=$((SECONDS + 30))
-    until shown=$(ui boxes) && [[ $shown == *"ports"*"$text"* ]]; do
-        ((SECONDS < deadline)) || fail "no ports box saying '$text' within 30 s: $shown"
-        sleep 1
-    done
-    echo "ports box: $shown"
-    ui_asks press ports OK || fail "cannot press the ports box"
-}
-
 rig_start "$scenario" "$base/rig"
 book_scenario "$scenario"
-deadline=$((SECONDS + 300))
-until grep -q "port unplugged" "$rig_dir/transcript.txt"; do
-    ((SECONDS < deadline)) || fail "the board was never unplugged: $(rig_commands)"
-    sleep 1
-done
-press_ports_box "$(ports_text lost)"
-press_ports_box "$(ports_text back)"
+wait_for_transcript "port unplugged" 300
+press_box_saying ports "$(ports_text lost)" 30
+press_box_saying ports "$(ports_text back)" 30
 ui_asks wait --timeout 5000 nobox ports || fail "a ports box stays up: $(ui boxes)"
 wait_for_end_of_test 300 "$(prompt_text 8 "$RIG_SETTINGS" latin1)"
 rig_stop

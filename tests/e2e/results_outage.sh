@@ -48,29 +48,14 @@ sed -i "s|^connection=.*|connection=$connection\r|" "$RIG_SETTINGS"
 kept_text=$(LC_ALL=C grep -a '^resultskept=' "$RIG_SETTINGS" | cut -d= -f2- | tr -d '\r')
 written_text=$(LC_ALL=C grep -a '^resultswritten=' "$RIG_SETTINGS" | cut -d= -f2- | tr -d '\r')
 
-# Waits for the program's box about kept results holding TEXT, and presses it.
-press_results_box() {
-    local text=$1 seconds=$2 shown
-    ui_asks wait --timeout $((seconds * 1000)) box results ||
-        fail "no box about the results within $seconds s: $(ui boxes)"
-    shown=$(ui boxes)
-    echo "results box: $shown"
-    [[ $shown == *"$text"* ]] || fail "the results box does not say '$text': $shown"
-    ui_asks press results OK || fail "cannot press the results box"
-    ui_asks wait --timeout 5000 nobox results || fail "the results box stays up"
-}
-
 rig_start "$scenario" "$base/rig"
 book_scenario "$scenario"
-deadline=$((SECONDS + 300))
-until grep -Eq "recv B brake 1 " "$rig_dir/transcript.txt"; do
-    ((SECONDS < deadline)) || fail "the brakes did not begin: $(rig_commands)"
-    sleep 1
-done
+wait_for_transcript "recv B brake 1 " 300
 server stop
 echo "results_outage: server stopped as the brakes began"
 wait_for_end_of_test 300 "$(prompt_text 8 "$RIG_SETTINGS" latin1)"
-press_results_box "$kept_text" 30
+press_box_saying results "$kept_text" 30
+ui_asks wait --timeout 5000 nobox results || fail "the results box stays up: $(ui boxes)"
 journal=$rig_dir/settings/results.journal
 [[ -s $journal ]] || fail "no results kept in $journal"
 
@@ -85,7 +70,8 @@ if [[ $mode == restart ]]; then
 else
     server resume
 fi
-press_results_box "$written_text" 30
+press_box_saying results "$written_text" 30
+ui_asks wait --timeout 5000 nobox results || fail "the results box stays up: $(ui boxes)"
 [[ ! -e $journal ]] || fail "the journal is still there after its results were written"
 rig_stop
 
