@@ -69,13 +69,12 @@ std::string curveSvg(const std::vector<CurveLine>& lines, double widthMm, double
         }
         svg +=
             "<polyline fill=\"none\" stroke-width=\"4\" stroke=\"" + line.colour + "\" points=\"";
-        bool first = true;
         for (const auto& [step, value] : reduced(line.values)) {
-            svg += (first ? "" : " ") + coordinate(static_cast<double>(step) * xScale) + "," +
-                   coordinate(height - (value - low) * yScale);
-            first = false;
+            svg += coordinate(static_cast<double>(step) * xScale) + "," +
+                   coordinate(height - (value - low) * yScale) + " ";
         }
-        svg += "\"/>";
+        svg.back() = '"';
+        svg += "/>";
     }
     return svg + "</svg>";
 }
