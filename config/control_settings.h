@@ -65,6 +65,50 @@ struct ControlSettings {
     std::string ledScreenName = "LED screen";
     std::string portLostNotice = "The {device} on {port} was lost; reconnecting...";
     std::string portBackNotice = "The {device} on {port} is back.";
+    // report: the inspection report's texts, and the limits of the items the line does not
+    // judge: side slip either way in m/km, the least suspension absorption and the largest
+    // left-right absorption difference in %.
+    std::string reportTitle = "Vehicle inspection report";
+    std::string reportStation = "Vehicle inspection station";
+    std::string reportLine = "Line 1";
+    std::string reportPlate = "Plate";
+    std::string reportModel = "Model";
+    std::string reportOwner = "Owner";
+    std::string reportAxles = "Axles";
+    std::string reportTested = "Tested";
+    std::string reportInspection = "Inspection";
+    std::string reportFirst = "first inspection";
+    std::string reportRepeat = "re-inspection";
+    std::string reportSideSlip = "Side slip";
+    std::string reportWeights = "Weights";
+    std::string reportAxle = "Axle";
+    std::string reportLeft = "Left";
+    std::string reportRight = "Right";
+    std::string reportAxleLoad = "Axle load";
+    std::string reportTotal = "Vehicle";
+    std::string reportValue = "Value";
+    std::string reportLimit = "Limit";
+    std::string reportResult = "Result";
+    std::string reportSuspension = "Suspension";
+    std::string reportAbsorption = "Absorption";
+    std::string reportDifference = "Left-right difference";
+    std::string reportBrakes = "Brakes";
+    std::string reportServiceBrake = "Service brake";
+    std::string reportParkBrake = "Park brake";
+    std::string reportImbalance = "Imbalance";
+    std::string reportResistance = "Rolling resistance";
+    std::string reportEfficiency = "Efficiency";
+    std::string reportCurve = "Force curve";
+    std::string reportVehicleChecks = "Vehicle brake checks";
+    std::string reportVehicleService = "Service brake force / weight force";
+    std::string reportVehiclePark = "Park brake force / weight force";
+    std::string reportPassed = "passed";
+    std::string reportFailed = "failed";
+    std::string reportNotTested = "not tested";
+    std::string reportVerdict = "Overall verdict";
+    float reportSideSlipMost = 5;
+    float reportAbsorptionLeast = 40;
+    float reportAbsorptionDifferenceMost = 15;
 };
 // The settings the program runs with.
 extern ControlSettings controlSettings;

@@ -112,6 +112,14 @@ std::optional<DbRow> findRowByPrefix(const std::string& table, const std::string
                     {prefixPattern(prefix)});
 }
 
+std::optional<DbRow> findHistoryRow(const std::string& plate, const platform::DateTime& time) {
+    // The time as a literal, as the history row's statements find it: PostgreSQL compares a
+    // timestamp with no text parameter.
+    return firstRow("select * from wastebook where \"TestDateTime\" = '" + sqlDateTime(time) +
+                        "' and upper(\"RegisterNumber\") = upper(?) limit 1",
+                    {plate});
+}
+
 void appendRow(const std::string& table, const std::vector<DbAssignment>& values) {
     std::string columns;
     std::string literals;

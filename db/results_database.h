@@ -31,6 +31,9 @@ std::optional<DbRow> findRow(const std::string& table, const std::string& column
 // without regard to case, or nullopt.
 std::optional<DbRow> findRowByPrefix(const std::string& table, const std::string& column,
                                      const std::string& prefix);
+// The history row in wastebook of plate's test that started at time (whole seconds), the
+// plate without regard to case, or nullopt.
+std::optional<DbRow> findHistoryRow(const std::string& plate, const platform::DateTime& time);
 
 // A column and the SQL literal of its new value (sqlText, sqlDateTime in quotes, a number).
 using DbAssignment = std::pair<std::string, std::string>;

@@ -18,8 +18,10 @@ declare -A allowed=(
     [calibration]="platform config comm line calibration"
     [stations]="platform config db comm line guidance calibration stations"
     [booking]="platform config db comm line guidance calibration stations booking"
-    [core]="platform config db comm line guidance stations booking calibration core"
-    [app]="platform config db comm line guidance stations booking calibration core app"
+    # The inspection report of a stored test, judged by the stations' verdicts.
+    [report]="platform config db comm line guidance calibration stations report"
+    [core]="platform config db comm line guidance stations booking calibration report core"
+    [app]="platform config db comm line guidance stations booking calibration report core app"
     [uninstall]="uninstall"
 )
 

@@ -19,11 +19,6 @@ namespace inspline {
 
 namespace {
 
-constexpr float imbalanceLimit = 25;
-constexpr double serviceBrakeMinimum = 59.96;
-constexpr double parkBrakeMinimum = 20.06;
-constexpr double g = 9.8;
-
 // The vehicle check waits for the last planned axle among axles 1 to 5; the position of axle 6
 // is never waited for.
 bool laterPlanned(const std::array<std::int32_t, 6>& positions, std::int32_t pos) {
@@ -95,7 +90,8 @@ VehicleForces readVehicle(const DbRow& row, std::int32_t n, const std::string& l
 // A summed weight of 0 leaves nothing to compare with: the check counts as not made rather
 // than passed or failed.
 bool ratioBelow(const VehicleForces& vehicle, double minimum) {
-    return static_cast<double>(vehicle.force) * 100 / (static_cast<double>(vehicle.weight) * g) <
+    return static_cast<double>(vehicle.force) * 100 /
+               (static_cast<double>(vehicle.weight) * weightForcePerKg) <
            minimum;
 }
 

@@ -19,6 +19,14 @@ inline constexpr std::uint32_t notABrakeStation = 64;
 // A later park-brake axle is still planned, or the vehicle check could not be made.
 inline constexpr std::uint32_t parkCheckPending = 128;
 
+// The limits of the verdicts: an imbalance from imbalanceLimit + 0.06 % fails, and a vehicle
+// whose force is below the minimum, in percent of its weight force (kg × weightForcePerKg),
+// fails; the minima stand for 60 % and 20 % with the line's tolerance.
+inline constexpr float imbalanceLimit = 25;
+inline constexpr double serviceBrakeMinimum = 59.96;
+inline constexpr double parkBrakeMinimum = 20.06;
+inline constexpr double weightForcePerKg = 9.8;
+
 // The left-right difference in percent of the larger force; 0 when neither wheel brakes, as
 // there is no difference between them.
 float brakeImbalance(std::int32_t left, std::int32_t right);

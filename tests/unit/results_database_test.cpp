@@ -48,6 +48,27 @@ TEST_P(ResultsDatabaseTest, ExactLookupIgnoresCaseAndReadsNulls) {
     EXPECT_TRUE(findRow("vehicledata", "Owner", "WANG"));
 }
 
+TEST_P(ResultsDatabaseTest, AHistoryRowIsFoundByItsPlateAndItsStartTime) {
+    runStatement("insert into wastebook(\"RegisterNumber\",\"TestDateTime\",\"RepeatTimes\") values"
+                 "('B-KX 4127','2026-12-13 01:02:03',3),('B-KX 4127','2026-12-14 01:02:03',4),"
+                 "('OTHER','2026-12-13 01:02:03',5)");
+    const struct {
+        const char* plate;
+        platform::DateTime time;
+        std::optional<std::string> repeatTimes;
+    } cases[] = {
+        {"b-kx 4127", {2026, 12, 13, 1, 2, 3}, "3"},
+        {"B-KX 4127", {2026, 12, 14, 1, 2, 3, 600}, "4"},
+        {"OTHER", {2026, 12, 13, 1, 2, 3}, "5"},
+        {"B-KX 4127", {2026, 12, 13, 1, 2, 4}, std::nullopt},
+        {"B-KX 412", {2026, 12, 13, 1, 2, 3}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Row row = findHistoryRow(c.plate, c.time);
+        EXPECT_EQ(row ? row->at("RepeatTimes") : std::nullopt, c.repeatTimes) << c.plate;
+    }
+}
+
 TEST_P(ResultsDatabaseTest, PrefixLookupTakesTheFirstInOrderAndTreatsWildcardsAsText) {
     for (const char* plate : {"ABC129", "ABC123", "A%C777", "A_C555", "XBC100"}) {
         runStatement("insert into vehicledata(\"RegisterNumber\") values(" + sqlText(plate) + ")");
