@@ -67,6 +67,8 @@ const Field fields[] = {
     {"ports", "ledscreen", &Settings::ledScreenName},
     {"ports", "lost", &Settings::portLostNotice},
     {"ports", "back", &Settings::portBackNotice},
+    {"report", "folder", &Settings::reportFolder},
+    {"report", "notwritten", &Settings::reportNotWrittenNotice},
     {"report", "title", &Settings::reportTitle},
     {"report", "station", &Settings::reportStation},
     {"report", "line", &Settings::reportLine},

@@ -68,6 +68,10 @@ struct ControlSettings {
     // report: the inspection report's texts, and the limits of the items the line does not
     // judge: side slip either way in m/km, the least suspension absorption and the largest
     // left-right absorption difference in %.
+    // The folder the reports are written to; a relative one is beside control.ini.
+    std::string reportFolder = "reports";
+    // Told with the reason when a finished test's report could not be written.
+    std::string reportNotWrittenNotice = "The inspection report could not be written:";
     std::string reportTitle = "Vehicle inspection report";
     std::string reportStation = "Vehicle inspection station";
     std::string reportLine = "Line 1";

@@ -23,6 +23,8 @@ public:
     // Every few seconds: writes what is kept when the database is back, then shows the
     // notices. A notice waits for this, so that no box opens inside a station's step.
     void tick();
+    // Whether results wait in the journal for the database.
+    bool keeping() const { return writer_.keeping(); }
 
 private:
     void databaseAway(const std::string& message) override;

@@ -12,6 +12,7 @@
 #include "core/sequencer.h"
 #include "db/results_database.h"
 #include "guidance/guidance_screen.h"
+#include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "platform/exception.h"
@@ -134,6 +135,7 @@ void TMainForm::design() {
         if (keptResults) {
             keptResults->tick();
         }
+        testReports.tick(resultsKept());
         lostPorts.tick();
     };
     onUserMessage = [this](unsigned message, std::uintptr_t, std::intptr_t lParam) {
@@ -163,6 +165,10 @@ void TMainForm::keepResults() {
         platform::services().messageBox(e.message(), "results",
                                         platform::mb::ok | platform::mb::iconWarning);
     }
+}
+
+bool TMainForm::resultsKept() const {
+    return keptResults && keptResults->keeping();
 }
 
 void TMainForm::bindDevices() {
@@ -320,6 +326,10 @@ void TMainForm::showMainWindow() {
 void TMainForm::bringMainWindowBack() {
     show();
     bringToFront();
+}
+
+void TMainForm::testEnded() {
+    testReports.testEnded(plateNumber, testDateTime, resultsKept());
 }
 
 void TMainForm::startSequencer() {

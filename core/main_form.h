@@ -4,6 +4,7 @@
 #include "comm/controller_connection.h"
 #include "core/kept_results.h"
 #include "core/lost_ports.h"
+#include "core/test_reports.h"
 #include "line/line_window.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
@@ -52,6 +53,8 @@ public:
     // The stations' results, through a journal in the settings folder; none when that journal
     // could not be read, which was reported, and the results then go straight to the database.
     std::unique_ptr<inspline::KeptResults> keptResults;
+    // The reports of the tests that end, in the reports folder.
+    TestReports testReports;
 
     void FormCreate();
     void FormActivate();
@@ -67,6 +70,7 @@ public:
 
     void showMainWindow() override;
     void bringMainWindowBack() override;
+    void testEnded() override;
     void startSequencer() override;
     void showBookingStatus(const std::string& text) override;
 
@@ -74,6 +78,7 @@ private:
     void design();
     void readSettingsFile();
     void keepResults();
+    bool resultsKept() const;
     void bindDevices();
     void readBookingRegistryValues();
     void readInspectionList();

@@ -8,6 +8,7 @@ class NoWindow final : public LineWindow {
 public:
     void showMainWindow() override {}
     void bringMainWindowBack() override {}
+    void testEnded() override {}
     void startSequencer() override {}
     void showBookingStatus(const std::string&) override {}
 };

@@ -12,6 +12,8 @@ public:
     virtual void showMainWindow() = 0;
     // The title screen comes back over the station windows: the test is over.
     virtual void bringMainWindowBack() = 0;
+    // The booked test has run past its last position: its results are stored or kept.
+    virtual void testEnded() = 0;
     // The sequencer's timer runs: a test has been booked.
     virtual void startSequencer() = 0;
     // The hidden status line shows what the booking is copying into the test's history row.

@@ -18,6 +18,7 @@ void setStationTable(StationTable table) {
 void advanceStep() {
     // Only a running test (-1..32) has a next position. A call at 36 or from a calibration
     // view (33..35) stops at 36 instead of searching past the end of testPlan.
+    const bool inTest = stepPos <= endPos;
     const std::uint32_t from = static_cast<std::uint32_t>(stepPos) + 1;
     std::int32_t next = from > endPos ? noTestPos : static_cast<std::int32_t>(from);
     while (next < noTestPos && testPlan[next] == 0) {
@@ -25,6 +26,9 @@ void advanceStep() {
     }
     stepPos = next;
     if (stepPos > endPos) {
+        if (inTest) {
+            lineWindow().testEnded();
+        }
         lineWindow().bringMainWindowBack();
         return;
     }

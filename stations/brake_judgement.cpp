@@ -149,8 +149,12 @@ std::uint32_t parkBrakeVerdict(const ParkBrakeCheck& check, AxleWeights& weights
 }
 
 std::uint32_t judgeServiceBrake(std::int32_t pos) {
-    ServiceBrakeCheck check{brakeMeasurement.maxForceLeft, brakeMeasurement.maxForceRight,
-                            controlSettings.judgeall, laterPlanned(serviceBrakePosOfAxle, pos)};
+    ServiceBrakeCheck check{brakeMeasurement.maxForceLeft,
+                            brakeMeasurement.maxForceRight,
+                            controlSettings.judgeall,
+                            laterPlanned(serviceBrakePosOfAxle, pos),
+                            std::nullopt,
+                            std::nullopt};
     if (check.judgeall && !check.laterAxlePlanned) {
         check.axleCount = judgedAxleCount();
         check.row = vehicleRow(plateNumber);

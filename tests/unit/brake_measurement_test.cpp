@@ -239,7 +239,7 @@ TEST(BrakeJudgement, VerdictsRestOnTheStoredRowAndTheirInputs) {
         ServiceBrakeCheck check;
         std::uint32_t verdict;
     } service[] = {
-        {"axle only", {3000, 2248, false}, imbalanceTooLarge},
+        {"axle only", {3000, 2248, false, false, std::nullopt, std::nullopt}, imbalanceTooLarge},
         {"waits for a later axle", {3000, 2248, true, true, 2, strong}, imbalanceTooLarge},
         {"60.1 % of the weight force", {2300, 2300, true, false, 2, strong}, 0},
         {"a force missing",

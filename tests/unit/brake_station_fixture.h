@@ -41,6 +41,7 @@ protected:
         createLineForms(*app);
         main = MainForm;
         controlSettings.databaseConnection = connection;
+        controlSettings.reportFolder = (dir.path() / "reports").string();
         closeResultsDatabase();
 
         for (std::size_t n = 1; n < controlSettings.promptText.size(); ++n) {

@@ -1,6 +1,7 @@
 #include "brake_station_fixture.h"
 #include "config/captions.h"
 #include "config/registry_settings.h"
+#include "report/report_file.h"
 #include "stations/brake_curve.h"
 #include "stations/brake_form.h"
 #include "stations/brake_judgement.h"
@@ -603,6 +604,15 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
         }
         tick(101);
         EXPECT_EQ(stepPos, noTestPos) << c.label;
+
+        // The report of the ended test judges the park brake as the line did.
+        const std::string report =
+            fileText((reportFolder() / "O'NEIL_2026-03-14_09-26-53.html").string());
+        const std::size_t park = report.find("data-item=\"vehicle-park\"");
+        ASSERT_NE(park, std::string::npos) << c.label;
+        const std::string row = report.substr(park, report.find("</tr>", park) - park);
+        EXPECT_NE(row.find(c.failed ? "class=\"failed\"" : "class=\"passed\""), std::string::npos)
+            << c.label << ": " << row;
     }
 }
 

@@ -29,6 +29,7 @@ protected:
         line.emplace(services); // the main window takes the connection from control.ini
         tracePath_ = (dir.path() / "statements.txt").string();
         controlSettings.databaseConnection = connection + ";Tracefile=" + tracePath_;
+        controlSettings.reportFolder = (dir.path() / "reports").string();
         plateNumber = "AB123";
         testDateTime = {2026, 12, 12, 15, 30, 45, 0};
         weighing = {};
