@@ -23,8 +23,9 @@ constexpr const char* rightColour = "#d08a00";
 
 constexpr const char* style = R"(
 @page { size: A4 portrait; margin: 12mm; }
+/* The outer borders lie half outside a table: kept inside the printable area. */
 body { font-family: "Noto Sans", "Microsoft YaHei", "SimSun", sans-serif; font-size: 8.5pt;
-       color: #000; margin: 0; }
+       color: #000; margin: 0 0.3mm; }
 @media screen { body { max-width: 186mm; margin: 8mm auto; } }
 h1 { font-size: 14pt; margin: 0; }
 h2 { font-size: 10pt; margin: 2.5mm 0 1mm; }
@@ -42,6 +43,25 @@ figcaption { font-size: 7.5pt; }
 .passed { color: #176b17; } .failed { color: #b00000; font-weight: bold; } .notTested { color: #555; }
 p.verdict { margin: 3mm 0 0; padding: 1.5mm 2mm; border: 0.4mm solid #000; font-size: 12pt; }
 )";
+
+// A stored brake curve is the measured part at the end of its 700 values, zeros before it:
+// the picture shows what was measured.
+std::vector<CurveLine> measuredPart(CurveLine left, CurveLine right) {
+    std::size_t start = 0;
+    while (start < left.values.size() && start < right.values.size() && left.values[start] == 0 &&
+           right.values[start] == 0) {
+        ++start;
+    }
+    if (start == std::min(left.values.size(), right.values.size())) {
+        return {std::move(left), std::move(right)}; // nothing but zeros: shown as stored
+    }
+    for (CurveLine* line : {&left, &right}) {
+        line->values.erase(line->values.begin(),
+                           line->values.begin() +
+                               static_cast<std::ptrdiff_t>(std::min(start, line->values.size())));
+    }
+    return {std::move(left), std::move(right)};
+}
 
 std::string setting(const std::string& text) {
     return htmlEscaped(platform::utf8FromCharset(text, controlSettings.textCharset));
@@ -253,8 +273,8 @@ private:
                                                            static_cast<std::int32_t>(*right)))
                     : std::nullopt;
             const std::string svg =
-                curveSvg({{seriesIn(in.test, column("BFLSerialAx", a)), leftColour},
-                          {seriesIn(in.test, column("BFRSerialAx", a)), rightColour}},
+                curveSvg(measuredPart({seriesIn(in.test, column("BFLSerialAx", a)), leftColour},
+                                      {seriesIn(in.test, column("BFRSerialAx", a)), rightColour}),
                          40, 9);
             out += "<tr data-item=\"brake-" + std::to_string(a) + "\"><td>" + std::to_string(a) +
                    "</td>" + cell(whole(left)) + cell(whole(right)) + cell(oneDecimal(imbalance)) +

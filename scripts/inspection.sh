@@ -6,7 +6,8 @@
 # through the booking window and linesim plays the line controller board and the LED screen.
 # At the end it prints the vehicle's stored results and closes the program. OUTDIR gets the
 # title screen, a screenshot of each station, the LED frames (led/), the brake force curves
-# (curves/), the board's transcript and the logs.
+# (curves/), the report the program wrote at the end of the test with its printout
+# (report.html, report.pdf, report.png: page 1), the board's transcript and the logs.
 # Usage: inspection.sh OUTDIR, with INSPLINE_EXE, UIDRIVER_EXE and LINESIM set (run.sh does
 # this); INSPLINE_SAMPLE picks the sample: zh (Chinese, the default) or en (English).
 set -euo pipefail
@@ -83,6 +84,11 @@ rig_screenshot screens/end-of-test
 sleep 2
 rig_screenshot screens/main-window
 echo "inspection: the board received $(rig_commands)"
+report=$(wait_for_report 30)
+cp "$report" "$outdir/report.html"
+bash "$INSPLINE_ROOT/scripts/report-print.sh" "$outdir/report.html" "$outdir/report.pdf" \
+    "$outdir/report.png" || fail "the report was not printed"
+echo "inspection: report.html (${report#"$outdir"/}), report.pdf, report.png"
 inspection_results report "$outdir/results.db" "$booked_plate" "$outdir/curves" ||
     fail "no stored results of $booked_plate"
 rig_stop

@@ -9,6 +9,7 @@ report: prints the vehicle's stored results as a table and draws its brake force
 
 import argparse
 import decimal
+import itertools
 import re
 import shlex
 import sqlite3
@@ -382,6 +383,28 @@ def compare(table, stored, expected, skip):
     return failures
 
 
+def measured_results(scenario, registry, settings, transcript, raw):
+    """The columns of everything but the brakes."""
+    expected = Expected()
+    expected.put("RegisterNumber", scenario.plate)
+    expected.put("RepeatTimes", "2")
+    if transcript.received("c"):
+        side_slip(scenario, registry, settings, transcript, expected)
+    weighing(scenario, registry, transcript, expected)
+    if transcript.received("a"):
+        suspension(scenario, registry, transcript, raw, expected)
+    return expected
+
+
+def workdata_results(scenario, registry, settings, transcript, raw, measured):
+    """Every column the workdata row must hold, the brakes included."""
+    workdata_expected = dict(measured.values)
+    brake_expected = Expected()
+    brakes(scenario, registry, settings, transcript, raw, brake_expected, wastebook=False)
+    workdata_expected.update(brake_expected.values)
+    return workdata_expected
+
+
 def check(args):
     scenario = Scenario(args.scenario)
     registry = read_registry(args.registry)
@@ -396,18 +419,8 @@ def check(args):
     stored = stored_texts(row, columns)
     raw = {c: row[c] for c in columns}
 
-    expected = Expected()
-    expected.put("RegisterNumber", scenario.plate)
-    expected.put("RepeatTimes", "2")
-    if transcript.received("c"):
-        side_slip(scenario, registry, settings, transcript, expected)
-    weighing(scenario, registry, transcript, expected)
-    if transcript.received("a"):
-        suspension(scenario, registry, transcript, raw, expected)
-    workdata_expected = dict(expected.values)
-    brake_expected = Expected()
-    brakes(scenario, registry, settings, transcript, raw, brake_expected, wastebook=False)
-    workdata_expected.update(brake_expected.values)
+    expected = measured_results(scenario, registry, settings, transcript, raw)
+    workdata_expected = workdata_results(scenario, registry, settings, transcript, raw, expected)
     failures = compare("workdata", stored, workdata_expected, skip={"TestDateTime"})
     if row["TestDateTime"] is None:
         print("workdata: no TestDateTime")
@@ -502,6 +515,138 @@ def report(args):
     return 0
 
 
+# --- the printed report ---------------------------------------------------------------------
+
+PASSED, FAILED, NOT_TESTED = "passed", "failed", "nottested"
+
+
+def judged(passed):
+    return PASSED if passed else FAILED
+
+
+def imbalance(left, right):
+    larger = max(left, right)
+    return float32(abs(left - right) * 100 / larger) if larger else 0.0
+
+
+def report_items(scenario, expected):
+    """The report's items as the line judges them, from the results worked out from the
+    scenario and the transcript: {item: [(words its printed line shows, verdict)]}, one
+    choice for each value the line's timing allows."""
+    axles = range(1, len(scenario.axles) + 1)
+
+    def one(column):
+        found = expected.get(column, set())
+        return next(iter(found)) if len(found) == 1 else None
+
+    items = {}
+    for value in expected.get("SideSlip1", ()):
+        items.setdefault("side slip", []).append((["1", value], judged(abs(float(value)) <= 5)))
+    for n in axles:
+        for column, passes in (
+            (f"AbsorbL{n}", lambda v: v >= 40),
+            (f"AbsorbR{n}", lambda v: v >= 40),
+            (f"AbsorbX{n}", lambda v: v <= 15),
+        ):
+            for value in expected.get(column, ()):
+                items.setdefault(column, []).append(([str(n), value], judged(passes(float(value)))))
+
+    def forces(kind, n):
+        pair = [one(f"{kind}LAx{n}"), one(f"{kind}RAx{n}")]
+        return [int(f) for f in pair] if None not in pair else None
+
+    # The vehicle's weight for each choice of the axle weights.
+    weights = {
+        sum(int(w) for w in choice)
+        for choice in itertools.product(*(expected.get(f"AxleWeight{n}", ()) for n in axles))
+    }
+    for n in axles:
+        service, park = forces("BF", n), forces("PF", n)
+        if service or park:
+            verdict = judged(imbalance(*service) - 25 < 0.06) if service else NOT_TESTED
+            shown = [str(f) for f in (service or []) + (park or [])]
+            items[f"brakes of axle {n}"] = [([str(n)] + shown, verdict)]
+    for kind, item, minimum in (("BF", "vehicleservice", 59.96), ("PF", "vehiclepark", 20.06)):
+        braked = [forces(kind, n) for n in axles]
+        if kind == "PF":
+            braked = [f for f in braked if f]
+        if braked and all(braked):
+            force = sum(sum(f) for f in braked)
+            items[item] = [
+                ([str(force), str(weight)], judged(force * 100 / (weight * 9.8) >= minimum))
+                for weight in sorted(weights)
+                if weight > 0
+            ]
+    verdicts = {v for choices in items.values() for _, v in choices}
+    overall = FAILED if FAILED in verdicts else PASSED if PASSED in verdicts else NOT_TESTED
+    items["verdict"] = [([], overall)]
+    return items
+
+
+def report_check(args):
+    """The text of the printed report (pdftotext -layout) against the scenario: the plate,
+    every brake force the line must have stored and each item's verdict, on the line that
+    shows the item. Labels and verdict words are the [report] texts of the settings."""
+    scenario = Scenario(args.scenario)
+    registry = read_registry(args.registry)
+    settings = read_settings(args.settings)
+    transcript = Transcript(args.transcript)
+    rows = row_of(args.database, "workdata", "RegisterNumber", scenario.plate)
+    if len(rows) != 1:
+        print(f"report: {len(rows)} workdata rows of {scenario.plate}, not one")
+        return 1
+    raw = {c: rows[0][c] for c in rows[0].keys()}
+    measured = measured_results(scenario, registry, settings, transcript, raw)
+    expected = workdata_results(scenario, registry, settings, transcript, raw, measured)
+    text = Path(args.text).read_text()
+    lines = [line.split() for line in text.splitlines()]
+
+    def words(key, default):
+        return settings.get(("report", key), default).split()
+
+    verdict_words = {
+        PASSED: words("passed", "passed"),
+        FAILED: words("failed", "failed"),
+        NOT_TESTED: words("nottested", "not tested"),
+    }
+    labels = {
+        "vehicleservice": words("vehicleservice", "Service brake force / weight force"),
+        "vehiclepark": words("vehiclepark", "Park brake force / weight force"),
+        "verdict": [*words("verdict", "Overall verdict")[:-1], words("verdict", "verdict")[-1] + ":"],
+    }
+
+    def holds(tokens, wanted):
+        """Whether the line's words hold the wanted ones in their order."""
+        at = 0
+        for token in tokens:
+            if at < len(wanted) and token == wanted[at]:
+                at += 1
+        return at == len(wanted)
+
+    failures = 0
+    if scenario.plate not in text:
+        print(f"report: no plate {scenario.plate}")
+        failures += 1
+    for item, choices in report_items(scenario, expected).items():
+        shown = [
+            line
+            for shown, verdict in choices
+            for line in lines
+            if holds(line, labels.get(item, []) + shown)
+        ]
+        ok = any(
+            holds(line, labels.get(item, []) + shown + verdict_words[verdict])
+            for shown, verdict in choices
+            for line in lines
+        )
+        failures += not ok
+        wanted = " | ".join(sorted({verdict for _, verdict in choices}))
+        print(f"report: {item:<18} {wanted:<10} {'ok' if ok else 'MISMATCH'}  "
+              f"{' '.join(shown[0]) if shown else 'no such line'}")
+    print(f"report: {failures} mismatches")
+    return 1 if failures else 0
+
+
 def booking(args):
     """What the operator books for the scenario's vehicle, as shell assignments for eval:
     every value quoted, since a plate may hold any character (O'NEIL 7)."""
@@ -531,8 +676,12 @@ def main():
     for name in ("database", "plate", "out"):
         reporting.add_argument(name)
     commands.add_parser("booking").add_argument("scenario")
+    report_checking = commands.add_parser("report-check")
+    for name in ("scenario", "transcript", "database", "registry", "settings", "text"):
+        report_checking.add_argument(name)
     args = parser.parse_args()
-    return {"check": check, "report": report, "booking": booking}[args.command](args)
+    commands = {"check": check, "report": report, "booking": booking, "report-check": report_check}
+    return commands[args.command](args)
 
 
 if __name__ == "__main__":

@@ -133,3 +133,15 @@ wait_for_end_of_test() {
     done
     sleep 2
 }
+
+# wait_for_report SECONDS: the path of the report the program wrote into the settings folder's
+# reports when the test ended.
+wait_for_report() {
+    local deadline=$((SECONDS + $1)) report
+    until report=$(find "$rig_dir/settings/reports" -name '*.html' -print -quit 2>/dev/null) &&
+        [[ -n $report ]]; do
+        ((SECONDS < deadline)) || fail "no report within $1 s; boxes: $(ui boxes)"
+        sleep 1
+    done
+    echo "$report"
+}

@@ -14,6 +14,8 @@ packages=(
     postgresql sqlite3 x11-utils
     # A CJK font, so that Chinese captions and guidance lines are drawn, not boxes.
     fonts-wqy-microhei
+    # The browser that prints the inspection report, and the PDF tools that read it back.
+    chromium poppler-utils
 )
 
 # Wine runs 32-bit programs through its 32-bit Linux loader. Kernels started without

@@ -5,7 +5,9 @@
 # main window returns. Then every column of the vehicle's workdata row and of the test's
 # wastebook row must be what scripts/inspection_results.py works out from the scenario and
 # from linesim's transcript of the lines it sent; a brake run that a scenario makes fail
-# once is measured twice, one that the tester stops three times is given up.
+# once is measured twice, one that the tester stops three times is given up. The report the
+# program wrote at the end must print on at most two A4 pages and show the plate, the forces
+# and the verdicts worked out from the scenario, and /report must write it again.
 # Usage: inspection.sh INSPLINE_EXE UIDRIVER_EXE LINESIM SCENARIO, inside a Wine session;
 # SCENARIO is a file of tools/linesim/scenarios.
 set -euo pipefail
@@ -44,10 +46,32 @@ if [[ -v late_park_failure[$name] ]]; then
 fi
 wait_for_end_of_test 300 "$(prompt_text 8 "$RIG_SETTINGS" latin1)"
 echo "inspection $name: booked and tested in $((SECONDS - started)) s: $(rig_commands)"
+report=$(wait_for_report 30)
 rig_stop
 
 inspection_results check "$scenario" "$rig_dir/transcript.txt" "$database" "$base/registry.txt" \
     "$RIG_SETTINGS" || fail "the stored results are not those of the scenario"
+
+# The report the program wrote at the end of the test, as a station PC prints it.
+bash "$root/scripts/report-print.sh" "$report" "$base/report.pdf" ||
+    fail "Chromium did not print the report"
+pdfinfo "$base/report.pdf" >"$base/report-info.txt" || fail "the printed report is no PDF"
+grep -q '^Page size:.*(A4)' "$base/report-info.txt" || fail "the report is not printed on A4"
+pages=$(awk '/^Pages:/ { print $2 }' "$base/report-info.txt")
+((pages >= 1 && pages <= 2)) || fail "the report takes $pages pages"
+pdftotext -layout "$base/report.pdf" "$base/report.txt" || fail "no text in the printed report"
+inspection_results report-check "$scenario" "$rig_dir/transcript.txt" "$database" \
+    "$base/registry.txt" "$RIG_SETTINGS" "$base/report.txt" ||
+    fail "the printed report does not show the scenario's results and verdicts"
+
+# The same report again, from the stored test, by the program's switch.
+mv "$report" "$base/at-end.html"
+again=$(cd "$rig_dir/settings" && wine "$INSPLINE_EXE" /report "$booked_plate" | tr -d '\r') ||
+    fail "/report $booked_plate failed"
+[[ $(basename "${again//\\//}") == $(basename "$report") ]] ||
+    fail "/report wrote $again, not $(basename "$report")"
+cmp -s "$report" "$base/at-end.html" || fail "/report wrote another report than the test's end"
+echo "inspection $name: report printed on $pages A4 page(s), written again by /report"
 
 # How the brake runs went, from the tester's side: the attempts of each run. The truck's
 # imbalanced front axle is measured again once; a check that waits for a later axle or cannot
@@ -59,6 +83,7 @@ declare -A attempts_wanted=(
     [car_passes]="1:1 2:1 3:1 4:1"
     [truck_retest]="1:2 2:1 3:1 4:1"
     [car_gives_up]="1:3 2:1"
+    [van_weak_brakes]="1:1 2:2 3:2"
 )
 attempts=$(awk '$2 == "recv" && $3 == "B" && $4 == "brake" { last[$5] = $NF }
     END { for (run in last) print run ":" last[run] }' "$rig_dir/transcript.txt" |
