@@ -5,6 +5,8 @@
 //     board; FOLDER holds control.ini, whose [database] connection names the server, and gets
 //     vehicles.tsv (what each vehicle's statements set) and statement-ms.txt (the server's time
 //     of each result statement, milliseconds). --outage: the server may go away meanwhile.
+//     Exits 1, once the records are written, when a box opened that should not have or the
+//     line could not go on.
 //   line_load check CONNECTION FOLDER...
 //     checks every workdata and wastebook row against the vehicles of the lines' folders.
 #include "config/control_settings.h"
@@ -26,7 +28,7 @@
 namespace inspline {
 namespace {
 
-constexpr std::size_t problemsShown = 30;
+constexpr std::size_t problemsShown = 12;
 
 int usage() {
     std::cerr << "usage: line_load run LINE VEHICLES SCENARIO FOLDER [--outage]\n"
@@ -50,7 +52,14 @@ int runLine(int argc, char** argv) {
     settings.folder = std::filesystem::absolute(argv[5]);
     settings.outageExpected = argc == 7;
     LoadLine line(settings);
-    line.run();
+    // A line that cannot go on still leaves the records of its vehicles, for the check to
+    // show what was lost.
+    std::string stopped;
+    try {
+        line.run();
+    } catch (const platform::Exception& e) {
+        stopped = e.message();
+    }
     writeVehicleRecords(settings.folder / "vehicles.tsv", line.vehicles());
     std::ofstream times(settings.folder / "statement-ms.txt");
     for (const double ms : statementTaps().serverMilliseconds) {
@@ -64,7 +73,27 @@ int runLine(int argc, char** argv) {
               << statementTaps().serverMilliseconds.size() << " result statements, "
               << line.refusedBookings() << " bookings refused, " << line.boxes() << " boxes"
               << std::endl;
-    return 0;
+    for (const std::string& box : line.unexpectedBoxes()) {
+        std::cout << "line " << settings.line << ": unexpected " << box << std::endl;
+    }
+    if (!stopped.empty()) {
+        std::cout << "line " << settings.line << ": stopped: " << stopped << std::endl;
+    }
+    return line.unexpectedBoxes().empty() && stopped.empty() ? 0 : 1;
+}
+
+void report(const char* passed, const char* failed, const std::vector<std::string>& problems) {
+    if (problems.empty()) {
+        std::printf("check: %s\n", passed);
+        return;
+    }
+    std::printf("check: %s: %zu problems\n", failed, problems.size());
+    for (std::size_t i = 0; i < problems.size() && i < problemsShown; ++i) {
+        std::printf("check:   %s\n", problems[i].c_str());
+    }
+    if (problems.size() > problemsShown) {
+        std::printf("check:   ...\n");
+    }
 }
 
 int check(int argc, char** argv) {
@@ -79,17 +108,12 @@ int check(int argc, char** argv) {
     const StoredRowsFindings findings = checkStoredRows(db, lines);
     std::printf("check: %zu vehicles of %zu lines, %zu stored values compared\n", findings.vehicles,
                 lines.size(), findings.values);
-    if (findings.problems.empty()) {
-        std::printf("check: every workdata and wastebook row is whole and its own vehicle's\n");
-        return 0;
-    }
-    for (std::size_t i = 0; i < findings.problems.size() && i < problemsShown; ++i) {
-        std::printf("check: %s\n", findings.problems[i].c_str());
-    }
-    if (findings.problems.size() > problemsShown) {
-        std::printf("check: ... %zu problems in all\n", findings.problems.size());
-    }
-    return 1;
+    report("whole: every vehicle's workdata and wastebook rows are there, every column its "
+           "line's stations store filled",
+           "not whole", findings.notWhole);
+    report("own: every row and value is its own vehicle's", "not its own vehicle's",
+           findings.notOwn);
+    return findings.notWhole.empty() && findings.notOwn.empty() ? 0 : 1;
 }
 
 } // namespace

@@ -128,17 +128,25 @@ if ((restart)); then
     echo "lines_load: server back after $outage_pause s, $(done_vehicles) vehicles done"
 fi
 
+# A line that saw a box it should not have, or could not go on (exit 1), has still written
+# its records.
 failed=0
 for ((n = 1; n <= lines; ++n)); do
-    if ! wait "${pids[n - 1]}"; then
+    folder=${folders[n - 1]}
+    status=0
+    wait "${pids[n - 1]}" || status=$?
+    if ((status != 0)); then
         failed=1
-        echo "lines_load: line $n failed: $(tail -n 5 "${folders[n - 1]}/err.txt")" >&2
+        [[ $status -eq 1 && -s $folder/vehicles.tsv ]] ||
+            echo "lines_load: line $n ended with exit code $status: $(tail -n 5 "$folder/err.txt")" >&2
     fi
 done
 pids=()
 end=$(date +%s.%N)
 cat "$work"/line-*/out.txt | grep -v '^vehicle ' || true
-((failed == 0)) || fail "a line failed"
+for folder in "${folders[@]}"; do
+    [[ -s $folder/vehicles.tsv ]] || fail "no records of $(basename "$folder")"
+done
 
 sort -g "$work"/line-*/statement-ms.txt | awk -v total="$total" -v start="$start" -v end="$end" '
     { ms[NR] = $1 }
@@ -151,4 +159,7 @@ sort -g "$work"/line-*/statement-ms.txt | awk -v total="$total" -v start="$start
             ms[int(NR * 0.50) + 1], ms[int(NR * 0.99) + 1]
     }' || fail "no figures"
 
-"$load" check "$connection" "${folders[@]}"
+checked=0
+"$load" check "$connection" "${folders[@]}" || checked=$?
+((failed == 0)) || fail "a line saw boxes it should not have, or could not go on"
+((checked == 0)) || fail "the check of the stored rows failed"

@@ -34,8 +34,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char enterKey = '\r';
-// Far beyond a whole inspection of any shipped scenario, in the line's own time.
-constexpr std::uint64_t vehicleTickLimit = 30 * 60 * 100;
+// Far beyond a whole inspection of any shipped scenario: 10 minutes of the line's own time.
+constexpr std::uint64_t vehicleTickLimit = 10 * 60 * 100;
 // How long an outage may hold up a booking, or the kept results at the end.
 constexpr auto outageLimit = 120s;
 constexpr auto resultsTimerPeriod = 3s;
@@ -221,7 +221,7 @@ void LoadLine::drive(const std::string& plate) {
     for (std::uint64_t ticks = 0; stepPos != noTestPos; ++ticks) {
         if (ticks == vehicleTickLimit) {
             throw platform::Exception(plate +
-                                      ": the test did not end within 30 minutes of the "
+                                      ": the test did not end within 10 minutes of the "
                                       "line's time, at position " +
                                       std::to_string(stepPos));
         }
@@ -276,18 +276,19 @@ void LoadLine::tickResultsWhenDue() {
     app_->guard([this] { platform::HeadlessServices::fire(MainForm->resultsTimer, 1); });
 }
 
-// Every box is told. Without an outage none may open; with one, the results notices and the
-// errors of bookings the database refused may, but never one of a result dropped.
+// Every box is told, and noted when it should not have opened.
 void LoadLine::takeBoxes() {
     const auto& boxes = services_.messageBoxes;
     for (; boxesSeen_ < boxes.size(); ++boxesSeen_) {
         const auto& box = boxes[boxesSeen_];
-        std::cerr << "line " << settings_.line << ": box \"" << box.caption << "\": " << box.text
-                  << std::endl;
-        const bool lost = startsWith(box.text, controlSettings.resultRefusedNotice) ||
-                          startsWith(box.text, controlSettings.resultInDoubtNotice);
-        if (!settings_.outageExpected || lost) {
-            throw platform::Exception("a box \"" + box.caption + "\": " + box.text);
+        std::string shown = "box \"" + box.caption + "\": " + box.text;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        std::cerr << "line " << settings_.line << ": " << shown << std::endl;
+        const bool dropped = startsWith(box.text, controlSettings.resultRefusedNotice) ||
+                             startsWith(box.text, controlSettings.resultInDoubtNotice);
+        if (!settings_.outageExpected || dropped) {
+            unexpectedBoxes_.push_back(
+                (vehicles_.empty() ? std::string() : vehicles_.back().plate + ": ") + shown);
         }
     }
 }

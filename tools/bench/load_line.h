@@ -54,6 +54,9 @@ public:
     // Bookings the database refused while it was away, and the boxes the operator saw.
     int refusedBookings() const { return refusedBookings_; }
     std::size_t boxes() const { return boxesSeen_; }
+    // The boxes that should not have opened: any without an outage, and with one those of a
+    // result dropped. The operator presses OK and the line goes on, as a real one would.
+    const std::vector<std::string>& unexpectedBoxes() const { return unexpectedBoxes_; }
 
 private:
     std::string plateOf(int vehicle) const;
@@ -80,6 +83,7 @@ private:
     std::vector<VehicleRecord> vehicles_;
     int refusedBookings_ = 0;
     std::size_t boxesSeen_ = 0;
+    std::vector<std::string> unexpectedBoxes_;
 };
 
 } // namespace inspline

@@ -39,7 +39,7 @@ public:
         for (std::size_t line = 0; line < lines.size(); ++line) {
             for (const VehicleRecord& v : lines[line]) {
                 if (!owners_.emplace(v.plate, Owner{line, &v}).second) {
-                    problem(v.plate + ": booked twice");
+                    findings_.notOwn.push_back(v.plate + ": booked twice");
                 }
                 ++findings_.vehicles;
             }
@@ -58,7 +58,8 @@ public:
         for (const DbRow& row : rows) {
             const std::string& plate = valueOf(row, "RegisterNumber");
             if (!owners_.contains(plate)) {
-                problem(name + ": a row of no vehicle of the run, plate '" + plate + "'");
+                findings_.notOwn.push_back(name + ": a row of no vehicle of the run, plate '" +
+                                           plate + "'");
                 continue;
             }
             byPlate[plate].push_back(&row);
@@ -70,52 +71,65 @@ public:
                 if (valueOf(*row, "TestDateTime") == v.testTime && own == nullptr) {
                     own = row;
                 } else {
-                    problem(name + " " + plate + ": a further row, of test time '" +
-                            valueOf(*row, "TestDateTime") + "' (booked " + v.testTime + ")");
+                    findings_.notOwn.push_back(
+                        name + " " + plate + ": a further row, of test time '" +
+                        valueOf(*row, "TestDateTime") + "' (booked " + v.testTime + ")");
                 }
             }
             if (own == nullptr) {
-                problem(name + " " + plate + ": no row of its test time " + v.testTime);
+                findings_.notWhole.push_back(name + " " + plate + ": no row of its test time " +
+                                             v.testTime);
                 continue;
             }
+            std::string foreign;
+            std::size_t foreignCount = 0;
+            std::set<std::string> writers;
             for (const std::string& column : stored[owner.line]) {
                 const auto setValue = (v.*set).find(column);
                 if (isNull(*own, column)) {
-                    problem(name + " " + plate + ": " + column + " is empty" +
-                            (setValue == (v.*set).end() ? " (its line stores it, this vehicle's "
-                                                          "statements did not)"
-                                                        : ""));
+                    findings_.notWhole.push_back(
+                        name + " " + plate + ": " + column + " is empty" +
+                        (setValue == (v.*set).end()
+                             ? " (its line stores it, this vehicle's statements did not)"
+                             : ""));
                     continue;
                 }
                 ++findings_.values;
-                if (setValue != (v.*set).end() &&
-                    !sameValue(valueOf(*own, column), *setValue->second)) {
-                    problem(name + " " + plate + ": " + column + " holds " +
-                            shortened(valueOf(*own, column)) + ", its statements set " +
-                            shortened(*setValue->second) + writtenBy(set, column, *own, plate));
+                const std::string& held = valueOf(*own, column);
+                if (setValue == (v.*set).end() || sameValue(held, *setValue->second)) {
+                    continue;
                 }
+                if (++foreignCount <= 2) {
+                    foreign += (foreign.empty() ? "" : ", ") + column + " holds " +
+                               shortened(held) + " where it set " + shortened(*setValue->second);
+                }
+                writtenBy(set, column, held, plate, writers);
+            }
+            if (foreignCount > 0) {
+                std::string whose;
+                for (const std::string& writer : writers) {
+                    whose += (whose.empty() ? "" : ", ") + writer;
+                }
+                findings_.notOwn.push_back(
+                    name + " " + plate + " (test time " + v.testTime +
+                    "): " + std::to_string(foreignCount) + " values not its own: " + foreign +
+                    (whose.empty() ? std::string() : "; values of " + whose));
             }
         }
     }
 
 private:
-    // The other vehicles whose statements set the value the row holds.
-    std::string writtenBy(DbRow VehicleRecord::*set, const std::string& column, const DbRow& row,
-                          const std::string& plate) const {
-        std::string others;
+    // The other vehicles whose statements set the value a row holds.
+    void writtenBy(DbRow VehicleRecord::*set, const std::string& column, const std::string& held,
+                   const std::string& plate, std::set<std::string>& writers) const {
         for (const auto& [otherPlate, owner] : owners_) {
             const DbRow& values = owner.vehicle->*set;
             const auto value = values.find(column);
-            if (otherPlate != plate && value != values.end() &&
-                sameValue(valueOf(row, column), *value->second)) {
-                others += (others.empty() ? "" : ", ") + otherPlate + " (test time " +
-                          owner.vehicle->testTime + ")";
+            if (otherPlate != plate && value != values.end() && sameValue(held, *value->second)) {
+                writers.insert(otherPlate + " (test time " + owner.vehicle->testTime + ")");
             }
         }
-        return others.empty() ? "" : "; the value of " + others;
     }
-
-    void problem(std::string text) { findings_.problems.push_back(std::move(text)); }
 
     const std::vector<std::vector<VehicleRecord>>& lines_;
     StoredRowsFindings& findings_;

@@ -12,7 +12,11 @@ namespace inspline {
 struct StoredRowsFindings {
     std::size_t vehicles = 0;
     std::size_t values = 0; // stored values compared
-    std::vector<std::string> problems;
+    // What was lost: a vehicle's row missing, a column its line stores left empty.
+    std::vector<std::string> notWhole;
+    // What is not the vehicle's own: a row holding values another vehicle's statements set, a
+    // further row of the plate, a row of no vehicle.
+    std::vector<std::string> notOwn;
 };
 
 // Checks every workdata and wastebook row against the vehicles of the lines (one list per
