@@ -148,7 +148,7 @@ for folder in "${folders[@]}"; do
     [[ -s $folder/vehicles.tsv ]] || fail "no records of $(basename "$folder")"
 done
 
-sort -g "$work"/line-*/statement-ms.txt | awk -v total="$total" -v start="$start" -v end="$end" '
+sort -g "$work"/line-*/statement-ms.txt | awk -v total="$(done_vehicles)" -v start="$start" -v end="$end" '
     { ms[NR] = $1 }
     END {
         if (NR == 0) { print "lines_load: no result statement was timed"; exit 1 }

@@ -218,6 +218,7 @@ bool LoadLine::book(const std::string& plate) {
 }
 
 void LoadLine::drive(const std::string& plate) {
+    driving_ = true;
     for (std::uint64_t ticks = 0; stepPos != noTestPos; ++ticks) {
         if (ticks == vehicleTickLimit) {
             throw platform::Exception(plate +
@@ -228,6 +229,7 @@ void LoadLine::drive(const std::string& plate) {
         step();
     }
     passCommands();
+    driving_ = false;
 }
 
 // One period of the sequencer timer: the board's lines of the period reach the main window
@@ -276,7 +278,8 @@ void LoadLine::tickResultsWhenDue() {
     app_->guard([this] { platform::HeadlessServices::fire(MainForm->resultsTimer, 1); });
 }
 
-// Every box is told, and noted when it should not have opened.
+// Every box is told, and noted when it should not have opened. A booking may fail while the
+// database is away; a station's step may not.
 void LoadLine::takeBoxes() {
     const auto& boxes = services_.messageBoxes;
     for (; boxesSeen_ < boxes.size(); ++boxesSeen_) {
@@ -286,7 +289,8 @@ void LoadLine::takeBoxes() {
         std::cerr << "line " << settings_.line << ": " << shown << std::endl;
         const bool dropped = startsWith(box.text, controlSettings.resultRefusedNotice) ||
                              startsWith(box.text, controlSettings.resultInDoubtNotice);
-        if (!settings_.outageExpected || dropped) {
+        const bool notice = box.caption == "results" && !dropped;
+        if (!settings_.outageExpected || dropped || (driving_ && !notice)) {
             unexpectedBoxes_.push_back(
                 (vehicles_.empty() ? std::string() : vehicles_.back().plate + ": ") + shown);
         }

@@ -54,8 +54,9 @@ public:
     // Bookings the database refused while it was away, and the boxes the operator saw.
     int refusedBookings() const { return refusedBookings_; }
     std::size_t boxes() const { return boxesSeen_; }
-    // The boxes that should not have opened: any without an outage, and with one those of a
-    // result dropped. The operator presses OK and the line goes on, as a real one would.
+    // The boxes that should not have opened: any without an outage; with one, any but the
+    // results notices while a test runs, and those of a result dropped. The operator presses OK and
+    // the line goes on, as a real one would.
     const std::vector<std::string>& unexpectedBoxes() const { return unexpectedBoxes_; }
 
 private:
@@ -84,6 +85,8 @@ private:
     int refusedBookings_ = 0;
     std::size_t boxesSeen_ = 0;
     std::vector<std::string> unexpectedBoxes_;
+    // A station's step never meets the database's absence: it keeps its results.
+    bool driving_ = false;
 };
 
 } // namespace inspline

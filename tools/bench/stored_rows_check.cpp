@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace inspline {
 
 namespace {
+
+constexpr std::size_t writersNamed = 3;
 
 struct Owner {
     std::size_t line;
@@ -83,7 +86,7 @@ public:
             }
             std::string foreign;
             std::size_t foreignCount = 0;
-            std::set<std::string> writers;
+            std::optional<std::set<std::string>> writers;
             for (const std::string& column : stored[owner.line]) {
                 const auto setValue = (v.*set).find(column);
                 if (isNull(*own, column)) {
@@ -107,28 +110,39 @@ public:
             }
             if (foreignCount > 0) {
                 std::string whose;
-                for (const std::string& writer : writers) {
-                    whose += (whose.empty() ? "" : ", ") + writer;
+                std::size_t named = 0;
+                for (const std::string& writer : writers.value_or(std::set<std::string>())) {
+                    if (++named <= writersNamed) {
+                        whose += (whose.empty() ? "" : ", ") + writer + " (test time " +
+                                 owners_.at(writer).vehicle->testTime + ")";
+                    }
+                }
+                if (named > writersNamed) {
+                    whose += " and " + std::to_string(named - writersNamed) + " more";
                 }
                 findings_.notOwn.push_back(
                     name + " " + plate + " (test time " + v.testTime +
                     "): " + std::to_string(foreignCount) + " values not its own: " + foreign +
-                    (whose.empty() ? std::string() : "; values of " + whose));
+                    (whose.empty() ? std::string() : "; the values of " + whose));
             }
         }
     }
 
 private:
-    // The other vehicles whose statements set the value a row holds.
+    // The other vehicles whose statements set the value a row holds; over several columns,
+    // those that set every one of them.
     void writtenBy(DbRow VehicleRecord::*set, const std::string& column, const std::string& held,
-                   const std::string& plate, std::set<std::string>& writers) const {
+                   const std::string& plate, std::optional<std::set<std::string>>& writers) const {
+        std::set<std::string> found;
         for (const auto& [otherPlate, owner] : owners_) {
             const DbRow& values = owner.vehicle->*set;
             const auto value = values.find(column);
-            if (otherPlate != plate && value != values.end() && sameValue(held, *value->second)) {
-                writers.insert(otherPlate + " (test time " + owner.vehicle->testTime + ")");
+            if (otherPlate != plate && value != values.end() && sameValue(held, *value->second) &&
+                (!writers || writers->contains(otherPlate))) {
+                found.insert(otherPlate);
             }
         }
+        writers = std::move(found);
     }
 
     const std::vector<std::vector<VehicleRecord>>& lines_;
