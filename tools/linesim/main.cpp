@@ -2,6 +2,7 @@
 #include "tools/linesim/led_screen.h"
 #include "tools/linesim/options.h"
 #include "tools/linesim/port_link.h"
+#include "tools/linesim/registry_values.h"
 #include "tools/linesim/rig.h"
 #include "tools/linesim/stop_signals.h"
 
@@ -14,12 +15,10 @@ namespace {
 
 using namespace linesim;
 
-// What the program must read from its registry to see the scenario's stands as they are.
 void printRegistryValues(const Scenario& scenario) {
-    const Scales& scale = scenario.scale;
-    std::cout << "XScaleL " << scale.weigh.left << "\nXScaleR " << scale.weigh.right << "\nBScaleL "
-              << scale.brake.left << "\nBScaleR " << scale.brake.right << "\nSScale "
-              << scale.sideSlip << "\ndedicWeigher " << (scenario.line.plates ? 0 : 1) << std::endl;
+    for (const auto& [name, value] : registryValues(scenario))
+        std::cout << name << ' ' << value << '\n';
+    std::cout.flush();
 }
 
 int run(const Options& options) {
