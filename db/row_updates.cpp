@@ -133,14 +133,28 @@ bool applyRowUpdates(const std::string& text, const std::string& table,
             }
             assigned[*column] = *value;
         } while (in.take(Kind::mark, ","));
-        const std::optional<std::string> whereColumn =
-            in.take(Kind::word, "where") ? in.take(Kind::name) : std::nullopt;
-        const std::optional<std::string> whereValue =
-            whereColumn && in.take(Kind::mark, "=") ? in.value() : std::nullopt;
-        if (!whereValue) {
+        if (!in.take(Kind::word, "where")) {
             return false;
         }
-        if (*target == table && *whereColumn == keyColumn && *whereValue == key) {
+        // The row the statement changes: every condition holds; one of them is the key's.
+        bool keyed = false;
+        bool holds = true;
+        do {
+            const std::optional<std::string> column = in.take(Kind::name);
+            const std::optional<std::string> value =
+                column && in.take(Kind::mark, "=") ? in.value() : std::nullopt;
+            if (!value) {
+                return false;
+            }
+            if (*column == keyColumn) {
+                keyed = *value == key;
+                holds = holds && keyed;
+            } else {
+                const auto current = updated.find(*column);
+                holds = holds && current != updated.end() && current->second == *value;
+            }
+        } while (in.take(Kind::word, "and"));
+        if (*target == table && keyed && holds) {
             for (auto& [column, value] : assigned) {
                 updated[column] = std::move(value);
             }

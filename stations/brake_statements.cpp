@@ -74,8 +74,8 @@ std::string serviceBrakeStatement(const ServiceBrakeResult& r, const std::string
 }
 
 // A force of a few newtons is noise on an empty roller, not a difference worth a ratio.
-std::string serviceBrakeStatement(const ServiceBrakeResult& r, const platform::DateTime& time) {
-    return serviceBrakeText(r, "wastebook", 10, whereHistoryRow(time));
+std::string serviceBrakeStatement(const ServiceBrakeResult& r, const HistoryRow& history) {
+    return serviceBrakeText(r, "wastebook", 10, whereHistoryRow(history));
 }
 
 std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
@@ -84,8 +84,8 @@ std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
 }
 
 std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
-                                const std::string& curveRight, const platform::DateTime& time) {
-    return curveText("wastebook", axle, curveLeft, curveRight, whereHistoryRow(time));
+                                const std::string& curveRight, const HistoryRow& history) {
+    return curveText("wastebook", axle, curveLeft, curveRight, whereHistoryRow(history));
 }
 
 std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,
@@ -95,8 +95,8 @@ std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_
 }
 
 std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,
-                               const platform::DateTime& time) {
-    return parkText("wastebook", axle, left, right, whereHistoryRow(time));
+                               const HistoryRow& history) {
+    return parkText("wastebook", axle, left, right, whereHistoryRow(history));
 }
 
 void storeServiceBrake(std::int32_t pos) {
@@ -113,9 +113,9 @@ void storeServiceBrake(std::int32_t pos) {
     inspline::runResultStatement(serviceBrakeStatement(r, plateNumber));
     inspline::runResultStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
     if (controlSettings.recordwasterbook) {
-        inspline::runResultStatement(serviceBrakeStatement(r, testDateTime));
-        inspline::runResultStatement(
-            brakeCurveStatement(r.axle, curveLeft, curveRight, testDateTime));
+        const HistoryRow history{plateNumber, testDateTime};
+        inspline::runResultStatement(serviceBrakeStatement(r, history));
+        inspline::runResultStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, history));
     }
 }
 
@@ -124,8 +124,9 @@ void storeParkBrake(std::int32_t pos) {
     inspline::runResultStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
                                                     brakeMeasurement.maxForceRight, plateNumber));
     if (controlSettings.recordwasterbook) {
-        inspline::runResultStatement(parkBrakeStatement(
-            axle, brakeMeasurement.maxForceLeft, brakeMeasurement.maxForceRight, testDateTime));
+        inspline::runResultStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
+                                                        brakeMeasurement.maxForceRight,
+                                                        HistoryRow{plateNumber, testDateTime}));
     }
 }
 

@@ -12,8 +12,9 @@ std::string whereVehicleRowTight(const std::string& plate) {
     return " where \"RegisterNumber\"=" + sqlText(plate) + ";";
 }
 
-std::string whereHistoryRow(const platform::DateTime& testTime) {
-    return " where \"TestDateTime\" = '" + sqlDateTime(testTime) + "';";
+std::string whereHistoryRow(const HistoryRow& row) {
+    return " where \"TestDateTime\" = '" + sqlDateTime(row.testTime) +
+           "' and \"RegisterNumber\" = " + sqlText(row.plate) + ";";
 }
 
 } // namespace inspline

@@ -12,7 +12,13 @@ namespace inspline {
 std::string whereVehicleRow(const std::string& plate);
 // The same without blanks around "=", as some statements write it.
 std::string whereVehicleRowTight(const std::string& plate);
-// The test's history row: ` where "TestDateTime" = '<test time>';`
-std::string whereHistoryRow(const platform::DateTime& testTime);
+// A test's history row: the vehicle's plate and the test's time. Neither alone: lines that
+// share the database book tests in the same second.
+struct HistoryRow {
+    std::string plate;
+    platform::DateTime testTime;
+};
+// ` where "TestDateTime" = '<test time>' and "RegisterNumber" = '<plate>';`
+std::string whereHistoryRow(const HistoryRow& row);
 
 } // namespace inspline

@@ -40,7 +40,7 @@ void storeSideSlip() {
     inspline::runResultStatement("update workdata" + assignment + whereVehicleRow(plateNumber));
     if (controlSettings.recordwasterbook) {
         inspline::runResultStatement("update wastebook" + assignment +
-                                     whereHistoryRow(testDateTime));
+                                     whereHistoryRow({plateNumber, testDateTime}));
     }
 }
 

@@ -222,12 +222,12 @@ void evaluateSuspension(std::int32_t position) {
     }
     if (rated) {
         inspline::runResultStatement(ratioStatements("wastebook", wheel, absorbRatio[wheel], series,
-                                                     whereHistoryRow(testDateTime),
-                                                     whereHistoryRow(testDateTime)));
+                                                     whereHistoryRow({plateNumber, testDateTime}),
+                                                     whereHistoryRow({plateNumber, testDateTime})));
     }
     if (lastWheel) {
         inspline::runResultStatement(
-            imbalanceStatement("wastebook", whereHistoryRow(testDateTime)));
+            imbalanceStatement("wastebook", whereHistoryRow({plateNumber, testDateTime})));
     }
 }
 

@@ -138,7 +138,7 @@ TEST(BrakeCurve, TheCurveRunsOldestFirstAndStartsWithZerosUntilTheRingIsFull) {
     EXPECT_EQ(brakeRingNext, 2u) << "a cleared ring keeps its slots";
 }
 
-const platform::DateTime testTime{2026, 3, 14, 9, 26, 53, 0};
+const HistoryRow history{"O'NEIL", {2026, 3, 14, 9, 26, 53, 0}};
 
 TEST(BrakeStatements, TheTemplatesWithTheirBlanksAndEscapedTexts) {
     const ServiceBrakeResult r{1, 3000, 2900, 100, 60, 1000, 1000, 400};
@@ -149,26 +149,27 @@ TEST(BrakeStatements, TheTemplatesWithTheirBlanksAndEscapedTexts) {
               "\"MaxDiffAx1\"=600,\"BFLAtMaxDiffAx1\"=1000,\"BFRAtMaxDiffAx1\"=400,"
               "\"opXRatioAxF1\"=20.0,\"opXRatioAtMaxBFAxF1\"=3.3 where "
               "\"RegisterNumber\"='O''NEIL';");
-    EXPECT_EQ(serviceBrakeStatement(r, testTime),
+    EXPECT_EQ(serviceBrakeStatement(r, history),
               "update wastebook set \"BFLAx1\"=3000,\"BFRAx1\"=2900,\"ResLAx1\"=100,\"ResRAx1\" = "
               "60,\"opBEffAx1\"=60.2,\"opResRatioLAx1\"=1.0,\"opResRatioRAx1\"=0.6,"
               "\"opXRatioAxW1\"=6.1,\"opXAtMaxBFAx1\"=100,\"opXRatioAtMaxBFAxW1\"=1.0,"
               "\"MaxDiffAx1\"=600,\"BFLAtMaxDiffAx1\"=1000,\"BFRAtMaxDiffAx1\"=400,"
               "\"opXRatioAxF1\"=20.0,\"opXRatioAtMaxBFAxF1\"=3.3 where \"TestDateTime\" = "
-              "'2026-03-14 09:26:53';");
+              "'2026-03-14 09:26:53' and \"RegisterNumber\" = 'O''NEIL';");
     EXPECT_EQ(brakeCurveStatement(2, "1 2 ", "3 4 ", "O'NEIL"),
               " update workdata set \"BFLSerialAx2\"='1 2 ' where \"RegisterNumber\"='O''NEIL'; "
               "update workdata set \"BFRSerialAx2\"='3 4 ' where \"RegisterNumber\"='O''NEIL';");
-    EXPECT_EQ(brakeCurveStatement(2, "1 2 ", "3 4 ", testTime),
+    EXPECT_EQ(brakeCurveStatement(2, "1 2 ", "3 4 ", history),
               " update wastebook set \"BFLSerialAx2\"='1 2 ' where \"TestDateTime\" = "
-              "'2026-03-14 09:26:53'; update wastebook set \"BFRSerialAx2\"='3 4 ' where "
-              "\"TestDateTime\" = '2026-03-14 09:26:53';");
+              "'2026-03-14 09:26:53' and \"RegisterNumber\" = 'O''NEIL'; update wastebook set "
+              "\"BFRSerialAx2\"='3 4 ' where \"TestDateTime\" = '2026-03-14 09:26:53' and "
+              "\"RegisterNumber\" = 'O''NEIL';");
     EXPECT_EQ(parkBrakeStatement(6, 1800, 1700, "O'NEIL"),
               "update workdata set \"PFLAx6\"=1800,\"PFRAx6\"=1700 where \"RegisterNumber\"= "
               "'O''NEIL';");
-    EXPECT_EQ(parkBrakeStatement(6, 1800, 1700, testTime),
+    EXPECT_EQ(parkBrakeStatement(6, 1800, 1700, history),
               "update wastebook set \"PFLAx6\"=1800,\"PFRAx6\"=1700 where \"TestDateTime\" = "
-              "'2026-03-14 09:26:53';");
+              "'2026-03-14 09:26:53' and \"RegisterNumber\" = 'O''NEIL';");
 }
 
 TEST(BrakeStatements, RatioColumnsOnlyWhereTheirDivisorIsOne) {
@@ -191,7 +192,7 @@ TEST(BrakeStatements, RatioColumnsOnlyWhereTheirDivisorIsOne) {
     for (const auto& c : cases) {
         const ServiceBrakeResult r{1, c.left, c.right, 20, 20, c.weight, c.left, c.right};
         const std::string workdata = serviceBrakeStatement(r, "P");
-        const std::string wastebook = serviceBrakeStatement(r, testTime);
+        const std::string wastebook = serviceBrakeStatement(r, history);
         for (const std::string& column : weightColumns) {
             EXPECT_EQ(workdata.find(column) != std::string::npos, c.weightRatios) << c.label;
             EXPECT_EQ(wastebook.find(column) != std::string::npos, c.weightRatios) << c.label;

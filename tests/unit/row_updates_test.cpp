@@ -37,8 +37,15 @@ TEST(RowUpdates, TheStatementsTheLineWritesChangeTheFollowedRowOnly) {
           {"AbsorbL1", "-4.5"}}},
         {"another vehicle and the history row pass over",
          "update workdata set \"AxleWeight1\"=1 where \"RegisterNumber\"='B2'; update wastebook "
-         "set \"BFLAx1\"=2 where \"TestDateTime\" = '2026-12-13 01:02:03';",
+         "set \"BFLAx1\"=2 where \"TestDateTime\" = '2026-12-13 01:02:03' and "
+         "\"RegisterNumber\" = 'A''1';",
          true, before},
+        {"further conditions hold on the row or pass it over",
+         "update workdata set \"BFLAx1\"=3 where \"RegisterNumber\"='A''1' and "
+         "\"AxleWeight1\"=700; update workdata set \"BFLAx1\"=4 where \"RegisterNumber\"="
+         "'A''1' and \"AxleWeight1\"=800;",
+         true,
+         {{"RegisterNumber", "A'1"}, {"AxleWeight1", "700"}, {"BFLAx1", "3"}}},
         {"a statement of another form",
          "update workdata set \"AxleWeight1\"=\"AxleWeight1\"+1 "
          "where \"RegisterNumber\"='A''1';",

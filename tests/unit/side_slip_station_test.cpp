@@ -64,6 +64,9 @@ TEST_P(SideSlipStation, KeepsTheFirstReadingOfLargestMagnitude) {
 
 TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
     controlSettings.recordwasterbook = true;
+    // Another line booked its vehicle in the same second.
+    raw().execute("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
+                  "values('CD456','2026-12-12 15:30:45')");
     line->commands(1);
     line->arrive(sLine(-12, 100)); // exactly controlSettings.AxleWeightLimit
     EXPECT_FALSE(sideSlipDone);
@@ -82,9 +85,15 @@ TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
               (std::vector<std::string>{
                   "update workdata set \"SideSlip1\"=-3.0 where \"RegisterNumber\" = 'AB123';",
                   "update wastebook set \"SideSlip1\"=-3.0 where \"TestDateTime\" = "
-                  "'2026-12-12 15:30:45';"}));
+                  "'2026-12-12 15:30:45' and \"RegisterNumber\" = 'AB123';"}));
     EXPECT_EQ(stored("workdata")["SideSlip1"], "-3.0");
     EXPECT_EQ(stored("wastebook")["SideSlip1"], "-3.0");
+    EXPECT_EQ(raw()
+                  .query("select * from wastebook where \"RegisterNumber\" = 'CD456'", {}, 1)
+                  .at(0)
+                  .at("SideSlip1"),
+              std::nullopt)
+        << "the other vehicle's history row";
 
     // The rear axle on the plate: one line per arrival is still read, but the stored value
     // stays what the window and the screen show.

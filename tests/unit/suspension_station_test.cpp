@@ -13,7 +13,8 @@ namespace inspline {
 
 namespace {
 
-const std::string byTime = " where \"TestDateTime\" = '2026-12-12 15:30:45';";
+const std::string byTime =
+    " where \"TestDateTime\" = '2026-12-12 15:30:45' and \"RegisterNumber\" = 'AB123';";
 
 class SuspensionStation : public StationFixture {
 protected:

@@ -8,6 +8,8 @@
 namespace inspline {
 
 void VehicleRecord::apply(const std::string& statement) {
+    // The history row's statements name it by the test time and the plate the booking stored.
+    wastebook.try_emplace("RegisterNumber", plate);
     if (!applyRowUpdates(statement, "workdata", "RegisterNumber", plate, workdata) ||
         !applyRowUpdates(statement, "wastebook", "TestDateTime", testTime, wastebook)) {
         untold.push_back(statement);

@@ -10,7 +10,7 @@ namespace inspline {
 
 // One vehicle a load line inspected: its plate, the test time the booking stamped on its
 // rows, and the rows as its own result statements set them, each statement applied to the
-// row it names (workdata by the plate, wastebook by the test time).
+// row it names (workdata by the plate, wastebook by the test time and the plate).
 struct VehicleRecord {
     std::string plate;
     std::string testTime;
