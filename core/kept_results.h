@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/operator_notices.h"
 #include "db/result_writer.h"
 #include "db/results_journal.h"
 
-#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -35,9 +35,7 @@ private:
     ResultsJournal journal_;
     ResultsDatabaseRunner runner_;
     ResultWriter writer_;
-    std::deque<std::string> notices_;
-    // A box is open: the ticks its message loop runs meanwhile show none.
-    bool showing_ = false;
+    OperatorNotices notices_{"results"};
 };
 
 } // namespace inspline

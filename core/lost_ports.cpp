@@ -9,8 +9,6 @@ namespace inspline {
 
 namespace {
 
-const char* const noticeCaption = "ports";
-
 void replaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
     for (std::size_t at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + value.size())) {
@@ -64,16 +62,7 @@ void LostPorts::back(std::intptr_t port) {
 }
 
 void LostPorts::tick() {
-    if (showing_) {
-        return;
-    }
-    showing_ = true;
-    while (!notices_.empty()) {
-        const Notice notice = notices_.front();
-        notices_.pop_front();
-        platform::services().messageBox(notice.text, noticeCaption, notice.style);
-    }
-    showing_ = false;
+    notices_.show();
 }
 
 int LostPorts::deviceOn(std::intptr_t port, TBackgroundCommThread*& reader) const {
@@ -94,7 +83,7 @@ void LostPorts::tell(const std::string& pattern, int device, TBackgroundCommThre
                      const std::string& detail, unsigned style) {
     const std::string& name =
         device == controllerDevice ? controlSettings.controllerName : controlSettings.ledScreenName;
-    notices_.push_back({portNotice(pattern, name, reader.port().portName()) + detail, style});
+    notices_.add(portNotice(pattern, name, reader.port().portName()) + detail, style);
 }
 
 } // namespace inspline

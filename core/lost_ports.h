@@ -2,9 +2,9 @@
 
 #include "comm/background_comm_thread.h"
 #include "comm/controller_connection.h"
+#include "core/operator_notices.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -29,11 +29,6 @@ public:
     void tick();
 
 private:
-    struct Notice {
-        std::string text;
-        unsigned style;
-    };
-
     // The device whose reader has the port, with that reader; -1 and none for any other port.
     int deviceOn(std::intptr_t port, TBackgroundCommThread*& reader) const;
     void tell(const std::string& pattern, int device, TBackgroundCommThread& reader,
@@ -41,9 +36,7 @@ private:
 
     ControllerConnection& controller_;
     std::unique_ptr<TBackgroundCommThread>& ledReader_;
-    std::deque<Notice> notices_;
-    // A box is open: the ticks its message loop runs meanwhile show none.
-    bool showing_ = false;
+    OperatorNotices notices_{"ports"};
 };
 
 } // namespace inspline

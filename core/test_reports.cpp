@@ -2,7 +2,6 @@
 
 #include "config/control_settings.h"
 #include "db/db_error.h"
-#include "platform/services.h"
 #include "report/report_file.h"
 
 #include <cstddef>
@@ -18,7 +17,7 @@ void TestReports::testEnded(const std::string& plate, const platform::DateTime& 
 }
 
 void TestReports::tick(bool resultsKept) {
-    if (showing_) {
+    if (notices_.showing()) {
         return;
     }
     if (!resultsKept) {
@@ -29,22 +28,15 @@ void TestReports::tick(bool resultsKept) {
         }
         waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
     }
-    showing_ = true;
-    while (!notices_.empty()) {
-        const std::string text = notices_.front();
-        notices_.pop_front();
-        platform::services().messageBox(text, "report",
-                                        platform::mb::ok | platform::mb::iconWarning);
-    }
-    showing_ = false;
+    notices_.show();
 }
 
 bool TestReports::write(const Test& test) {
     try {
         const std::optional<ReportInputs> inputs = testInputs(test.plate, test.time);
         if (!inputs) {
-            notices_.push_back(controlSettings.reportNotWrittenNotice + "\n" + test.plate + " " +
-                               platform::dateTimeText(test.time) + ": no stored test");
+            notices_.add(controlSettings.reportNotWrittenNotice + "\n" + test.plate + " " +
+                         platform::dateTimeText(test.time) + ": no stored test");
             return true;
         }
         writeReportFile(*inputs);
@@ -52,9 +44,9 @@ bool TestReports::write(const Test& test) {
         if (e.kind() == DbErrorKind::connectionLost) {
             return false;
         }
-        notices_.push_back(controlSettings.reportNotWrittenNotice + "\n" + e.message());
+        notices_.add(controlSettings.reportNotWrittenNotice + "\n" + e.message());
     } catch (const platform::Exception& e) {
-        notices_.push_back(controlSettings.reportNotWrittenNotice + "\n" + e.message());
+        notices_.add(controlSettings.reportNotWrittenNotice + "\n" + e.message());
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/operator_notices.h"
 #include "platform/date_time.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,9 +29,7 @@ private:
     bool write(const Test& test);
 
     std::vector<Test> waiting_;
-    std::deque<std::string> notices_;
-    // A box is open: the ticks its message loop runs meanwhile show none.
-    bool showing_ = false;
+    OperatorNotices notices_{"report"};
 };
 
 } // namespace inspline

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace inspline {
@@ -98,6 +99,16 @@ public:
         }
         return take(Kind::text);
     }
+    // "Column" = value, as an assignment and as a condition write it.
+    std::optional<std::pair<std::string, std::string>> columnValue() {
+        const std::optional<std::string> column = take(Kind::name);
+        const std::optional<std::string> v =
+            column && take(Kind::mark, "=") ? value() : std::nullopt;
+        if (!v) {
+            return std::nullopt;
+        }
+        return std::pair{*column, *v};
+    }
 
 private:
     std::vector<Token> tokens_;
@@ -125,13 +136,11 @@ bool applyRowUpdates(const std::string& text, const std::string& table,
         }
         DbRow assigned;
         do {
-            const std::optional<std::string> column = in.take(Kind::name);
-            const std::optional<std::string> value =
-                column && in.take(Kind::mark, "=") ? in.value() : std::nullopt;
-            if (!value) {
+            auto assignment = in.columnValue();
+            if (!assignment) {
                 return false;
             }
-            assigned[*column] = *value;
+            assigned[assignment->first] = std::move(assignment->second);
         } while (in.take(Kind::mark, ","));
         if (!in.take(Kind::word, "where")) {
             return false;
@@ -140,18 +149,17 @@ bool applyRowUpdates(const std::string& text, const std::string& table,
         bool keyed = false;
         bool holds = true;
         do {
-            const std::optional<std::string> column = in.take(Kind::name);
-            const std::optional<std::string> value =
-                column && in.take(Kind::mark, "=") ? in.value() : std::nullopt;
-            if (!value) {
+            const auto condition = in.columnValue();
+            if (!condition) {
                 return false;
             }
-            if (*column == keyColumn) {
-                keyed = *value == key;
+            const auto& [column, value] = *condition;
+            if (column == keyColumn) {
+                keyed = value == key;
                 holds = holds && keyed;
             } else {
-                const auto current = updated.find(*column);
-                holds = holds && current != updated.end() && current->second == *value;
+                const auto current = updated.find(column);
+                holds = holds && current != updated.end() && current->second == value;
             }
         } while (in.take(Kind::word, "and"));
         if (*target == table && keyed && holds) {

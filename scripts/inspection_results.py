@@ -405,16 +405,26 @@ def workdata_results(scenario, registry, settings, transcript, raw, measured):
     return workdata_expected
 
 
-def check(args):
+def inspection_of(args):
+    """The scenario, registry values, settings and transcript of an inspection, and its
+    vehicle's workdata row; None for the row, told, when there is not exactly one."""
     scenario = Scenario(args.scenario)
-    registry = read_registry(args.registry)
-    settings = read_settings(args.settings)
-    transcript = Transcript(args.transcript)
     rows = row_of(args.database, "workdata", "RegisterNumber", scenario.plate)
     if len(rows) != 1:
         print(f"workdata: {len(rows)} rows of {scenario.plate}, not one")
+    return (
+        scenario,
+        read_registry(args.registry),
+        read_settings(args.settings),
+        Transcript(args.transcript),
+        rows[0] if len(rows) == 1 else None,
+    )
+
+
+def check(args):
+    scenario, registry, settings, transcript, row = inspection_of(args)
+    if row is None:
         return 1
-    row = rows[0]
     columns = row.keys()
     stored = stored_texts(row, columns)
     raw = {c: row[c] for c in columns}
@@ -587,15 +597,10 @@ def report_check(args):
     """The text of the printed report (pdftotext -layout) against the scenario: the plate,
     every brake force the line must have stored and each item's verdict, on the line that
     shows the item. Labels and verdict words are the [report] texts of the settings."""
-    scenario = Scenario(args.scenario)
-    registry = read_registry(args.registry)
-    settings = read_settings(args.settings)
-    transcript = Transcript(args.transcript)
-    rows = row_of(args.database, "workdata", "RegisterNumber", scenario.plate)
-    if len(rows) != 1:
-        print(f"report: {len(rows)} workdata rows of {scenario.plate}, not one")
+    scenario, registry, settings, transcript, row = inspection_of(args)
+    if row is None:
         return 1
-    raw = {c: rows[0][c] for c in rows[0].keys()}
+    raw = {c: row[c] for c in row.keys()}
     measured = measured_results(scenario, registry, settings, transcript, raw)
     expected = workdata_results(scenario, registry, settings, transcript, raw, measured)
     text = Path(args.text).read_text()
