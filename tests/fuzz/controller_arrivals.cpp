@@ -7,9 +7,11 @@
 #include "comm/comm_port.h"
 #include "comm/device_table.h"
 #include "comm/line_controller.h"
+#include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
+#include "db/results_database.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_services.h"
@@ -51,6 +53,7 @@ public:
         std::filesystem::remove_all(folder_);
         ::close(master_);
     }
+    const std::filesystem::path& folder() const { return folder_; }
     // Takes what the program wrote, so its writes never wait for room.
     void drain() {
         char buffer[4096];
@@ -67,8 +70,15 @@ struct Line {
     Line() {
         platform::installServices(&services);
         services.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
+        // The results journal and the reports go into the board's folder, the results into a
+        // database file there: a database that stays open, as a line's does, rather than a
+        // driver manager asked again and again for a source that is not there.
+        services.memoryRegistry.writeString("Dorvex", "dir4inifile", board.folder().string());
         app = std::make_unique<platform::Application>("inspline");
         createLineForms(*app);
+        controlSettings.databaseConnection =
+            "Driver=SQLite3;Database=" + (board.folder() / "results.db").string();
+        closeResultsDatabase();
         if (!deviceOpen(controllerDevice)) {
             std::abort();
         }

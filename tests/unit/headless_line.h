@@ -9,6 +9,8 @@
 #include "platform/application.h"
 #include "platform/headless/headless_services.h"
 #include "pseudo_terminal.h"
+#include "results_database_fixture.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,7 @@ public:
         app = std::make_unique<platform::Application>("inspline");
         createLineForms(*app);
         main = MainForm;
+        useEmptyResultsDatabase(resultsFolder_.path());
     }
     ~HeadlessLine() { app.reset(); }
     HeadlessLine(const HeadlessLine&) = delete;
@@ -92,6 +95,7 @@ public:
 
 private:
     platform::HeadlessServices& services_;
+    TempDir resultsFolder_;
     std::string written_;
 };
 

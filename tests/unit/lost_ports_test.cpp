@@ -8,6 +8,8 @@
 #include "platform/application.h"
 #include "platform/headless/headless_services.h"
 #include "pseudo_terminal.h"
+#include "results_database_fixture.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,7 @@ protected:
         app = std::make_unique<Application>("inspline");
         createLineForms(*app);
         main = MainForm;
+        useEmptyResultsDatabase(resultsFolder.path());
         services.messageBoxes.clear();
     }
     ~LostPorts() override {
@@ -53,6 +56,7 @@ protected:
     }
 
     HeadlessServices services;
+    TempDir resultsFolder;
     PortFolder folder;
     PseudoTerminal board{folder, "com3"};
     PseudoTerminal screen{folder, "com4"};

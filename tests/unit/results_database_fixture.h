@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -40,6 +41,17 @@ inline std::string ddlStatements(const std::string& path) {
         }
     }
     return statements;
+}
+
+// For a line whose test does not look at the database: its results go into an empty database
+// with the program's tables in folder, not into the default data source, which is the user's.
+// Set after the main window has read its settings.
+inline void useEmptyResultsDatabase(const std::filesystem::path& folder) {
+    controlSettings.databaseConnection =
+        "Driver=SQLite3;Database=" + (folder / "results.db").string();
+    closeResultsDatabase();
+    OdbcConnection(controlSettings.databaseConnection)
+        .execute(ddlStatements(INSPLINE_SOURCE_DIR "/db/schema/sqlite.sql"));
 }
 
 // A results database with the four tables and nothing in them: a fresh SQLite file, or the
