@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/win32/services.h"
+#include "platform/win32/text_codec.h"
 #include "report/report_command.h"
 
 #include <windows.h>
@@ -15,24 +16,13 @@
 
 namespace {
 
-std::string utf8Of(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
-        return {};
-    }
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(size - 1));
-    return utf8;
-}
-
 // The arguments after the program's name, UTF-8.
 std::vector<std::string> programArguments() {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> utf8;
     for (int i = 1; arguments != nullptr && i < count; ++i) {
-        utf8.push_back(utf8Of(arguments[i]));
+        utf8.push_back(platform::win32::utf8Of(arguments[i]));
     }
     LocalFree(arguments);
     return utf8;

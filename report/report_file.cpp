@@ -25,11 +25,8 @@ std::filesystem::path utf8Path(const std::string& utf8) {
 } // namespace
 
 std::filesystem::path reportFolder() {
-    const std::filesystem::path folder(controlSettings.reportFolder);
-    if (folder.is_absolute()) {
-        return folder;
-    }
-    return std::filesystem::path(settingsDir()) / folder;
+    // An absolute folder replaces the settings folder.
+    return std::filesystem::path(settingsDir()) / controlSettings.reportFolder;
 }
 
 std::filesystem::path writeReportFile(const ReportInputs& inputs) {

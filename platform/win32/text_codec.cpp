@@ -102,6 +102,10 @@ std::string bytesOf(const std::wstring& text, UINT codePage) {
 
 } // namespace
 
+std::string win32::utf8Of(const std::wstring& text) {
+    return text.empty() ? std::string() : bytesOf(text, CP_UTF8);
+}
+
 std::string utf8FromCharset(const std::string& bytes, int charset) {
     if (bytes.empty()) {
         return {};

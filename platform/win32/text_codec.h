@@ -9,5 +9,7 @@ namespace platform::win32 {
 unsigned codePageOfCharset(int charset);
 std::wstring widen(const std::string& bytes, int charset);
 std::string narrow(const std::wstring& text, int charset);
+// A text from the system in UTF-8, as the command line's arguments reach the portable code.
+std::string utf8Of(const std::wstring& text);
 
 } // namespace platform::win32
