@@ -10,7 +10,6 @@
 #include "line/booked_test.h"
 #include "line/session_state.h"
 #include "platform/exception.h"
-#include "tools/bench/statement_taps.h"
 #include "tools/linesim/registry_values.h"
 
 #include <algorithm>
@@ -71,8 +70,11 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 } // namespace
 
-LoadLine::LoadLine(LoadLineSettings settings) : settings_(std::move(settings)) {
+LoadLine::LoadLine(LoadLineSettings settings)
+    : settings_(std::move(settings)),
+      stands_(linesim::loadScenario(settings_.folder / "scenarios" / (plateOf(1) + ".ini"))) {
     std::filesystem::current_path(settings_.folder);
+    std::filesystem::create_directories(settings_.folder / "transcripts");
     // The program's COM3 is the link com3 of the port folder; the item lists of the booking
     // window live in the current directory.
     const std::filesystem::path ports = settings_.folder / "ports";
@@ -85,7 +87,7 @@ LoadLine::LoadLine(LoadLineSettings settings) : settings_(std::move(settings)) {
 
     platform::installServices(&services_);
     services_.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
-    for (const auto& [name, value] : linesim::registryValues(settings_.scenario)) {
+    for (const auto& [name, value] : linesim::registryValues(stands_)) {
         services_.memoryRegistry.writeString("Dorvex", name, value);
     }
     app_ = std::make_unique<platform::Application>("inspline");
@@ -95,16 +97,9 @@ LoadLine::LoadLine(LoadLineSettings settings) : settings_(std::move(settings)) {
         throw platform::Exception("the line controller's port COM3 did not open");
     }
     nextResultsTick_ = std::chrono::steady_clock::now() + resultsTimerPeriod;
-    statementTaps().issued = [this](const std::string& statement) {
-        if (vehicles_.empty()) {
-            throw platform::Exception("a result statement before any booking: " + statement);
-        }
-        vehicles_.back().apply(statement);
-    };
 }
 
 LoadLine::~LoadLine() {
-    statementTaps().issued = nullptr;
     board_.reset();
     if (boardLines_ >= 0) {
         ::close(boardLines_);
@@ -118,12 +113,6 @@ void LoadLine::run() {
         inspect(vehicle);
     }
     waitForKeptResults();
-    for (const VehicleRecord& v : vehicles_) {
-        if (!v.untold.empty()) {
-            throw platform::Exception(
-                v.plate + ": a result statement of an unknown form: " + v.untold.front());
-        }
-    }
 }
 
 std::string LoadLine::plateOf(int vehicle) const {
@@ -132,22 +121,23 @@ std::string LoadLine::plateOf(int vehicle) const {
     return plate;
 }
 
-// Each vehicle gets a board of its own, whose serial line draws its timing from a seed of the
-// vehicle's own: the stored values are the scenario's, the brake curves differ from vehicle to
-// vehicle, so that a row holding another vehicle's results shows.
+// Each vehicle gets a board of its own playing the vehicle's own scenario, with its transcript
+// for the check of the stored rows. The transcript counts from the board's start, so the
+// board's clock starts no earlier.
 void LoadLine::inspect(int vehicle) {
     const std::string plate = plateOf(vehicle);
-    linesim::Scenario scenario = settings_.scenario;
-    scenario.plate = plate;
-    scenario.line.seed += static_cast<unsigned>(settings_.line * 10000 + vehicle);
-    board_ = std::make_unique<linesim::Board>(linesim::BoardSettings{scenario, std::nullopt, {}});
+    const linesim::Scenario scenario =
+        linesim::loadScenario(settings_.folder / "scenarios" / (plate + ".ini"));
+    board_ = std::make_unique<linesim::Board>(
+        linesim::BoardSettings{scenario, settings_.folder / "transcripts" / (plate + ".txt"), {}});
+    boardTime_ = std::max(boardTime_, linesim::Clock::now());
     boardLines_ = ::open(board_->slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (boardLines_ < 0) {
         throw platform::Exception("cannot open " + board_->slavePath() + ": " +
                                   std::strerror(errno));
     }
     const auto giveUp = std::chrono::steady_clock::now() + outageLimit;
-    while (!book(plate)) {
+    while (!book(plate, scenario)) {
         if (!settings_.outageExpected) {
             throw platform::Exception(plate + ": the booking did not start the test");
         }
@@ -170,8 +160,7 @@ void LoadLine::inspect(int vehicle) {
 // As the operator books on the title screen: the test button, the plate and Enter, which
 // find the vehicle and its model, a first inspection with the items the scenario's stands
 // play, and the start button. The vehicle's record starts with the booking's test time.
-bool LoadLine::book(const std::string& plate) {
-    const linesim::Scenario& s = settings_.scenario;
+bool LoadLine::book(const std::string& plate, const linesim::Scenario& s) {
     const auto brakesOf = [&s](linesim::BrakeKind kind, std::size_t axle) {
         return std::any_of(s.brakes.begin(), s.brakes.end(), [&](const linesim::BrakeRun& b) {
             return b.kind == kind && b.axle == static_cast<int>(axle);
@@ -213,7 +202,7 @@ bool LoadLine::book(const std::string& plate) {
     if (stepPos == noTestPos) {
         return false;
     }
-    vehicles_.push_back({plate, sqlDateTime(testDateTime), {}, {}, {}});
+    vehicles_.push_back({plate, sqlDateTime(testDateTime)});
     return true;
 }
 

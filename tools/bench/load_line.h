@@ -27,8 +27,9 @@ public:
 struct LoadLineSettings {
     int line = 1;
     int vehicles = 50;
-    linesim::Scenario scenario;
-    // The settings folder (control.ini, the results journal), also the current directory.
+    // The settings folder (control.ini, the results journal), also the current directory. Its
+    // scenarios/ hold each vehicle's scenario, PLATE.ini; the board's transcript of each
+    // vehicle goes to transcripts/PLATE.txt.
     std::filesystem::path folder;
     // The results database may go away meanwhile: its notices, and bookings it refuses, are
     // expected.
@@ -62,7 +63,7 @@ public:
 private:
     std::string plateOf(int vehicle) const;
     void inspect(int vehicle);
-    bool book(const std::string& plate);
+    bool book(const std::string& plate, const linesim::Scenario& scenario);
     void drive(const std::string& plate);
     void step();
     void deliverBoardLines();
@@ -72,6 +73,8 @@ private:
     void waitForKeptResults();
 
     LoadLineSettings settings_;
+    // The first vehicle's: the stands' zero readings and scale factors, which all share.
+    linesim::Scenario stands_;
     WallClockServices services_;
     linesim::PseudoTerminal port_;
     std::unique_ptr<platform::Application> app_;

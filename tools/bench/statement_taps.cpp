@@ -11,8 +11,8 @@ StatementTaps& statementTaps() {
 
 } // namespace inspline
 
-// The linker's names of the two functions (g++, libstdc++'s string): a call of the real one is
-// a call of __real_NAME, and the line's calls of NAME come to __wrap_NAME.
+// The linker's names of the functions (g++, libstdc++'s string): a call of the real one is a
+// call of __real_NAME, and the line's calls of NAME come to __wrap_NAME.
 void realRunResultStatement(const std::string& statement) asm(
     "__real__ZN8inspline18runResultStatementERKNSt7__cxx1112basic_stringIcSt11char_"
     "traitsIcESaIcEEE");
@@ -23,22 +23,58 @@ void realRunStatement(const std::string& text) asm(
     "__real__ZN8inspline12runStatementERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE");
 void timedRunStatement(const std::string& text) asm(
     "__wrap__ZN8inspline12runStatementERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE");
+void realReopenResultsDatabase() asm("__real__ZN8inspline21reopenResultsDatabaseEv");
+void timedReopenResultsDatabase() asm("__wrap__ZN8inspline21reopenResultsDatabaseEv");
 
-void tappedRunResultStatement(const std::string& statement) {
-    if (const auto& issued = inspline::statementTaps().issued) {
-        issued(statement);
-    }
-    realRunResultStatement(statement);
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The stations' results are their updates; the booking's set-up of the rows is not timed. A
-// statement that fails (the server away) is not a time the server took.
-void timedRunStatement(const std::string& text) {
-    const auto start = std::chrono::steady_clock::now();
-    realRunStatement(text);
-    const auto end = std::chrono::steady_clock::now();
-    if (text.find_first_not_of(' ') == text.find("update")) {
-        inspline::statementTaps().serverMilliseconds.push_back(
-            std::chrono::duration<double, std::milli>(end - start).count());
+// Times a call; where it goes, noted under the taps' lock, by whether it returned.
+template <typename Call, typename Note> void timed(Call&& call, Note&& note) {
+    const auto start = Clock::now();
+    try {
+        call();
+    } catch (...) {
+        const double ms = millisecondsSince(start);
+        const std::lock_guard lock(inspline::statementTaps().mutex);
+        note(ms, false);
+        throw;
     }
+    const double ms = millisecondsSince(start);
+    const std::lock_guard lock(inspline::statementTaps().mutex);
+    note(ms, true);
+}
+
+} // namespace
+
+void tappedRunResultStatement(const std::string& statement) {
+    timed([&] { realRunResultStatement(statement); },
+          [](double ms, bool) { inspline::statementTaps().results.push_back(ms); });
+}
+
+// The stations' results are their updates; the booking's set-up of the rows is not timed.
+void timedRunStatement(const std::string& text) {
+    if (text.find_first_not_of(' ') != text.find("update")) {
+        realRunStatement(text);
+        return;
+    }
+    timed([&] { realRunStatement(text); },
+          [](double ms, bool ok) {
+              auto& taps = inspline::statementTaps();
+              (ok ? taps.written : taps.failed).push_back(ms);
+          });
+}
+
+void timedReopenResultsDatabase() {
+    timed([] { realReopenResultsDatabase(); },
+          [](double ms, bool ok) {
+              auto& taps = inspline::statementTaps();
+              taps.reconnected.push_back(ms);
+              taps.reconnectsFailed += ok ? 0 : 1;
+          });
 }

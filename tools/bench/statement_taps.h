@@ -1,20 +1,29 @@
 #pragma once
 
-#include <functional>
+#include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace inspline {
 
-// What the load test sees of the line's statements while the line runs unchanged: the linker
-// hands the line's calls of runResultStatement and runStatement to taps (line_load's --wrap
-// options), which note them and pass them on.
+// What the load test sees of the line's database work while the line runs unchanged: the
+// linker hands the line's calls of runResultStatement, runStatement and reopenResultsDatabase
+// to taps (line_load's --wrap options), which time them and pass them on. Milliseconds, each
+// list in the order of the calls; the taps may be called from any thread.
 struct StatementTaps {
-    // Each result statement a station hands to the result writer, before it goes on.
-    std::function<void(const std::string&)> issued;
-    // Milliseconds of each update of workdata or wastebook that the server took, first run or
-    // replayed from the journal, measured around runStatement, which the writer runs them with.
-    std::vector<double> serverMilliseconds;
+    std::mutex mutex;
+    // Each update of workdata or wastebook the server took, first run or replayed from the
+    // journal, measured around runStatement, which the writer runs them with.
+    std::vector<double> written;
+    // Each such update that failed (the server away, or refusing it): the time it held the line.
+    std::vector<double> failed;
+    // Each reconnect of the writer, opened or not.
+    std::vector<double> reconnected;
+    std::size_t reconnectsFailed = 0;
+    // Each result statement as the station waited for it: run, or kept in the journal, with
+    // the reconnects and replays it set off.
+    std::vector<double> results;
 };
 
 StatementTaps& statementTaps();

@@ -101,7 +101,7 @@ void LineOutput::flush(Clock::time_point now) {
             continue;
         if (piece.line) {
             ++lines_;
-            transcript_.sent(*piece.line, Clock::now());
+            transcript_.sent(*piece.line, now);
         }
         pending_.pop_front();
     }

@@ -24,7 +24,7 @@ public:
     // Queues a line, without its line feed, to leave at `at` (or after what is queued).
     void send(const std::string& line, Clock::time_point at);
     std::optional<Clock::time_point> wakeAt() const;
-    // Writes what is due by `now`.
+    // Writes what is due by `now`, transcribing each line as sent at `now`, the board's time.
     void flush(Clock::time_point now);
     // The terminal is gone: what is queued, and what is sent until plugIn, goes nowhere.
     void unplug();

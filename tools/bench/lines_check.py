@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""The check of the rows the load test's lines stored, independent of the program.
+
+Every column of every workdata and wastebook row is compared with what the results check of
+the whole inspections (scripts/inspection_results.py) works out for the row's vehicle from its
+own scenario and its board's transcript; a column the vehicle's test does not store must be
+empty. Each vehicle has its one workdata row and its one history row of its test time, and no
+row belongs to no vehicle of the run. A value that is not the vehicle's own is shown with the
+vehicles it would have been right for.
+Usage: lines_check.py REGISTRY DUMP FOLDER...
+  REGISTRY: the stands' registry values (linesim --registry); DUMP: workdata.csv and
+  wastebook.csv (psql, csv, header, null '<NULL>') and numeric.txt (the columns of type
+  numeric); FOLDER: a line's folder (control.ini, vehicles.tsv, scenarios/, transcripts/).
+"""
+
+import csv
+import re
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+import inspection_results as rules  # noqa: E402
+
+NULL = "<NULL>"
+SHOWN = 12
+# The booking's stamp; a row's own, not a result.
+SKIP = {"TestDateTime"}
+
+
+def read_rows(path):
+    csv.field_size_limit(1 << 30)
+    with open(path, newline="") as f:
+        return [
+            {c: (None if v == NULL else v) for c, v in row.items()} for row in csv.DictReader(f)
+        ]
+
+
+def texts(row, numeric):
+    """Column texts as the results check compares them: ratios with one decimal."""
+    return {
+        c: (rules.one_decimal(v) if v is not None and c in numeric else v) for c, v in row.items()
+    }
+
+
+def expected_rows(folder, plate, registry, settings, workdata):
+    """What the vehicle's workdata and wastebook rows must hold, as the results check works
+    them out: {column: set of texts}; the raw workdata row gives the curve lengths and the
+    weights that the brakes' figures depend on."""
+    scenario = rules.Scenario(folder / "scenarios" / f"{plate}.ini")
+    transcript = rules.Transcript(folder / "transcripts" / f"{plate}.txt")
+    measured = rules.measured_results(scenario, registry, settings, transcript, workdata)
+    work = rules.workdata_results(scenario, registry, settings, transcript, workdata, measured)
+    # As the results check has it: no weighing nor test counter in the history row.
+    history = {
+        c: v
+        for c, v in measured.values.items()
+        if not re.match(r"(AxleWeight|WWeight|RepeatTimes)", c)
+    }
+    brakes = rules.Expected()
+    rules.brakes(scenario, registry, settings, transcript, workdata, brakes, wastebook=True)
+    history.update(brakes.values)
+    return work, history
+
+
+def shortened(value):
+    if value is None:
+        return "NULL"
+    return value if len(value) <= 24 else f"{len(value.split())} values"
+
+
+class Check:
+    def __init__(self, dump, folders, registry):
+        self.numeric = set(Path(dump, "numeric.txt").read_text().split())
+        self.registry = registry
+        self.rows = {t: read_rows(Path(dump, f"{t}.csv")) for t in ("workdata", "wastebook")}
+        self.vehicles = {}  # plate: (folder, test time, settings)
+        self.problems = {"whole": [], "own": [], "values": []}
+        self.compared = 0
+        for folder in folders:
+            settings = rules.read_settings(folder / "control.ini")
+            for line in (folder / "vehicles.tsv").read_text().splitlines():
+                _, plate, time = line.split("\t")
+                if plate in self.vehicles:
+                    self.problems["own"].append(f"{plate}: booked twice")
+                self.vehicles[plate] = (folder, time, settings)
+
+    def run(self):
+        rows = {}
+        for table, all_rows in self.rows.items():
+            for row in all_rows:
+                plate = row["RegisterNumber"]
+                if plate not in self.vehicles:
+                    self.problems["own"].append(f"{table}: a row of no vehicle of the run, {plate}")
+                    continue
+                rows.setdefault((table, plate), []).append(row)
+        expected = {}
+        for plate, (folder, time, settings) in sorted(self.vehicles.items()):
+            own = {}
+            for table in ("workdata", "wastebook"):
+                found = rows.get((table, plate), [])
+                mine = [r for r in found if r["TestDateTime"] == time]
+                for r in found:
+                    if r["TestDateTime"] != time:
+                        self.problems["own"].append(
+                            f"{table} {plate}: a row of test time {r['TestDateTime']}"
+                            f" (booked {time})"
+                        )
+                if len(mine) != 1:
+                    self.problems["whole"].append(
+                        f"{table} {plate}: {len(mine)} rows of its test time {time}, not one"
+                    )
+                else:
+                    own[table] = mine[0]
+            if "workdata" not in own:
+                continue
+            try:
+                work, history = expected_rows(folder, plate, self.registry, settings, own["workdata"])
+            except (KeyError, ValueError, TypeError, StopIteration, IndexError) as e:
+                self.problems["whole"].append(
+                    f"{plate}: its results cannot be worked out from the row: {e!r}"
+                )
+                continue
+            expected[plate] = {"workdata": work, "wastebook": history}
+            for table, row in own.items():
+                self.compare(table, plate, texts(row, self.numeric), expected[plate][table])
+        self.name_writers(expected)
+
+    def compare(self, table, plate, stored, wanted):
+        for column, value in stored.items():
+            if column in SKIP:
+                continue
+            choices = wanted.get(column)
+            self.compared += 1
+            if choices is None and value is None or choices is not None and value in choices:
+                continue
+            if value is None:
+                self.problems["whole"].append(f"{table} {plate}: {column} is empty")
+                continue
+            want = "NULL" if choices is None else " | ".join(shortened(c) for c in sorted(choices))
+            self.problems["values"].append(
+                (table, plate, column, value, f"{table} {plate}: {column} holds {shortened(value)},"
+                 f" not {want if len(want) <= 40 else 'any of several'}")
+            )
+        for column in wanted:
+            if column not in stored:
+                self.problems["whole"].append(f"{table}: no column {column}")
+
+    def name_writers(self, expected):
+        """A wrong value, with the vehicles it would have been right for."""
+        found = []
+        for table, plate, column, value, text in self.problems["values"]:
+            others = sorted(
+                other
+                for other, rows in expected.items()
+                if other != plate and value in rows[table].get(column, ())
+            )
+            if others:
+                text += f"; right for {', '.join(others[:3])}"
+                text += f" and {len(others) - 3} more" if len(others) > 3 else ""
+            found.append(text)
+        self.problems["values"] = found
+
+
+def report(name, passed, problems):
+    if not problems:
+        print(f"check: {name}: {passed}")
+        return
+    print(f"check: {name}: {len(problems)} problems")
+    for problem in problems[:SHOWN]:
+        print(f"check:   {problem}")
+    if len(problems) > SHOWN:
+        print("check:   ...")
+
+
+def main():
+    if len(sys.argv) < 4:
+        print(__doc__.split("Usage: ")[1].splitlines()[0], file=sys.stderr)
+        return 2
+    registry = rules.read_registry(sys.argv[1])
+    check = Check(sys.argv[2], [Path(f) for f in sys.argv[3:]], registry)
+    check.run()
+    print(f"check: {len(check.vehicles)} vehicles of {len(sys.argv) - 3} lines, {check.compared}"
+          " stored columns compared with the scenario and the transcript")
+    report("whole", "every vehicle's workdata and history rows are there, no value missing",
+           check.problems["whole"])
+    report("own", "every row is a vehicle's of the run, of its test time", check.problems["own"])
+    report("values", "every column holds what the vehicle's scenario and transcript make of it,"
+           " and nothing where they make nothing", check.problems["values"])
+    return 1 if any(check.problems.values()) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
