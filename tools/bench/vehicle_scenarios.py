@@ -24,6 +24,17 @@ def scaled(words, rng, least, most):
     return [str(max(1, round(int(w) * rng.uniform(least, most)))) for w in words]
 
 
+def unequal(force, resistance, rng):
+    """Brake forces whose difference is plainly larger than that of the rolling resistance:
+    the results check takes the largest difference over the whole curve, the line over the
+    braking alone, and they agree only when braking makes the larger one."""
+    left, right = (int(f) for f in force)
+    least = abs(int(resistance[0]) - int(resistance[1])) + 50
+    if abs(left - right) < least:
+        right = left + (1 if right >= left else -1) * (least + rng.randint(0, 100))
+    return [str(left), str(right)]
+
+
 def derive(sections, line, vehicle):
     """The base scenario's sections with this vehicle's values."""
     rng = random.Random(line * 10000 + vehicle)
@@ -48,9 +59,9 @@ def derive(sections, line, vehicle):
                 ]
         elif name == "brake":
             if keys["kind"] == ["service"]:
-                keys["force"] = scaled(keys["force"], rng, 1.02, 1.15)
-                resistance = keys.get("resistance", ["40", "40"])
-                keys["resistance"] = scaled(resistance, rng, 0.6, 1.5)
+                resistance = scaled(keys.get("resistance", ["40", "40"]), rng, 0.6, 1.5)
+                keys["resistance"] = resistance
+                keys["force"] = unequal(scaled(keys["force"], rng, 1.02, 1.15), resistance, rng)
             else:
                 keys["force"] = scaled(keys["force"], rng, 0.95, 1.15)
         derived.append((name, keys))
