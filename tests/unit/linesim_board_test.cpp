@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -75,9 +77,10 @@ struct Line {
 // writes are collected with the virtual time at which they left.
 class BoardScript : public ::testing::Test {
 protected:
-    void play(const Scenario& scenario) {
+    void play(const Scenario& scenario,
+              std::optional<std::filesystem::path> transcript = std::nullopt) {
         board_ = std::make_unique<Board>(BoardSettings{
-            scenario, std::nullopt, [this](const std::string& slavePath) { plugged(slavePath); }});
+            scenario, transcript, [this](const std::string& slavePath) { plugged(slavePath); }});
         openPort(board_->slavePath());
     }
     void openPort(const std::string& slavePath) {
@@ -406,6 +409,37 @@ TEST_F(BoardScript, AnAxleSettlesOnTheWeigher) {
     send("I");
     wait(10ms);
     EXPECT_TRUE(wait(100ms).empty());
+}
+
+// A board on a clock of its own, ahead of the wall clock, as the load test runs it: the lines
+// it sent are transcribed at its time, which the results check reads them by.
+TEST_F(BoardScript, TheTranscriptStampsSentLinesWithTheBoardsClock) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("linesim-board-transcript-" + std::to_string(::getpid()) + ".txt");
+    play(car(), path);
+    send("W");
+    const std::vector<Line> lines = wait(4s);
+    board_.reset();
+    std::ifstream file(path);
+    std::vector<Line> sent;
+    for (std::string entry; std::getline(file, entry);) {
+        std::istringstream words(entry);
+        double seconds = 0;
+        std::string direction, text;
+        words >> seconds >> direction >> text;
+        if (direction == "send")
+            sent.push_back({std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(seconds)),
+                            text});
+    }
+    file.close();
+    std::filesystem::remove(path);
+    ASSERT_EQ(sent.size(), lines.size());
+    ASSERT_GT(lines.back().at, 3s);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(sent[i].text, lines[i].text);
+        EXPECT_LT(std::chrono::abs(sent[i].at - lines[i].at), 100ms) << lines[i].text;
+    }
 }
 
 TEST_F(BoardScript, ASuspensionRunSwingsDownToTheAbsorptionThenEnds) {
