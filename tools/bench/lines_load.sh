@@ -91,6 +91,8 @@ eval "$(python3 "$root/scripts/inspection_results.py" booking "$scenario")" ||
     for axle in $park_axles; do
         park_location=$((park_location | 1 << (axle - 1)))
     done
+    # The booking needs the model's park-brake axles even when the park-brake item is left out.
+    ((park_location != 0)) || park_location=1
     model="LOAD $axles-AXLE"
     sql -f "$root/db/schema/postgresql.sql" >/dev/null
     sql -c "insert into vehiclemodel(\"Model\",\"AxleNumber\",\"ParkLocation\",\"LightNumber\")
