@@ -142,7 +142,9 @@ class Check:
             if "workdata" not in own:
                 continue
             try:
-                work, history = expected_rows(folder, plate, self.registry, settings, own["workdata"])
+                work, history = expected_rows(
+                    folder, plate, self.registry, settings, own["workdata"]
+                )
             except (KeyError, ValueError, TypeError, StopIteration, IndexError) as e:
                 self.problems["whole"].append(
                     f"{plate}: its results cannot be worked out from the row: {e!r}"

@@ -72,7 +72,9 @@ def derive(sections, line, vehicle):
 
 def text_of(sections):
     return "".join(
-        f"[{name}]\n" + "".join(f"{key} = {' '.join(words)}\n" for key, words in keys.items()) + "\n"
+        f"[{name}]\n"
+        + "".join(f"{key} = {' '.join(words)}\n" for key, words in keys.items())
+        + "\n"
         for name, keys in sections
     )
 
