@@ -4,6 +4,8 @@
 #include "db/results_database.h"
 #include "db/row_updates.h"
 
+#include <algorithm>
+
 namespace inspline {
 
 namespace {
@@ -22,16 +24,21 @@ ResultWriter::ResultWriter(ResultsJournal& journal, StatementRunner& runner, Res
     : journal_(journal), runner_(runner), notices_(notices), outage_(!journal.empty()) {}
 
 void ResultWriter::write(const std::string& statement, StatementReplay replay) {
-    if (!journal_.empty() || replay == StatementReplay::onceOnly) {
+    if (!journal_.empty()) {
         journal_.append(statement, replay);
-        this->replay();
+        return;
+    }
+    if (replay == StatementReplay::onceOnly) {
+        journal_.append(statement, replay);
+        this->replay(replayBatch);
         return;
     }
     try {
         runner_.run(statement);
     } catch (const DbError& e) {
-        if (e.kind() != DbErrorKind::connectionLost) {
-            throw;
+        if (!e.passing()) {
+            refuse(statement, e.message());
+            return;
         }
         journal_.append(statement, replay);
         away(e.message());
@@ -39,14 +46,26 @@ void ResultWriter::write(const std::string& statement, StatementReplay replay) {
 }
 
 void ResultWriter::retry() {
+    if (journal_.empty()) {
+        return;
+    }
+    if (skippedRetries_ < retriesToSkip_) {
+        ++skippedRetries_;
+        return;
+    }
+    skippedRetries_ = 0;
+    replay(replayBatch);
+}
+
+void ResultWriter::writeAll() {
     if (!journal_.empty()) {
-        replay();
+        replay(journal_.pending().size());
     }
 }
 
-// A statement refused or in doubt is told and dropped, so that it does not hold up the ones
-// behind it.
-void ResultWriter::replay() {
+// A statement refused or in doubt is moved aside or told, so that it does not hold up the
+// ones behind it.
+void ResultWriter::replay(std::size_t limit) {
     try {
         runner_.reconnect();
         journal_.replay(
@@ -55,18 +74,23 @@ void ResultWriter::replay() {
                     runner_.run(statement);
                     ++written_;
                 } catch (const DbError& e) {
-                    if (e.kind() == DbErrorKind::connectionLost) {
+                    if (e.passing()) {
                         throw;
                     }
-                    notices_.resultRefused(statement, e.message());
+                    refuse(statement, e.message());
                 }
             },
-            [this](const std::string& statement) { notices_.resultInDoubt(statement); });
+            [this](const std::string& statement) { notices_.resultInDoubt(statement); }, limit);
     } catch (const DbError& e) {
-        if (e.kind() != DbErrorKind::connectionLost) {
+        if (!e.passing()) {
             throw;
         }
+        retriesToSkip_ = std::min(retriesToSkip_ + 1, maxSkippedRetries);
         away(e.message());
+        return;
+    }
+    retriesToSkip_ = 0;
+    if (!journal_.empty()) {
         return;
     }
     if (outage_) {
@@ -85,12 +109,17 @@ void ResultWriter::away(const std::string& message) {
     }
 }
 
+void ResultWriter::refuse(const std::string& statement, const std::string& message) {
+    journal_.refuse(statement, message);
+    notices_.resultRefused(statement, message, journal_.refused().path().string());
+}
+
 void ResultsDatabaseRunner::reconnect() {
     reopenResultsDatabase();
 }
 
 void ResultsDatabaseRunner::run(const std::string& statement) {
-    runStatement(statement);
+    runResultUpdate(statement);
 }
 
 void setResultWriter(ResultWriter* writer) {
@@ -101,7 +130,7 @@ void writeKeptResults(const std::string& notice) {
     if (installedWriter == nullptr || !installedWriter->keeping()) {
         return;
     }
-    installedWriter->retry();
+    installedWriter->writeAll();
     if (installedWriter->keeping()) {
         throw DbError(DbErrorKind::connectionLost, notice);
     }
@@ -119,7 +148,7 @@ std::optional<DbRow> vehicleRow(const std::string& plate) {
     try {
         return findRow("workdata", "RegisterNumber", plate);
     } catch (const DbError& e) {
-        if (e.kind() != DbErrorKind::connectionLost) {
+        if (!e.passing()) {
             throw;
         }
         return followedRowOf(plate);

@@ -11,13 +11,14 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // The results database behind a link that the test breaks: down, every call meets a lost
-// connection; ackLost, the next statement commits and then its answer is lost, and the link
-// is down from there on.
+// connection; busy, every statement meets a database busy with others; ackLost, the next
+// statement commits and then its answer is lost, and the link is down from there on.
 class FlakyRunner : public StatementRunner {
 public:
-    enum class Link { up, down, ackLost };
+    enum class Link { up, down, busy, ackLost };
 
     void reconnect() override {
+        ++reconnects;
         if (link == Link::down) {
             throw lost();
         }
@@ -25,10 +26,14 @@ public:
     }
 
     void run(const std::string& statement) override {
+        ++runs;
         if (link == Link::down) {
             throw lost();
         }
-        runStatement(statement);
+        if (link == Link::busy) {
+            throw DbError(DbErrorKind::busy, "database is locked");
+        }
+        runResultUpdate(statement);
         if (link == Link::ackLost) {
             link = Link::down;
             throw lost();
@@ -36,6 +41,8 @@ public:
     }
 
     Link link = Link::up;
+    int reconnects = 0;
+    int runs = 0;
 
 private:
     static DbError lost() { return {DbErrorKind::connectionLost, "server closed the connection"}; }
@@ -47,7 +54,8 @@ public:
     void resultsWritten(std::size_t count) override {
         told.push_back("written " + std::to_string(count));
     }
-    void resultRefused(const std::string& statement, const std::string&) override {
+    void resultRefused(const std::string& statement, const std::string&,
+                       const std::string&) override {
         told.push_back("refused " + statement);
     }
     void resultInDoubt(const std::string& statement) override {
@@ -148,36 +156,67 @@ TEST_P(ResultWriterTest, WhileTheDatabaseIsAwayTheJudgementReadsTheRowAsTheLineW
     followVehicleRow("", std::nullopt);
 }
 
-TEST_P(ResultWriterTest, TheNextResultAfterTheDatabaseIsBackWritesTheKeptOnesFirst) {
-    ResultsJournal journal(dir.path());
-    ResultWriter writer(journal, runner, notices);
-    runner.link = FlakyRunner::Link::down;
-    writer.write(set("\"RepeatTimes\"=2,\"AxleWeight1\"=800"));
-    runner.link = FlakyRunner::Link::up;
-    writer.write(set("\"RepeatTimes\"=3"));
-    EXPECT_EQ(stored("RepeatTimes"), "3");
-    EXPECT_EQ(stored("AxleWeight1"), "800");
-    EXPECT_EQ(notices.told, (Texts{"away", "written 2"}));
+// While results are kept a new one only goes after them in the journal, without a reconnect
+// or a statement; a retry after a failed one waits out more calls each time, and the first
+// that gets through writes them all in order.
+TEST_P(ResultWriterTest, WhileResultsAreKeptNewOnesOnlyGoIntoTheJournalAndRetriesBackOff) {
+    for (const FlakyRunner::Link away : {FlakyRunner::Link::down, FlakyRunner::Link::busy}) {
+        raw().execute(set("\"RepeatTimes\"=1,\"AxleWeight1\"=null"));
+        ResultsJournal journal(dir.path());
+        ToldNotices told;
+        FlakyRunner flaky;
+        ResultWriter writer(journal, flaky, told);
+        flaky.link = away;
+        writer.write(set("\"RepeatTimes\"=2,\"AxleWeight1\"=800"));
+        flaky.link = FlakyRunner::Link::up;
+        writer.write(set("\"RepeatTimes\"=3"));
+        EXPECT_EQ(flaky.runs, 1);
+        EXPECT_EQ(flaky.reconnects, 0);
+        EXPECT_EQ(stored("RepeatTimes"), "1");
+        flaky.link = away;
+        std::vector<int> reconnects;
+        for (int call = 0; call < 12; ++call) {
+            writer.retry();
+            reconnects.push_back(flaky.reconnects);
+        }
+        EXPECT_EQ(reconnects, (std::vector<int>{1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4}));
+        flaky.link = FlakyRunner::Link::up;
+        while (writer.keeping() && flaky.reconnects < 10) {
+            writer.retry();
+        }
+        EXPECT_EQ(stored("RepeatTimes"), "3");
+        EXPECT_EQ(stored("AxleWeight1"), "800");
+        EXPECT_EQ(told.told, (Texts{"away", "written 2"}));
+    }
 }
 
-TEST_P(ResultWriterTest, ARejectedResultThrowsAtOnceAndOneRefusedAfterTheOutageIsToldAndDropped) {
+// Nothing the database refuses is dropped: at once or from the journal, and an update that
+// finds no row to change, it goes to the refused results beside the journal, told once each.
+TEST_P(ResultWriterTest, RefusedResultsMoveToTheRefusedFileAndTheOthersStillGo) {
     ResultsJournal journal(dir.path());
     ResultWriter writer(journal, runner, notices);
-    const std::string refused = set("\"NoSuchColumn\"=1");
-    try {
-        writer.write(refused);
-        FAIL() << "written";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.kind(), DbErrorKind::rejected);
-    }
+    const std::string noColumn = set("\"NoSuchColumn\"=1");
+    const std::string noRow =
+        "update workdata set \"AxleWeight1\"=700 where \"RegisterNumber\" = 'B2';";
+    writer.write(noColumn);
+    writer.write(noRow);
     EXPECT_TRUE(journal.empty());
     runner.link = FlakyRunner::Link::down;
-    writer.write(refused);
+    writer.write(noRow);
     writer.write(set("\"RepeatTimes\"=2"));
     runner.link = FlakyRunner::Link::up;
-    writer.retry();
+    writer.writeAll();
     EXPECT_EQ(stored("RepeatTimes"), "2");
-    EXPECT_EQ(notices.told, (Texts{"away", "refused " + refused, "written 1"}));
+    EXPECT_EQ(notices.told, (Texts{"refused " + noColumn, "refused " + noRow, "away",
+                                   "refused " + noRow, "written 1"}));
+    const std::string refused = fileText((dir.path() / "results.refused").string());
+    std::vector<std::string> statements;
+    for (std::size_t at = 0; (at = refused.find("\nupdate", at)) != std::string::npos; ++at) {
+        statements.push_back(refused.substr(at + 1, refused.find('\n', at + 1) - at - 1));
+    }
+    EXPECT_EQ(statements, (Texts{noColumn, noRow, noRow}));
+    EXPECT_NE(refused.find("-- "), std::string::npos);
+    EXPECT_NE(refused.find("changed no row"), std::string::npos);
 }
 
 // The statement commits, its answer is lost, and the database comes back.
@@ -202,7 +241,7 @@ TEST_P(ResultWriterTest, AResultWhoseAnswerWasLostIsWrittenOnceAndAOnceOnlyOneNe
         runner.link = FlakyRunner::Link::ackLost;
         writer.write(set(c.assignment), c.replay);
         runner.link = FlakyRunner::Link::up;
-        writer.retry();
+        writer.writeAll();
         EXPECT_EQ(stored("RepeatTimes"), c.repeatTimes) << c.assignment;
         const Texts expected = c.inDoubt
                                    ? Texts{"away", "in doubt " + set(c.assignment), "written 0"}
