@@ -83,6 +83,10 @@ protected:
     static std::string set(const std::string& assignment) {
         return "update workdata set " + assignment + " where \"RegisterNumber\" = 'A1';";
     }
+    static std::string atTestTime(const std::string& assignment, const std::string& time) {
+        return "update workdata set " + assignment +
+               " where \"RegisterNumber\" = 'A1' and \"TestDateTime\" = '" + time + "';";
+    }
 
     FlakyRunner runner;
     ToldNotices notices;
@@ -135,14 +139,16 @@ TEST_P(ResultWriterTest, ABookingWaitsUntilTheKeptResultsAreWritten) {
     setResultWriter(nullptr);
 }
 
+// The row as the stations choose it, by plate and test time, as the database gives the time.
 TEST_P(ResultWriterTest, WhileTheDatabaseIsAwayTheJudgementReadsTheRowAsTheLineWroteIt) {
+    raw().execute(set("\"TestDateTime\"='2026-12-12 15:30:45'"));
     ResultsJournal journal(dir.path());
     ResultWriter writer(journal, runner, notices);
     setResultWriter(&writer);
     followVehicleRow("A1", vehicleRow("A1"));
-    runResultStatement(set("\"AxleWeight1\"=800"));
+    runResultStatement(atTestTime("\"AxleWeight1\"=800", "2026-12-12 15:30:45"));
     runner.link = FlakyRunner::Link::down;
-    runResultStatement(set("\"BFLAx1\"=3100"));
+    runResultStatement(atTestTime("\"BFLAx1\"=3100", "2026-12-12 15:30:45"));
     const std::optional<DbRow> row = vehicleRow("A1");
     ASSERT_TRUE(row);
     EXPECT_EQ(valueOf(*row, "RepeatTimes"), "1");
@@ -217,6 +223,24 @@ TEST_P(ResultWriterTest, RefusedResultsMoveToTheRefusedFileAndTheOthersStillGo) 
     EXPECT_EQ(statements, (Texts{noColumn, noRow, noRow}));
     EXPECT_NE(refused.find("-- "), std::string::npos);
     EXPECT_NE(refused.find("changed no row"), std::string::npos);
+}
+
+// A result kept from a test of the vehicle finds no row of that test once the vehicle is
+// booked again: it is refused, never written into the newer test's row.
+TEST_P(ResultWriterTest, AKeptResultOfAnEarlierTestNeverLandsInANewerOne) {
+    raw().execute(set("\"TestDateTime\"='2026-12-12 15:30:45'"));
+    ResultsJournal journal(dir.path());
+    ResultWriter writer(journal, runner, notices);
+    const std::string earlier = atTestTime("\"AxleWeight1\"=800", "2026-12-12 15:30:45");
+    runner.link = FlakyRunner::Link::down;
+    writer.write(earlier);
+    raw().execute(set("\"TestDateTime\"='2026-12-12 16:00:00'"));
+    runner.link = FlakyRunner::Link::up;
+    writer.writeAll();
+    EXPECT_EQ(raw().query("select * from workdata", {}, 1).at(0).at("AxleWeight1"), std::nullopt);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(notices.told, (Texts{"away", "refused " + earlier, "written 0"}));
+    EXPECT_NE(fileText((dir.path() / "results.refused").string()).find(earlier), std::string::npos);
 }
 
 // The statement commits, its answer is lost, and the database comes back.
