@@ -36,12 +36,18 @@ void ResultWriter::write(const std::string& statement, StatementReplay replay) {
     try {
         runner_.run(statement);
     } catch (const DbError& e) {
-        if (!e.passing()) {
-            refuse(statement, e.message());
+        if (e.passing()) {
+            journal_.append(statement, replay);
+            away(e.message());
             return;
         }
-        journal_.append(statement, replay);
-        away(e.message());
+        try {
+            refuse(statement, e.message());
+        } catch (const platform::Exception&) {
+            // Kept until the refused results can take it; the failure is told all the same.
+            journal_.append(statement, replay);
+            throw;
+        }
     }
 }
 
