@@ -39,7 +39,8 @@ inspection_settings "$root/samples/control.ini" "$database" "$RIG_SETTINGS"
 
 locker_pid=
 lock_database() {
-    kept_results lock "$database" "$1" "$2" >>"$base/locker.log" 2>&1 &
+    # python3 itself, not a function's subshell, so that the kill reaches the holder.
+    python3 "$root/tests/e2e/kept_results.py" lock "$database" "$1" "$2" >>"$base/locker.log" 2>&1 &
     locker_pid=$!
 }
 free_database() {
