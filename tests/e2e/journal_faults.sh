@@ -88,7 +88,7 @@ kill)
         journal=$rig_dir/settings/results.journal
         book_scenario "$scenario"
         lock_database 3600 0
-        sleep $((RANDOM % 40 + 2))
+        sleep $((RANDOM % 70 + 5))
         wine taskkill /F /IM inspline.exe >/dev/null 2>&1 || fail "cannot kill inspline.exe"
         wait "$inspline_pid" 2>/dev/null || true
         inspline_pid=
