@@ -546,6 +546,37 @@ TEST_F(LineForms, NoTestStartsWithoutAResultsJournalOfItsOwn) {
     app.reset();
 }
 
+// A damaged journal found at start is told once, with the copy of it that was kept; the results
+// it could read are kept and the line tests on.
+TEST_F(LineForms, ADamagedJournalAtStartIsToldWithItsCopy) {
+    InTempDir current;
+    {
+        ResultsJournal journal(current.path());
+        journal.append("update workdata set \"RepeatTimes\"=1;", StatementReplay::idempotent);
+        journal.append("update workdata set \"RepeatTimes\"=2;", StatementReplay::idempotent);
+    }
+    std::fstream file(current.path() / "results.journal",
+                      std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(2);
+    file.put('9');
+    file.close();
+    std::ofstream(current.path() / "control.ini")
+        << "[database]\r\nconnection=DSN=inspline_no_such_source\r\n";
+    start();
+    HeadlessServices::fire(mainForm->resultsTimer, 1);
+    ASSERT_FALSE(services.messageBoxes.empty());
+    const std::string& text = services.messageBoxes[0].text;
+    EXPECT_EQ(text.rfind(ControlSettings{}.journalDamagedNotice + "\n" +
+                             (current.path() / "results.journal.damaged-").string(),
+                         0),
+              0u)
+        << text;
+    app.reset();
+    const ResultsJournal mended(current.path());
+    ASSERT_EQ(mended.pending().size(), 1u);
+    EXPECT_EQ(mended.pending().front().statement, "update workdata set \"RepeatTimes\"=2;");
+}
+
 } // namespace
 
 } // namespace inspline
