@@ -51,14 +51,25 @@ struct ControlSettings {
     // database/connection: the results database's connection text, the data source "testdata"
     // with the user "postgres" unless the file names another one.
     std::string databaseConnection = defaultDatabaseConnection;
+    // database/journal: the folder of the results journal; empty, the settings folder; a
+    // relative one is beside control.ini.
+    std::string journalFolder;
     // database: what the operator is told while results are kept on this computer because the
-    // database cannot be reached; the last three are followed by a count or a statement.
+    // database cannot take them; the others are followed by a count, a statement, a file or a
+    // folder.
     std::string resultsKeptNotice = "The results database cannot be reached. Results are kept "
                                     "on this computer and written when it is back.";
     std::string resultsWrittenNotice = "Kept results written to the database:";
-    std::string resultRefusedNotice = "The results database refused a kept result:";
+    std::string resultRefusedNotice = "The results database refused a result. It is not written; "
+                                      "it is kept in the file named below:";
     std::string resultInDoubtNotice = "A kept result may have been written before the "
                                       "connection broke; it was not written again:";
+    std::string journalDamagedNotice = "The results journal was damaged. Every readable result "
+                                       "in it is kept; the damaged file was copied to:";
+    std::string journalInUseNotice = "Another program keeps its results in this folder. This "
+                                     "program starts no tests:";
+    std::string journalUnwritableNotice = "Results cannot be kept in this folder. This program "
+                                          "starts no tests:";
     // ports: what the operator is told when a device's port is lost and when it is back;
     // {device} stands for the device's name, {port} for the port's name.
     std::string controllerName = "line controller";

@@ -5,16 +5,19 @@
 #include "db/results_journal.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace inspline {
 
-// The stations' results while the main window lives: written through a journal in the
-// settings folder, so that none is lost while the database is away, and the operator's
-// notices in the texts of control.ini's [database] section.
+// The stations' results while the main window lives: written through a journal, so that none
+// is lost while the database is away, and the operator's notices in the texts of control.ini's
+// [database] section. Without a journal of its own no result would be safe: when the folder
+// takes none, or another program keeps its results there, no writer is installed and tests are
+// refused.
 class KeptResults : private ResultNotices {
 public:
-    // Installs the writer; throws platform::Exception when the journal cannot be read.
+    // Takes the journal of folder and installs the writer.
     explicit KeptResults(const std::filesystem::path& folder);
     ~KeptResults() override;
     KeptResults(const KeptResults&) = delete;
@@ -24,18 +27,28 @@ public:
     // notices. A notice waits for this, so that no box opens inside a station's step.
     void tick();
     // Whether results wait in the journal for the database.
-    bool keeping() const { return writer_.keeping(); }
+    bool keeping() const { return writer_ && writer_->keeping(); }
+    // Why no test may start, as the operator is told; empty when tests may start.
+    const std::string& refusal() const { return refusal_; }
 
 private:
     void databaseAway(const std::string& message) override;
     void resultsWritten(std::size_t count) override;
-    void resultRefused(const std::string& statement, const std::string& message) override;
+    void resultRefused(const std::string& statement, const std::string& message,
+                       const std::string& refusedFile) override;
     void resultInDoubt(const std::string& statement) override;
 
-    ResultsJournal journal_;
-    ResultsDatabaseRunner runner_;
-    ResultWriter writer_;
     OperatorNotices notices_{"results"};
+    std::unique_ptr<ResultsJournal> journal_;
+    ResultsDatabaseRunner runner_;
+    std::unique_ptr<ResultWriter> writer_;
+    std::string refusal_;
+    // The last failure of the journal in a retry, told once.
+    std::string failure_;
 };
+
+// The folder of the results journal: [database] journal, beside control.ini when relative,
+// else the settings folder.
+std::filesystem::path journalFolder();
 
 } // namespace inspline

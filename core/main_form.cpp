@@ -159,12 +159,7 @@ void TMainForm::readSettingsFile() {
 }
 
 void TMainForm::keepResults() {
-    try {
-        keptResults = std::make_unique<inspline::KeptResults>(settingsDir());
-    } catch (const platform::Exception& e) {
-        platform::services().messageBox(e.message(), "results",
-                                        platform::mb::ok | platform::mb::iconWarning);
-    }
+    keptResults = std::make_unique<inspline::KeptResults>(inspline::journalFolder());
 }
 
 bool TMainForm::resultsKept() const {
@@ -245,7 +240,13 @@ void TMainForm::FormPaint(platform::Canvas& canvas) {
     }
 }
 
+// A test whose results could be lost does not start.
 void TMainForm::Button1Click() {
+    if (!keptResults->refusal().empty()) {
+        platform::services().messageBox(keptResults->refusal(), "results",
+                                        platform::mb::ok | platform::mb::iconWarning);
+        return;
+    }
     sendToController("I");
     controller.empty();
     TbookForm& book = *bookForm;

@@ -41,7 +41,7 @@ bool TestReports::write(const Test& test) {
         }
         writeReportFile(*inputs);
     } catch (const DbError& e) {
-        if (e.kind() == DbErrorKind::connectionLost) {
+        if (e.passing()) {
             return false;
         }
         notices_.add(controlSettings.reportNotWrittenNotice + "\n" + e.message());

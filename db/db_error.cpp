@@ -19,6 +19,20 @@ constexpr std::array<std::string_view, 2> lostServerTexts{
     "The connection has been lost",
 };
 
+constexpr std::array<std::string_view, 4> refusedClasses{"22", "23", "42", "S0"};
+
+// The SQLite driver's texts under HY000 for a statement that can never run; its busy and
+// locked texts are not among them.
+constexpr std::array<std::string_view, 9> refusedTexts{
+    "syntax error",      "no such column",        "no such table",
+    "constraint failed", "datatype mismatch",     "has no column named",
+    "no such function",  "ambiguous column name", "incomplete input",
+};
+
+bool contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
 } // namespace
 
 DbErrorKind dbErrorKind(const std::string& sqlState, const std::string& message) {
@@ -26,14 +40,22 @@ DbErrorKind dbErrorKind(const std::string& sqlState, const std::string& message)
         std::find(lostStates.begin(), lostStates.end(), sqlState) != lostStates.end()) {
         return DbErrorKind::connectionLost;
     }
-    if (sqlState == "HY000") {
-        for (const std::string_view text : lostServerTexts) {
-            if (message.find(text) != std::string::npos) {
-                return DbErrorKind::connectionLost;
-            }
+    if (sqlState == "37000" ||
+        std::any_of(refusedClasses.begin(), refusedClasses.end(),
+                    [&](std::string_view c) { return sqlState.starts_with(c); })) {
+        return DbErrorKind::rejected;
+    }
+    if (sqlState == "HY000" || sqlState == "S1000") {
+        if (std::any_of(lostServerTexts.begin(), lostServerTexts.end(),
+                        [&](std::string_view t) { return contains(message, t); })) {
+            return DbErrorKind::connectionLost;
+        }
+        if (std::any_of(refusedTexts.begin(), refusedTexts.end(),
+                        [&](std::string_view t) { return contains(message, t); })) {
+            return DbErrorKind::rejected;
         }
     }
-    return DbErrorKind::rejected;
+    return DbErrorKind::busy;
 }
 
 } // namespace inspline

@@ -9,6 +9,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cctype>
 #include <memory>
 
 namespace inspline {
@@ -19,11 +20,14 @@ bool succeeded(SQLRETURN rc) {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 }
 
-// The driver's messages of the failed call, one line each; a lost connection when any of its
-// records says so.
+// The driver's messages of the failed call, one line each. Any record of a lost connection
+// makes it lost, else any busy one busy; it is refused only when its records say nothing else.
+// Warnings (class 01) say nothing.
 inspline::DbError diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
     std::string text;
-    auto kind = inspline::DbErrorKind::rejected;
+    bool lost = false;
+    bool busy = false;
+    bool refused = false;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLCHAR state[6] = {};
         SQLINTEGER nativeError = 0;
@@ -37,13 +41,26 @@ inspline::DbError diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
         if (!text.empty()) {
             text += '\n';
         }
+        const std::string stateText = reinterpret_cast<const char*>(state);
         text += reinterpret_cast<const char*>(message);
-        if (inspline::dbErrorKind(reinterpret_cast<const char*>(state),
-                                  reinterpret_cast<const char*>(message)) ==
-            inspline::DbErrorKind::connectionLost) {
-            kind = inspline::DbErrorKind::connectionLost;
+        if (stateText.starts_with("01")) {
+            continue;
+        }
+        switch (inspline::dbErrorKind(stateText, reinterpret_cast<const char*>(message))) {
+        case inspline::DbErrorKind::connectionLost:
+            lost = true;
+            break;
+        case inspline::DbErrorKind::busy:
+            busy = true;
+            break;
+        case inspline::DbErrorKind::rejected:
+            refused = true;
+            break;
         }
     }
+    const auto kind = lost               ? inspline::DbErrorKind::connectionLost
+                      : busy || !refused ? inspline::DbErrorKind::busy
+                                         : inspline::DbErrorKind::rejected;
     return {kind, text.empty() ? std::string("the database driver reported an error") : text};
 }
 
@@ -71,6 +88,12 @@ public:
         std::string text = sql;
         check(SQLExecDirect(handle_, reinterpret_cast<SQLCHAR*>(text.data()),
                             static_cast<SQLINTEGER>(text.size())));
+    }
+
+    SQLLEN rowCount() const {
+        SQLLEN rows = 0;
+        check(SQLRowCount(handle_, &rows));
+        return rows;
     }
 
 private:
@@ -196,13 +219,35 @@ void OdbcConnection::release() {
     SQLFreeHandle(SQL_HANDLE_ENV, static_cast<SQLHENV>(environment_));
 }
 
+namespace {
+
+bool isUpdate(const std::string& statement) {
+    const std::size_t start = statement.find_first_not_of(" \t\r\n");
+    std::string word = statement.substr(start, 6);
+    for (char& c : word) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return word == "update";
+}
+
+void runOne(SQLHDBC hdbc, const std::string& statement, ChangedRows changed) {
+    Statement handle(hdbc);
+    handle.executeDirect(statement);
+    if (changed == ChangedRows::everyUpdate && isUpdate(statement) && handle.rowCount() == 0) {
+        throw inspline::DbError(inspline::DbErrorKind::rejected,
+                                "the statement changed no row: " + statement);
+    }
+}
+
+} // namespace
+
 // The SQLite driver runs one statement per call, so every driver gets them one at a time; the
 // statements of one text commit together or not at all, as they would in one command.
-void OdbcConnection::execute(const std::string& sql) {
+void OdbcConnection::execute(const std::string& sql, ChangedRows changed) {
     const std::vector<std::string> statements = splitStatements(sql);
     const auto hdbc = static_cast<SQLHDBC>(connection_);
     if (statements.size() == 1) {
-        Statement(hdbc).executeDirect(statements.front());
+        runOne(hdbc, statements.front(), changed);
         return;
     }
     checkCall(SQLSetConnectAttr(hdbc, SQL_ATTR_AUTOCOMMIT,
@@ -210,7 +255,7 @@ void OdbcConnection::execute(const std::string& sql) {
               SQL_HANDLE_DBC, hdbc);
     try {
         for (const std::string& statement : statements) {
-            Statement(hdbc).executeDirect(statement);
+            runOne(hdbc, statement, changed);
         }
         checkCall(SQLEndTran(SQL_HANDLE_DBC, hdbc, SQL_COMMIT), SQL_HANDLE_DBC, hdbc);
     } catch (...) {

@@ -4,6 +4,8 @@
 #include "db/results_database.h"
 #include "db/row_updates.h"
 
+#include <algorithm>
+
 namespace inspline {
 
 namespace {
@@ -22,31 +24,54 @@ ResultWriter::ResultWriter(ResultsJournal& journal, StatementRunner& runner, Res
     : journal_(journal), runner_(runner), notices_(notices), outage_(!journal.empty()) {}
 
 void ResultWriter::write(const std::string& statement, StatementReplay replay) {
-    if (!journal_.empty() || replay == StatementReplay::onceOnly) {
+    if (!journal_.empty()) {
         journal_.append(statement, replay);
-        this->replay();
+        return;
+    }
+    if (replay == StatementReplay::onceOnly) {
+        journal_.append(statement, replay);
+        this->replay(replayBatch);
         return;
     }
     try {
         runner_.run(statement);
     } catch (const DbError& e) {
-        if (e.kind() != DbErrorKind::connectionLost) {
+        if (e.passing()) {
+            journal_.append(statement, replay);
+            away(e.message());
+            return;
+        }
+        try {
+            refuse(statement, e.message());
+        } catch (const platform::Exception&) {
+            // Kept until the refused results can take it; the failure is told all the same.
+            journal_.append(statement, replay);
             throw;
         }
-        journal_.append(statement, replay);
-        away(e.message());
     }
 }
 
 void ResultWriter::retry() {
+    if (journal_.empty()) {
+        return;
+    }
+    if (skippedRetries_ < retriesToSkip_) {
+        ++skippedRetries_;
+        return;
+    }
+    skippedRetries_ = 0;
+    replay(replayBatch);
+}
+
+void ResultWriter::writeAll() {
     if (!journal_.empty()) {
-        replay();
+        replay(journal_.pending().size());
     }
 }
 
-// A statement refused or in doubt is told and dropped, so that it does not hold up the ones
-// behind it.
-void ResultWriter::replay() {
+// A statement refused or in doubt is moved aside or told, so that it does not hold up the
+// ones behind it.
+void ResultWriter::replay(std::size_t limit) {
     try {
         runner_.reconnect();
         journal_.replay(
@@ -55,18 +80,23 @@ void ResultWriter::replay() {
                     runner_.run(statement);
                     ++written_;
                 } catch (const DbError& e) {
-                    if (e.kind() == DbErrorKind::connectionLost) {
+                    if (e.passing()) {
                         throw;
                     }
-                    notices_.resultRefused(statement, e.message());
+                    refuse(statement, e.message());
                 }
             },
-            [this](const std::string& statement) { notices_.resultInDoubt(statement); });
+            [this](const std::string& statement) { notices_.resultInDoubt(statement); }, limit);
     } catch (const DbError& e) {
-        if (e.kind() != DbErrorKind::connectionLost) {
+        if (!e.passing()) {
             throw;
         }
+        retriesToSkip_ = std::min(retriesToSkip_ + 1, maxSkippedRetries);
         away(e.message());
+        return;
+    }
+    retriesToSkip_ = 0;
+    if (!journal_.empty()) {
         return;
     }
     if (outage_) {
@@ -85,12 +115,17 @@ void ResultWriter::away(const std::string& message) {
     }
 }
 
+void ResultWriter::refuse(const std::string& statement, const std::string& message) {
+    journal_.refuse(statement, message);
+    notices_.resultRefused(statement, message, journal_.refused().path().string());
+}
+
 void ResultsDatabaseRunner::reconnect() {
     reopenResultsDatabase();
 }
 
 void ResultsDatabaseRunner::run(const std::string& statement) {
-    runStatement(statement);
+    runResultUpdate(statement);
 }
 
 void setResultWriter(ResultWriter* writer) {
@@ -101,7 +136,7 @@ void writeKeptResults(const std::string& notice) {
     if (installedWriter == nullptr || !installedWriter->keeping()) {
         return;
     }
-    installedWriter->retry();
+    installedWriter->writeAll();
     if (installedWriter->keeping()) {
         throw DbError(DbErrorKind::connectionLost, notice);
     }
@@ -119,7 +154,7 @@ std::optional<DbRow> vehicleRow(const std::string& plate) {
     try {
         return findRow("workdata", "RegisterNumber", plate);
     } catch (const DbError& e) {
-        if (e.kind() != DbErrorKind::connectionLost) {
+        if (!e.passing()) {
             throw;
         }
         return followedRowOf(plate);

@@ -27,35 +27,46 @@ public:
     virtual void databaseAway(const std::string& message) = 0;
     // The kept results are written, count of them; the outage is over.
     virtual void resultsWritten(std::size_t count) = 0;
-    // A kept statement that the database refused once it was back; it is dropped.
-    virtual void resultRefused(const std::string& statement, const std::string& message) = 0;
+    // A statement the database refused, moved to the refused results at refusedFile.
+    virtual void resultRefused(const std::string& statement, const std::string& message,
+                               const std::string& refusedFile) = 0;
     // A once-only statement that may have been written before the connection broke; it is
     // not run again.
     virtual void resultInDoubt(const std::string& statement) = 0;
 };
 
-// Writes result statements so that none is lost while the database is away: a statement that
-// meets a lost connection is kept in the journal and the call returns; while the journal
-// holds statements, new ones go after them, so the database gets them all in order. Each
-// write and each retry reconnects and replays the journal, which a journal found at start
-// gets too. A statement the database rejects at once throws DbError, as it always did; one it
-// refuses from the journal is told to the notices.
+// Writes result statements so that none is lost: a statement that the database cannot take
+// now (it is away or busy) is kept in the journal and the call returns; while the journal
+// holds statements, new ones only go after them, so the database gets them all in order and
+// a station's store never waits for a reconnect. The owner's retry reconnects and replays
+// the journal a batch at a time, less often while the database stays away. A statement the
+// database refuses, at once or from the journal, moves to the refused results and is told;
+// nothing is dropped.
 class ResultWriter {
 public:
+    // Statements a retry replays at most, so that a long backlog does not hold the caller.
+    static constexpr std::size_t replayBatch = 50;
+
     ResultWriter(ResultsJournal& journal, StatementRunner& runner, ResultNotices& notices);
 
     // Once-only statements always pass through the journal, which guards them (see
-    // ResultsJournal).
+    // ResultsJournal). Throws platform::Exception when the journal or the refused results
+    // cannot be written.
     void write(const std::string& statement, StatementReplay replay = StatementReplay::idempotent);
-    // For the owner to call every few seconds: reconnects and replays a journal that holds
-    // statements.
+    // For the owner to call every few seconds: after a failed replay it waits out a growing
+    // number of calls (up to maxSkippedRetries), then reconnects and replays one batch.
     void retry();
+    // Reconnects and replays the whole journal now.
+    void writeAll();
     // Whether the journal still holds statements the database has not got.
     bool keeping() const { return !journal_.empty(); }
 
+    static constexpr int maxSkippedRetries = 3;
+
 private:
-    void replay();
+    void replay(std::size_t limit);
     void away(const std::string& message);
+    void refuse(const std::string& statement, const std::string& message);
 
     ResultsJournal& journal_;
     StatementRunner& runner_;
@@ -65,6 +76,8 @@ private:
     bool outage_ = false;
     bool told_ = false;
     std::size_t written_ = 0;
+    int skippedRetries_ = 0;
+    int retriesToSkip_ = 0;
 };
 
 // The results database as the writer's runner.

@@ -5,6 +5,7 @@
 #include "db/odbc_connection.h"
 #include "platform/text_encoding.h"
 
+#include <cctype>
 #include <memory>
 
 namespace inspline {
@@ -13,9 +14,32 @@ namespace {
 
 std::unique_ptr<OdbcConnection> connection;
 
+// How long a statement may wait for a database busy with others (a locked file, a row another
+// session holds) before it fails and its result is kept: the user-interface thread waits with
+// it, and the serial ports' buffers last a few seconds.
+constexpr int statementWaitMilliseconds = 2000;
+
+bool namesTimeout(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text.find("timeout=") != std::string::npos;
+}
+
+// The SQLite driver waits for a locked file as long as its Timeout option says (100 s unless
+// set), and keeps its own wait over any pragma; a connection text that does not set it gets it.
 OdbcConnection& database() {
     if (!connection) {
-        connection = std::make_unique<OdbcConnection>(controlSettings.databaseConnection);
+        const std::string wait = std::to_string(statementWaitMilliseconds);
+        const std::string& text = controlSettings.databaseConnection;
+        auto opened = std::make_unique<OdbcConnection>(text);
+        if (opened->dbmsName() == "SQLite" && !namesTimeout(text)) {
+            opened.reset();
+            opened = std::make_unique<OdbcConnection>(text + ";Timeout=" + wait);
+        } else if (opened->dbmsName() == "PostgreSQL") {
+            opened->execute("set statement_timeout = " + wait);
+        }
+        connection = std::move(opened);
     }
     return *connection;
 }
@@ -87,6 +111,10 @@ void reopenResultsDatabase() {
 
 void runStatement(const std::string& text) {
     onDatabase([&](OdbcConnection& c) { c.execute(toDatabase(text)); });
+}
+
+void runResultUpdate(const std::string& text) {
+    onDatabase([&](OdbcConnection& c) { c.execute(toDatabase(text), ChangedRows::everyUpdate); });
 }
 
 std::optional<DbRow> findRow(const std::string& table, const std::string& column,

@@ -23,6 +23,9 @@ void reopenResultsDatabase();
 
 // Runs one statement text; it may hold two statements separated by ';'.
 void runStatement(const std::string& text);
+// The same for a result, which changes rows that are there: an update in text that changes no
+// row refuses the whole text (DbError rejected), which then takes no effect.
+void runResultUpdate(const std::string& text);
 
 // The first row whose column equals value without regard to case, or nullopt.
 std::optional<DbRow> findRow(const std::string& table, const std::string& column,

@@ -90,8 +90,7 @@ std::string brakeCurveStatement(std::int32_t axle, const std::string& curveLeft,
 
 std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,
                                const std::string& plate) {
-    return parkText("workdata", axle, left, right,
-                    " where \"RegisterNumber\"= " + sqlText(plate) + ";");
+    return parkText("workdata", axle, left, right, whereVehicleRowParked(plate));
 }
 
 std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_t right,

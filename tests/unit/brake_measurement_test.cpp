@@ -1,5 +1,6 @@
 #include "comm/line_controller.h"
 #include "config/registry_settings.h"
+#include "line/booked_test.h"
 #include "stations/brake_curve.h"
 #include "stations/brake_forces.h"
 #include "stations/brake_judgement.h"
@@ -141,6 +142,7 @@ TEST(BrakeCurve, TheCurveRunsOldestFirstAndStartsWithZerosUntilTheRingIsFull) {
 const HistoryRow history{"O'NEIL", {2026, 3, 14, 9, 26, 53, 0}};
 
 TEST(BrakeStatements, TheTemplatesWithTheirBlanksAndEscapedTexts) {
+    testDateTime = history.testTime;
     const ServiceBrakeResult r{1, 3000, 2900, 100, 60, 1000, 1000, 400};
     EXPECT_EQ(serviceBrakeStatement(r, "O'NEIL"),
               "update workdata set \"BFLAx1\"=3000,\"BFRAx1\"=2900,\"ResLAx1\"=100,\"ResRAx1\" = "
@@ -148,7 +150,7 @@ TEST(BrakeStatements, TheTemplatesWithTheirBlanksAndEscapedTexts) {
               "\"opXRatioAxW1\"=6.1,\"opXAtMaxBFAx1\"=100,\"opXRatioAtMaxBFAxW1\"=1.0,"
               "\"MaxDiffAx1\"=600,\"BFLAtMaxDiffAx1\"=1000,\"BFRAtMaxDiffAx1\"=400,"
               "\"opXRatioAxF1\"=20.0,\"opXRatioAtMaxBFAxF1\"=3.3 where "
-              "\"RegisterNumber\"='O''NEIL';");
+              "\"RegisterNumber\"='O''NEIL' and \"TestDateTime\"='2026-03-14 09:26:53';");
     EXPECT_EQ(serviceBrakeStatement(r, history),
               "update wastebook set \"BFLAx1\"=3000,\"BFRAx1\"=2900,\"ResLAx1\"=100,\"ResRAx1\" = "
               "60,\"opBEffAx1\"=60.2,\"opResRatioLAx1\"=1.0,\"opResRatioRAx1\"=0.6,"
@@ -157,8 +159,9 @@ TEST(BrakeStatements, TheTemplatesWithTheirBlanksAndEscapedTexts) {
               "\"opXRatioAxF1\"=20.0,\"opXRatioAtMaxBFAxF1\"=3.3 where \"TestDateTime\" = "
               "'2026-03-14 09:26:53' and \"RegisterNumber\" = 'O''NEIL';");
     EXPECT_EQ(brakeCurveStatement(2, "1 2 ", "3 4 ", "O'NEIL"),
-              " update workdata set \"BFLSerialAx2\"='1 2 ' where \"RegisterNumber\"='O''NEIL'; "
-              "update workdata set \"BFRSerialAx2\"='3 4 ' where \"RegisterNumber\"='O''NEIL';");
+              " update workdata set \"BFLSerialAx2\"='1 2 ' where \"RegisterNumber\"='O''NEIL' and "
+              "\"TestDateTime\"='2026-03-14 09:26:53'; update workdata set \"BFRSerialAx2\"='3 4 ' "
+              "where \"RegisterNumber\"='O''NEIL' and \"TestDateTime\"='2026-03-14 09:26:53';");
     EXPECT_EQ(brakeCurveStatement(2, "1 2 ", "3 4 ", history),
               " update wastebook set \"BFLSerialAx2\"='1 2 ' where \"TestDateTime\" = "
               "'2026-03-14 09:26:53' and \"RegisterNumber\" = 'O''NEIL'; update wastebook set "
@@ -166,7 +169,7 @@ TEST(BrakeStatements, TheTemplatesWithTheirBlanksAndEscapedTexts) {
               "\"RegisterNumber\" = 'O''NEIL';");
     EXPECT_EQ(parkBrakeStatement(6, 1800, 1700, "O'NEIL"),
               "update workdata set \"PFLAx6\"=1800,\"PFRAx6\"=1700 where \"RegisterNumber\"= "
-              "'O''NEIL';");
+              "'O''NEIL' and \"TestDateTime\"= '2026-03-14 09:26:53';");
     EXPECT_EQ(parkBrakeStatement(6, 1800, 1700, history),
               "update wastebook set \"PFLAx6\"=1800,\"PFRAx6\"=1700 where \"TestDateTime\" = "
               "'2026-03-14 09:26:53' and \"RegisterNumber\" = 'O''NEIL';");

@@ -82,9 +82,13 @@ TEST(ControlSettings, ValueKinds) {
 }
 
 TEST(ControlSettings, TheKeptResultsNoticesComeFromTheDatabaseSection) {
-    readFrom("[database]\nresultskept=Database away\nresultswritten=Written:\n");
+    readFrom("[database]\nresultskept=Database away\nresultswritten=Written:\njournal=D:\\kept\n"
+             "journalinuse=In use:\n");
     EXPECT_EQ(controlSettings.resultsKeptNotice, "Database away");
     EXPECT_EQ(controlSettings.resultsWrittenNotice, "Written:");
+    EXPECT_EQ(controlSettings.journalFolder, "D:\\kept");
+    EXPECT_EQ(controlSettings.journalInUseNotice, "In use:");
+    EXPECT_EQ(controlSettings.journalDamagedNotice, ControlSettings{}.journalDamagedNotice);
     EXPECT_EQ(controlSettings.resultRefusedNotice, ControlSettings{}.resultRefusedNotice);
     EXPECT_EQ(controlSettings.resultInDoubtNotice, ControlSettings{}.resultInDoubtNotice);
     EXPECT_EQ(controlSettings.databaseConnection, defaultDatabaseConnection);

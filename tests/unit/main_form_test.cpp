@@ -8,6 +8,7 @@
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
+#include "db/results_journal.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_canvas.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -500,6 +502,79 @@ TEST_F(LineForms, SettingsAndItemsAreReadFromTheRegistrysFolder) {
     EXPECT_EQ(guideLine1, "  Welcome  ");
     EXPECT_EQ(axleName[1], "first");
     EXPECT_EQ(inspectionItems[0], "SideSlipValue");
+}
+
+// No test starts whose results could be lost: with another program keeping its results in the
+// journal's folder, or a folder that takes no journal, the test button only says why, naming
+// the folder.
+TEST_F(LineForms, NoTestStartsWithoutAResultsJournalOfItsOwn) {
+    InTempDir current;
+    const std::filesystem::path missing = current.path() / "no such folder";
+    struct Case {
+        const char* settings;
+        bool otherProgram;
+        std::string notice;
+        std::filesystem::path folder;
+    };
+    const std::vector<Case> cases{
+        {"", true, ControlSettings{}.journalInUseNotice, current.path()},
+        {"[database]\r\njournal=no such folder\r\n", false,
+         ControlSettings{}.journalUnwritableNotice, missing},
+        {"[database]\r\njournal=kept\r\n", false, "", current.path() / "kept"},
+    };
+    std::filesystem::create_directories(current.path() / "kept");
+    for (const Case& c : cases) {
+        std::ofstream(current.path() / "control.ini") << c.settings;
+        std::optional<ResultsJournal> other;
+        if (c.otherProgram) {
+            other.emplace(current.path());
+        }
+        start();
+        mainForm->Button1Click();
+        if (c.notice.empty()) {
+            EXPECT_TRUE(services.messageBoxes.empty()) << c.settings;
+            EXPECT_TRUE(bookForm->visible()) << c.settings;
+            EXPECT_TRUE(std::filesystem::exists(c.folder / "results.journal.lock")) << c.settings;
+            bookForm->hide();
+            continue;
+        }
+        ASSERT_EQ(services.messageBoxes.size(), 1u) << c.settings;
+        const std::string& text = services.messageBoxes[0].text;
+        EXPECT_EQ(text.rfind(c.notice + "\n" + c.folder.string(), 0), 0u) << text;
+        EXPECT_FALSE(bookForm->visible()) << c.settings;
+    }
+    app.reset();
+}
+
+// A damaged journal found at start is told once, with the copy of it that was kept; the results
+// it could read are kept and the line tests on.
+TEST_F(LineForms, ADamagedJournalAtStartIsToldWithItsCopy) {
+    InTempDir current;
+    {
+        ResultsJournal journal(current.path());
+        journal.append("update workdata set \"RepeatTimes\"=1;", StatementReplay::idempotent);
+        journal.append("update workdata set \"RepeatTimes\"=2;", StatementReplay::idempotent);
+    }
+    std::fstream file(current.path() / "results.journal",
+                      std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(2);
+    file.put('9');
+    file.close();
+    std::ofstream(current.path() / "control.ini")
+        << "[database]\r\nconnection=DSN=inspline_no_such_source\r\n";
+    start();
+    HeadlessServices::fire(mainForm->resultsTimer, 1);
+    ASSERT_FALSE(services.messageBoxes.empty());
+    const std::string& text = services.messageBoxes[0].text;
+    EXPECT_EQ(text.rfind(ControlSettings{}.journalDamagedNotice + "\n" +
+                             (current.path() / "results.journal.damaged-").string(),
+                         0),
+              0u)
+        << text;
+    app.reset();
+    const ResultsJournal mended(current.path());
+    ASSERT_EQ(mended.pending().size(), 1u);
+    EXPECT_EQ(mended.pending().front().statement, "update workdata set \"RepeatTimes\"=2;");
 }
 
 } // namespace

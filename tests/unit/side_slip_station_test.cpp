@@ -81,11 +81,11 @@ TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
     EXPECT_EQ(SideSlip->promptLabel.caption(), "SideSlip -3.0m/km");
     EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
     EXPECT_EQ(line->commands(1), "I");
-    EXPECT_EQ(statements(),
-              (std::vector<std::string>{
-                  "update workdata set \"SideSlip1\"=-3.0 where \"RegisterNumber\" = 'AB123';",
-                  "update wastebook set \"SideSlip1\"=-3.0 where \"TestDateTime\" = "
-                  "'2026-12-12 15:30:45' and \"RegisterNumber\" = 'AB123';"}));
+    EXPECT_EQ(statements(), (std::vector<std::string>{
+                                "update workdata set \"SideSlip1\"=-3.0 where \"RegisterNumber\" = "
+                                "'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';",
+                                "update wastebook set \"SideSlip1\"=-3.0 where \"TestDateTime\" = "
+                                "'2026-12-12 15:30:45' and \"RegisterNumber\" = 'AB123';"}));
     EXPECT_EQ(stored("workdata")["SideSlip1"], "-3.0");
     EXPECT_EQ(stored("wastebook")["SideSlip1"], "-3.0");
     EXPECT_EQ(raw()
@@ -108,8 +108,11 @@ TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
 TEST_P(SideSlipStation, NoDeviationStoresZeroWithOneDecimal) {
     registrySettings.SScale = 0; // never calibrated: the plate reads nothing
     line->arrive(sLine(40, 0) + sLine(0, 101));
-    EXPECT_EQ(statements(), (std::vector<std::string>{"update workdata set \"SideSlip1\"=0.0 "
-                                                      "where \"RegisterNumber\" = 'AB123';"}));
+    EXPECT_EQ(
+        statements(),
+        (std::vector<std::string>{
+            "update workdata set \"SideSlip1\"=0.0 "
+            "where \"RegisterNumber\" = 'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';"}));
     EXPECT_EQ(stored("workdata")["SideSlip1"], "0.0");
 }
 

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         ResultsDatabaseTest::SetUp();
         const std::string connection = controlSettings.databaseConnection;
+        std::filesystem::remove(std::filesystem::path(settingsDir()) / "results.refused");
         line.emplace(services); // the main window takes the connection from control.ini
         tracePath_ = (dir.path() / "statements.txt").string();
         controlSettings.databaseConnection = connection + ";Tracefile=" + tracePath_;
@@ -48,6 +49,11 @@ protected:
     void TearDown() override {
         line.reset();
         ResultsDatabaseTest::TearDown();
+    }
+
+    // The statements the database refused, as the results folder keeps them.
+    static std::string refusedResults() {
+        return fileText((std::filesystem::path(settingsDir()) / "results.refused").string());
     }
 
     // The statement texts the program ran so far, in order, as runStatement was given them.

@@ -114,11 +114,12 @@ TEST_P(SuspensionStation, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
 
     line->arrive("usp\n");
     EXPECT_FLOAT_EQ(absorbRatio[0], 60.0f);
-    EXPECT_EQ(
-        statements(),
-        (std::vector<std::string>{
-            "update workdata set \"AbsorbL1\"=60.0 where \"RegisterNumber\" = 'AB123'; "
-            "update workdata set \"SuspSerL1\"='250 4 -2 ' where \"RegisterNumber\"='AB123';"}));
+    EXPECT_EQ(statements(),
+              (std::vector<std::string>{
+                  "update workdata set \"AbsorbL1\"=60.0 where \"RegisterNumber\" = 'AB123' and "
+                  "\"TestDateTime\" = '2026-12-12 15:30:45'; "
+                  "update workdata set \"SuspSerL1\"='250 4 -2 ' where \"RegisterNumber\"='AB123' "
+                  "and \"TestDateTime\"='2026-12-12 15:30:45';"}));
     const DbRow row = stored("workdata");
     EXPECT_EQ(row.at("AbsorbL1"), "60.0");
     EXPECT_EQ(row.at("SuspSerL1"), "250 4 -2 ");
@@ -154,10 +155,12 @@ TEST_P(SuspensionStation, TheLastWheelStoresBothImbalancesAlsoInTheHistory) {
     line->arrive(samples({40}) + "usp\n");
     line->arrive(samples({30}, 200) + "usp\n");
     EXPECT_EQ(stepPos, endPos);
-    const std::string byPlate = " where \"RegisterNumber\"='AB123';";
+    const std::string byPlate =
+        " where \"RegisterNumber\"='AB123' and \"TestDateTime\"='2026-12-12 15:30:45';";
     EXPECT_EQ(statements(),
               (std::vector<std::string>{
-                  "update workdata set \"AbsorbL1\"=60.0 where \"RegisterNumber\" = 'AB123'; "
+                  "update workdata set \"AbsorbL1\"=60.0 where \"RegisterNumber\" = 'AB123' and "
+                  "\"TestDateTime\" = '2026-12-12 15:30:45'; "
                   "update workdata set \"SuspSerL1\"='180 '" +
                       byPlate,
                   "update wastebook set \"AbsorbL1\"=60.0" + byTime +
@@ -188,13 +191,13 @@ TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
     EXPECT_TRUE(statements().empty());
 }
 
-TEST_P(SuspensionStation, ARefusedStatementEndsTheWheelAllTheSame) {
+TEST_P(SuspensionStation, ARefusedStatementIsKeptAsideAndEndsTheWheelAllTheSame) {
     start();
     raw().execute("drop table workdata");
-    EXPECT_THROW(line->arrive(samples({150}) + "usp\n"), platform::Exception);
-    EXPECT_EQ(stepPos, 7);
-    line->arrive("");
-    EXPECT_EQ(stepPos, 8) << "on the next arrival";
+    line->arrive(samples({150}) + "usp\n");
+    EXPECT_EQ(stepPos, 8);
+    EXPECT_NE(refusedResults().find("update workdata set \"AbsorbL1\"=50.0"), std::string::npos)
+        << refusedResults();
 }
 
 TEST(AbsorbImbalance, IsTheDifferenceInPercentOfTheLargerRatio) {

@@ -174,10 +174,11 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
         const char* statement;
     } cases[] = {
         {1, 1500, 333, 1500, -1, -1,
-         "update workdata set \"AxleWeight1\" = 1500 where \"RegisterNumber\" = 'AB123';"},
+         "update workdata set \"AxleWeight1\" = 1500 where \"RegisterNumber\" = 'AB123' and "
+         "\"TestDateTime\" = '2026-12-12 15:30:45';"},
         {0, 700, 650, 1350, 700, 650,
          "update workdata set \"AxleWeight1\" = 1350,\"WWeightL1\" = 700,\"WWeightR1\" = 650 "
-         "where \"RegisterNumber\" = 'AB123';"},
+         "where \"RegisterNumber\" = 'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';"},
     };
     for (const auto& c : cases) {
         registrySettings.dedicWeigher = c.dedicWeigher;
@@ -214,15 +215,18 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
     }
 }
 
-TEST_P(WeighingStation, ARefusedStatementIsReportedOnceAndNotRetriedOnEveryTick) {
+TEST_P(WeighingStation, ARefusedStatementIsKeptAsideOnceAndNotRetriedOnEveryTick) {
     startStreaming();
     raw().execute("drop table workdata");
     settle(1500, 0);
     line->tick(static_cast<int>(5 * registrySettings.heartbeat));
     line->arrive(xLine(1500, 0));
     ASSERT_TRUE(weighing.weighStable);
-    EXPECT_THROW(line->tick(), platform::Exception);
-    EXPECT_NO_THROW(line->tick(10));
+    line->tick(11);
+    const std::string refused = refusedResults();
+    const std::string statement = "update workdata set \"AxleWeight1\" = 1500";
+    EXPECT_NE(refused.find(statement), std::string::npos) << refused;
+    EXPECT_EQ(refused.find(statement), refused.rfind(statement)) << refused;
     EXPECT_EQ(weighing.axleWeightOf[1], 1500) << "the brakes still get the load";
 }
 
