@@ -46,7 +46,7 @@ bool randomName(char (&name)[40]) {
     unsigned char bytes[8];
     if (!genRandom || !genRandom(bytes, sizeof bytes))
         return false;
-    int length = std::snprintf(name, sizeof name, "Kivora-");
+    int length = std::snprintf(name, sizeof name, "%s", batchFilePrefix);
     for (unsigned char byte : bytes)
         length += std::snprintf(name + length, sizeof name - std::size_t(length), "%02x", byte);
     return true;
@@ -115,17 +115,17 @@ bool systemInterpreter(wchar_t (&interpreter)[MAX_PATH]) {
     return true;
 }
 
-// Starts the batch file by its name relative to the temp folder, the interpreter's current
+// Starts the batch file by its name alone, with the temp folder as the interpreter's current
 // folder: no path of the machine's reaches its command line, where neither quotes nor doubled
 // '%' would keep every name as it is. "/d" leaves out the AutoRun commands (a "chcp" there
 // would change the code page the file is read in), "/v:off" delayed expansion ('!' in a path),
 // and "/s" takes the quotes around the command as they stand.
-bool startBatchFile(const std::wstring& tempFolder, const char* batchFolderName,
+bool startBatchFile(const std::wstring& tempFolder, const std::string& batchName,
                     PROCESS_INFORMATION& process) {
     wchar_t interpreter[MAX_PATH];
     if (!systemInterpreter(interpreter))
         return false;
-    const std::wstring batch = wideFromUtf8(std::string(batchFolderName) + "\\" + batchFileName);
+    const std::wstring batch = wideFromUtf8(batchName);
     std::wstring commandLine = windowsNt() ? L"\"" + std::wstring(interpreter) +
                                                  L"\" /d /v:off /s /c \"\"" + batch + L"\"\""
                                            : std::wstring(interpreter) + L" /c " + batch;
@@ -167,12 +167,6 @@ bool batchReached(const std::wstring& marker, HANDLE interpreter) {
     return false;
 }
 
-void removeBatchFolder(const std::wstring& batchFolder) {
-    DeleteFileW((batchFolder + L"\\" + wideFromUtf8(batchStartedMarker)).c_str());
-    DeleteFileW((batchFolder + L"\\" + wideFromUtf8(batchFileName)).c_str());
-    RemoveDirectoryW(batchFolder.c_str());
-}
-
 } // namespace
 
 bool interpreterPath(const std::string& path, std::string& text) {
@@ -189,26 +183,26 @@ bool startCleanUp(const std::string& utility, const std::string& folder) {
     wchar_t tempFolder[MAX_PATH + 1];
     const DWORD tempLength = GetTempPathW(MAX_PATH + 1, tempFolder);
     char name[40];
-    if (tempLength == 0 || tempLength > MAX_PATH || !randomName(name))
-        return false;
     PrivateAccess access;
-    const std::wstring batchFolder = tempFolder + wideFromUtf8(name);
-    if (!access.ready() || !CreateDirectoryW(batchFolder.c_str(), access.attributes()))
+    if (tempLength == 0 || tempLength > MAX_PATH || !randomName(name) || !access.ready())
         return false;
+    const std::string batchName = std::string(name) + batchFileExtension;
+    const std::wstring batch = tempFolder + wideFromUtf8(batchName);
+    const std::wstring marker = tempFolder + wideFromUtf8(std::string(name) + batchMarkerExtension);
     std::string utilityText;
     std::string folderText;
-    std::string batchFolderText;
-    const std::wstring marker = batchFolder + L"\\" + wideFromUtf8(batchStartedMarker);
+    std::string tempText;
+    if (!interpreterPath(utility, utilityText) || !interpreterPath(folder, folderText) ||
+        !interpreterPath(utf8FromWide(tempFolder), tempText) || !writeNewFile(marker, "", access))
+        return false;
     PROCESS_INFORMATION process{};
-    const bool started = interpreterPath(utility, utilityText) &&
-                         interpreterPath(folder, folderText) &&
-                         interpreterPath(utf8FromWide(batchFolder), batchFolderText) &&
-                         writeNewFile(marker, "", access) &&
-                         writeNewFile(batchFolder + L"\\" + wideFromUtf8(batchFileName),
-                                      batchFileText(utilityText.c_str(), folderText.c_str(),
-                                                    batchFolderText.c_str(), windowsNt()),
-                                      access) &&
-                         startBatchFile(tempFolder, name, process);
+    const bool started =
+        writeNewFile(batch,
+                     batchFileText(utilityText.c_str(), folderText.c_str(),
+                                   (tempText + batchName).c_str(),
+                                   (tempText + name + batchMarkerExtension).c_str(), windowsNt()),
+                     access) &&
+        startBatchFile(tempFolder, batchName, process);
     if (started && batchReached(marker, process.hProcess)) {
         CloseHandle(process.hProcess);
         return true;
@@ -219,7 +213,8 @@ bool startCleanUp(const std::string& utility, const std::string& folder) {
         WaitForSingleObject(process.hProcess, batchStartPoll * 20);
         CloseHandle(process.hProcess);
     }
-    removeBatchFolder(batchFolder);
+    DeleteFileW(marker.c_str());
+    DeleteFileW(batch.c_str());
     return false;
 }
 

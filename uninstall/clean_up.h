@@ -9,10 +9,10 @@ namespace uninstall {
 // the path does not exist and so has no short form. The path is UTF-8.
 bool interpreterPath(const std::string& path, std::string& text);
 
-// Writes the clean-up batch file into a new folder of the temp folder that only the user may
-// enter, starts it, and waits until it runs, to delete the utility and its folder once the
-// utility has exited. False, with nothing left behind, when it could not be written or
-// started, or the interpreter did not reach it.
+// Writes the clean-up batch file into the temp folder under a name nobody can guess, as a new
+// file only the user may open, starts it, and waits until it runs, to delete the utility and
+// its folder once the utility has exited. False, with nothing left behind, when it could not
+// be written or started, or the interpreter did not reach it.
 // The utility's path and its folder are UTF-8.
 bool startCleanUp(const std::string& utility, const std::string& folder);
 

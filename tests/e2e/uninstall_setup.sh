@@ -417,7 +417,7 @@ grep -qF "$win_install\\held.dat" <<<"$pending" ||
     fail "held.dat is not scheduled for deletion: $pending"
 # Last, the batch file deletes itself from the temp folder.
 batch_files() {
-    find "$user_folder" -name Uninstall_Kvr.Bat
+    find "$user_folder" -name 'Uninstall_Kvr_*'
 }
 for _ in $(seq 50); do
     [[ -z $(batch_files) ]] && break
@@ -469,7 +469,7 @@ expect "what stays in the program group" "My notes.txt" "$(cd "$group" && echo *
 rm -r "$desktop/Kivora.lnk" "$group"
 
 # Nothing held: the batch file removes the utility with its folder, wherever that lies, and
-# then itself with its own folder in the temp folder. A '%' in the path reaches the
+# then itself from the temp folder. A '%' in the path reaches the
 # interpreter as it is (a lone one would send it to the decoy, another program's folder), and
 # so does a '!' with delayed expansion switched on for the interpreter; letters outside ASCII
 # reach it in the OEM code page it reads the batch file in, or by their short name where that
@@ -485,7 +485,7 @@ uninstall_alone() {
     (cd "$folder" && wine "$folder/uninstall.exe" /s) >/dev/null 2>&1 ||
         fail "the uninstall from $folder ended with an error"
     for _ in $(seq 150); do
-        left=$(find "$temp" -maxdepth 1 -name 'Kivora-*')
+        left=$(find "$temp" -maxdepth 1 -name 'Uninstall_Kvr_*')
         [[ -e $folder || -n $left ]] || break
         sleep 0.2
     done

@@ -22,38 +22,36 @@ namespace fs = std::filesystem;
 TEST(UninstallBatchFile, WindowsNtText) {
     const std::string del = "del \"C:\\Kivora\\uninstall.exe\"\r\nrd \"C:\\Kivora\"\r\n"
                             "if not exist \"C:\\Kivora\\uninstall.exe\" goto done\r\n";
-    EXPECT_EQ(
-        batchFileText("C:\\Kivora\\uninstall.exe", "C:\\Kivora", "C:\\Temp\\Kivora-0a1b", true),
-        "del \"C:\\Temp\\Kivora-0a1b\\started\"\r\n"
-        "\"C:\\Kivora\\uninstall.exe\" /wait\r\n" +
-            del + del + del + del + del +
-            ":done\r\nif exist \"C:\\Kivora\\uninstall.exe\" \"C:\\Kivora\\uninstall.exe\" "
-            "/warning\r\ndel \"C:\\Temp\\Kivora-0a1b\\Uninstall_Kvr.Bat\" & rd "
-            "\"C:\\Temp\\Kivora-0a1b\"");
+    EXPECT_EQ(batchFileText("C:\\Kivora\\uninstall.exe", "C:\\Kivora", "C:\\Temp\\U_0a.Bat",
+                            "C:\\Temp\\U_0a.run", true),
+              "del \"C:\\Temp\\U_0a.run\"\r\n\"C:\\Kivora\\uninstall.exe\" /wait\r\n" + del + del +
+                  del + del + del +
+                  ":done\r\nif exist \"C:\\Kivora\\uninstall.exe\" \"C:\\Kivora\\uninstall.exe\" "
+                  "/warning\r\ndel \"C:\\Temp\\U_0a.Bat\"");
 }
 
 TEST(UninstallBatchFile, OlderWindowsStartsTheUtilityAndWaits) {
-    const std::string text = batchFileText("C:\\K\\u.exe", "C:\\K", "C:\\T\\B", false);
+    const std::string text =
+        batchFileText("C:\\K\\u.exe", "C:\\K", "C:\\T\\b.bat", "C:\\T\\b.run", false);
     const std::string del =
         "del \"C:\\K\\u.exe\"\r\nrd \"C:\\K\"\r\nif not exist \"C:\\K\\u.exe\" goto done\r\n";
-    EXPECT_EQ(text, "del \"C:\\T\\B\\started\"\r\nstart /wait \"C:\\K\\u.exe\" /wait\r\n" + del +
-                        del + del + del + del +
+    EXPECT_EQ(text, "del \"C:\\T\\b.run\"\r\nstart /wait \"C:\\K\\u.exe\" /wait\r\n" + del + del +
+                        del + del + del +
                         ":done\r\nif exist \"C:\\K\\u.exe\" \"C:\\K\\u.exe\" /warning\r\n"
-                        "del \"C:\\T\\B\\Uninstall_Kvr.Bat\"\r\nrd \"C:\\T\\B\"");
+                        "del \"C:\\T\\b.bat\"");
 }
 
 // A lone '%' would make the interpreter read C:\pct50\Kivora, another program's folder. '!'
 // stays as it is: the interpreter runs with delayed expansion off.
 TEST(UninstallBatchFile, PercentSignsAreDoubled) {
-    const std::string text =
-        batchFileText("C:\\pct50%\\Kivora!x\\u.exe", "C:\\pct50%\\Kivora!x", "C:\\%TEMP%\\B", true);
+    const std::string text = batchFileText("C:\\pct50%\\Kivora!x\\u.exe", "C:\\pct50%\\Kivora!x",
+                                           "C:\\%TEMP%\\b.bat", "C:\\%TEMP%\\b.run", true);
     const std::string utility = "\"C:\\pct50%%\\Kivora!x\\u.exe\"";
     const std::string del = "del " + utility + "\r\nrd \"C:\\pct50%%\\Kivora!x\"\r\nif not exist " +
                             utility + " goto done\r\n";
-    EXPECT_EQ(text, "del \"C:\\%%TEMP%%\\B\\started\"\r\n" + utility + " /wait\r\n" + del + del +
-                        del + del + del + ":done\r\nif exist " + utility + " " + utility +
-                        " /warning\r\ndel \"C:\\%%TEMP%%\\B\\Uninstall_Kvr.Bat\" & rd "
-                        "\"C:\\%%TEMP%%\\B\"");
+    EXPECT_EQ(text, "del \"C:\\%%TEMP%%\\b.run\"\r\n" + utility + " /wait\r\n" + del + del + del +
+                        del + del + ":done\r\nif exist " + utility + " " + utility +
+                        " /warning\r\ndel \"C:\\%%TEMP%%\\b.bat\"");
 }
 
 std::vector<std::string> readList(const TempDir& dir, const std::string& bytes) {
