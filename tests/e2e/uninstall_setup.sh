@@ -359,11 +359,11 @@ EOF
 expect "desktop link after ticking it" "not the archiver's link" "$(cat "$desktop/Kivora.lnk")"
 check_link "$start_link" Kivora.exe
 
-# The uninstall, with a folder listed before its files, a file held open, and entries that
-# lead out of the folder: climbing, absolute, through a link, and devices. Meanwhile ARJ's
-# backup went missing (as when another user made the setup), another program added itself to
-# ".cab", which had no key before the setup, ".rev" went to a further program, and the user
-# put a file of their own into the program group.
+# The uninstall, with a folder listed before its files, a file held open, entries that lead
+# out of the folder (climbing, absolute, through a link, and devices), and one beyond MAX_PATH
+# in folders of the list. Meanwhile ARJ's backup went missing (as when another user made the
+# setup), another program added itself to ".cab", which had no key before the setup, ".rev"
+# went to a further program, and the user put a file of their own into the program group.
 mkdir -p "$install/Formats/Deep"
 echo a >"$install/Formats/a.dll"
 echo b >"$install/Formats/Deep/b.dll"
@@ -371,10 +371,16 @@ echo held >"$install/held.dat"
 echo keep >"$prefix/drive_c/outside.txt"
 echo keep >"$outside/victim.txt"
 ln -s "$outside" "$install/link"
+long_a=$(printf 'a%.0s' {1..100})
+long_b=$(printf 'b%.0s' {1..100})
+long_file="Long\\$long_a\\$long_b\\$(printf 'c%.0s' {1..100}).dll"
+mkdir -p "$install/Long/$long_a/$long_b"
+echo long >"$install/${long_file//\\//}"
 printf '%s\r\n' Formats 'Formats\Deep' 'Formats\a.dll' 'Formats\Deep\b.dll' Kivora.exe \
     kvrext.dll kvrext64.dll kivora.hlp Kvr.txt kvrnew.dat zipnew.dat held.dat \
     '..\..\outside.txt' 'C:\outside.txt' 'link\victim.txt' CON nul.txt uninstall.exe '' \
-    uninstall.lng >"$install/Uninstall.lst"
+    uninstall.lng "$long_file" "Long\\$long_a\\$long_b" "Long\\$long_a" Long \
+    >"$install/Uninstall.lst"
 echo 'kivora.gid' >"$install/kivora.gid"
 echo mine >"$group/My notes.txt"
 start_prefix
@@ -498,10 +504,14 @@ set_temp() {
         wine reg add 'HKCU\Environment' /v "$name" /d "$1" /f >/dev/null || fail "cannot set $name"
     done
 }
-for decoy in pct50/Kivora Toolsx; do
+# The decoys: what a path read wrongly would name. "Kivorā" read through the ANSI code page
+# would be C:\Tools\Kivora, whose list names its own files.
+for decoy in pct50/Kivora Toolsx Tools/Kivora; do
     mkdir -p "$prefix/drive_c/$decoy"
     echo decoy >"$prefix/drive_c/$decoy/uninstall.exe"
 done
+echo decoy >"$prefix/drive_c/Tools/Kivora/Kivora.exe"
+printf 'Kivora.exe\r\n' >"$prefix/drive_c/Tools/Kivora/Uninstall.lst"
 start_prefix
 wine reg add 'HKCU\Software\Microsoft\Command Processor' /v DelayedExpansion /t REG_DWORD \
     /d 1 /f >/dev/null || fail "cannot switch delayed expansion on"
@@ -513,10 +523,12 @@ done <<'EOF'
 pct50%/Kivora|Temp
 Tools!/Kivora!x|Temp (Work) & Co!
 Küche|Temp João
+Tools/Kivorā|Temp
 São Paulo/Kivora|Temp %USERPROFILE% x
 EOF
-for decoy in pct50/Kivora Toolsx; do
-    [[ -f $prefix/drive_c/$decoy/uninstall.exe ]] || fail "the batch file deleted C:\\$decoy"
+for decoy in pct50/Kivora/uninstall.exe Toolsx/uninstall.exe Tools/Kivora/uninstall.exe \
+    Tools/Kivora/Kivora.exe Tools/Kivora/Uninstall.lst; do
+    [[ -f $prefix/drive_c/$decoy ]] || fail "an uninstall deleted the decoy C:\\$decoy"
 done
 
 echo "uninstall_setup: passed"
