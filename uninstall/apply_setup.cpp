@@ -38,11 +38,16 @@ void notifyAssociationsChanged() {
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
-void applySetup(const SetupChoices& choices, char* groupPathOut) {
+namespace {
+
+SetupReport apply(const SetupChoices& choices, char* groupPathOut, bool removing) {
+    SetupReport report;
     char program[MAX_PATH];
     inUtilityFolder("Kivora.exe", program);
-    regSetText(RegRoot::localMachine, appPathKey, nullptr, program);
-    regSetText(RegRoot::localMachine, appPathKey, "Path", utilityFolder());
+    if (!removing) {
+        regSetText(RegRoot::localMachine, appPathKey, nullptr, program);
+        regSetText(RegRoot::localMachine, appPathKey, "Path", utilityFolder());
+    }
 
     const bool shellIntegration = choices[shellIntegrationChoice] != 0;
     registerShellExtension(shellIntegration, shellExtensionClassId, "kvrext.dll", RegView::normal);
@@ -52,15 +57,51 @@ void applySetup(const SetupChoices& choices, char* groupPathOut) {
 
     for (int i = 0; i < archiveTypeCount; ++i)
         for (const char* const* ext = extensionsOf(i); *ext; ++ext)
-            associateExtension(*ext, choices[i] != 0, shellIntegration, i == zipType, i == kvrType);
+            if (!associateExtension(*ext, choices[i] != 0, shellIntegration, i == zipType,
+                                    i == kvrType))
+                report.typesNotGivenBack.push_back(*ext);
+    if (!associateRecoveryVolumes(!removing))
+        report.typesNotGivenBack.push_back(".rev");
 
-    fileType("Kivora", loadString(5109), program, 0);
-    fileType("Kivora.ZIP", loadString(5110), program, 0);
-    regSetText(RegRoot::classes, ".rev", nullptr, "Kivora.REV");
-    fileType("Kivora.REV", loadString(5111), program, 1);
+    if (removing) {
+        for (const char* key : {"Kivora", "Kivora.ZIP", "Kivora.REV"})
+            regDeleteTree(RegRoot::classes, key);
+    } else {
+        fileType("Kivora", loadString(5109), program, 0);
+        fileType("Kivora.ZIP", loadString(5110), program, 0);
+        fileType("Kivora.REV", loadString(5111), program, 1);
+    }
     notifyAssociationsChanged();
 
-    applyShortcuts(choices, groupPathOut);
+    applyShortcuts(choices, groupPathOut, report.itemsKept);
+    return report;
+}
+
+} // namespace
+
+SetupReport applySetup(const SetupChoices& choices, char* groupPathOut) {
+    return apply(choices, groupPathOut, false);
+}
+
+SetupReport removeSetup() {
+    return apply(SetupChoices{}, nullptr, true);
+}
+
+std::string setupReportText(const SetupReport& report) {
+    std::string text;
+    if (!report.typesNotGivenBack.empty()) {
+        text = "These file types could not be given back to the programs that had them before "
+               "Kivora; choose their programs again:";
+        for (const std::string& type : report.typesNotGivenBack)
+            text += "\n" + type;
+    }
+    if (!report.itemsKept.empty()) {
+        text += text.empty() ? "" : "\n\n";
+        text += "These items were not made by the setup of Kivora and stay:";
+        for (const std::string& item : report.itemsKept)
+            text += "\n" + item;
+    }
+    return text;
 }
 
 } // namespace uninstall

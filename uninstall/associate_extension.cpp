@@ -121,26 +121,61 @@ void restoreTemplate(const char* ext, const char* backup) {
         regCopyTree(RegRoot::currentUser, savedKey, RegRoot::classes, shellNewKey);
 }
 
-// Gives ext, which the archiver holds, back to the owner its backup names, or removes it when
-// it had none.
-void giveBack(const char* ext, const char* backup, bool withTemplate) {
+// What the setup itself put into ext\ShellNew goes; a template of another program stays.
+void removeOwnTemplate(const char* ext, bool isKvr) {
+    char shellNewKey[keySize];
+    join(shellNewKey, ext, "\\ShellNew");
+    char path[MAX_PATH];
+    char fileName[textSize];
+    if (inUtilityFolder(isKvr ? "kvrnew.dat" : "zipnew.dat", path) &&
+        regReadText(RegRoot::classes, shellNewKey, "FileName", fileName, sizeof fileName) &&
+        lstrcmpiA(fileName, path) == 0)
+        regDeleteValue(RegRoot::classes, shellNewKey, "FileName");
+    const unsigned char* archive = isKvr ? emptyKvrArchive : emptyZipArchive;
+    const DWORD size = isKvr ? sizeof emptyKvrArchive : sizeof emptyZipArchive;
+    if (regValueEquals(RegRoot::classes, shellNewKey, "Data", archive, size))
+        regDeleteValue(RegRoot::classes, shellNewKey, "Data");
+    if (regKeyIsEmpty(RegRoot::classes, shellNewKey))
+        regDeleteKey(RegRoot::classes, shellNewKey);
+}
+
+// Takes away only the archiver's type (and template): whatever other programs have added to
+// the key since stays, and the key goes only when nothing is left in it.
+void removeOwnType(const char* ext, bool withTemplate, bool isKvr) {
+    regDeleteValue(RegRoot::classes, ext, nullptr);
+    if (withTemplate)
+        removeOwnTemplate(ext, isKvr);
+    if (regKeyIsEmpty(RegRoot::classes, ext))
+        regDeleteKey(RegRoot::classes, ext);
+}
+
+// Gives ext, which the archiver holds, back to the owner its backup names, or takes the
+// archiver's type away when it had none. False when the owner could not be given back: no
+// backup names it (another user's setup may have taken it), or the registry refused.
+bool giveBack(const char* ext, const char* backup, bool withTemplate, bool isKvr) {
+    if (!regValueExists(RegRoot::currentUser, backup, "Exist")) {
+        removeOwnType(ext, withTemplate, isKvr);
+        return false;
+    }
     if (regReadNumber(RegRoot::currentUser, backup, "Exist", 1) == 0) {
-        regDeleteTree(RegRoot::classes, ext);
-        return;
+        removeOwnType(ext, withTemplate, isKvr);
+        return true;
     }
     char type[textSize];
     char content[textSize];
     regReadText(RegRoot::currentUser, backup, "Type", type, sizeof type);
-    if (std::strcmp(type, "Kivora") == 0 || std::strcmp(type, "Kivora.ZIP") == 0)
+    if (isArchiverType(type))
         type[0] = 0;
     regReadText(RegRoot::currentUser, backup, "Content", content, sizeof content);
-    regSetText(RegRoot::classes, ext, nullptr, type);
+    // An owner whose type is empty named itself by its content type alone.
+    bool restored = type[0] != 0 ? regSetText(RegRoot::classes, ext, nullptr, type)
+                                 : (regDeleteValue(RegRoot::classes, ext, nullptr) ||
+                                    !regValueExists(RegRoot::classes, ext, nullptr));
     if (content[0] != 0)
-        regSetText(RegRoot::classes, ext, "Content Type", content);
-    else
-        regDeleteValue(RegRoot::classes, ext, "Content Type");
+        restored &= regSetText(RegRoot::classes, ext, "Content Type", content);
     if (withTemplate)
         restoreTemplate(ext, backup);
+    return restored;
 }
 
 // Earlier versions took the volumes without a backup: such a volume only loses the archiver's
@@ -148,23 +183,20 @@ void giveBack(const char* ext, const char* backup, bool withTemplate) {
 void giveBackVolume(const char* volume) {
     char backup[keySize];
     join(backup, "Setup\\", volume);
-    if (regKeyExists(RegRoot::currentUser, backup)) {
-        giveBack(volume, backup, false);
-        return;
-    }
-    regDeleteValue(RegRoot::classes, volume, nullptr);
-    if (regKeyIsEmpty(RegRoot::classes, volume))
-        regDeleteKey(RegRoot::classes, volume);
+    if (regKeyExists(RegRoot::currentUser, backup))
+        giveBack(volume, backup, false, false);
+    else
+        removeOwnType(volume, false, false);
 }
 
 } // namespace
 
-void associateExtension(const char* ext, bool on, bool shellIntegration, bool isZip, bool isKvr) {
+bool associateExtension(const char* ext, bool on, bool shellIntegration, bool isZip, bool isKvr) {
     // The setup replaces the "New" menu template of these two types only.
     const bool withTemplate = isZip || isKvr;
     if (on) {
         if (!take(ext, isZip ? "Kivora.ZIP" : "Kivora", withTemplate))
-            return;
+            return true;
         for (int n = 0; isKvr && n <= (windowsNt() ? lastVolumeNt : lastVolume); ++n) {
             char volume[8];
             volumeExtension(n, volume);
@@ -172,18 +204,29 @@ void associateExtension(const char* ext, bool on, bool shellIntegration, bool is
         }
         if (shellIntegration && withTemplate)
             writeShellNew(ext, isKvr);
-        return;
+        return true;
     }
     char backup[keySize];
     join(backup, "Setup\\", ext);
-    if (associatedWithArchiver(ext))
-        giveBack(ext, backup, withTemplate);
+    const bool givenBack =
+        !associatedWithArchiver(ext) || giveBack(ext, backup, withTemplate, isKvr);
     for (int n = 0; isKvr && n <= lastVolume; ++n) {
         char volume[8];
         volumeExtension(n, volume);
         if (associatedWithArchiver(volume))
             giveBackVolume(volume);
     }
+    return givenBack;
+}
+
+bool associateRecoveryVolumes(bool on) {
+    if (on) {
+        take(".rev", "Kivora.REV", false);
+        return true;
+    }
+    char backup[keySize];
+    join(backup, "Setup\\", ".rev");
+    return !associatedWithArchiver(".rev") || giveBack(".rev", backup, false, false);
 }
 
 } // namespace uninstall

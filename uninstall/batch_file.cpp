@@ -14,9 +14,10 @@ std::string quoted(const char* path) {
 } // namespace
 
 std::string batchFileText(const char* utilityPath, const char* folder, const char* batchPath,
-                          bool windowsNt) {
+                          const char* markerPath, bool windowsNt) {
     const std::string utility = quoted(utilityPath);
-    std::string text = (windowsNt ? "" : "start /wait ") + utility + " /wait\r\n";
+    std::string text = "del " + quoted(markerPath) + "\r\n" + (windowsNt ? "" : "start /wait ") +
+                       utility + " /wait\r\n";
     for (int i = 0; i < 5; ++i)
         text += "del " + utility + "\r\nrd " + quoted(folder) + "\r\nif not exist " + utility +
                 " goto done\r\n";

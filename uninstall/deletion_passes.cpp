@@ -23,22 +23,80 @@ bool equalNoCase(const std::string& a, const std::string& b) {
            });
 }
 
+// Where an entry stands among the passes.
+enum class EntryState { pending, outside, unnamed, leftForRestart };
+
+struct Entry {
+    std::string text;
+    std::string name;
+    EntryState state;
+};
+
 // The file stays until the next restart: under a free temporary name when it can be moved,
 // so that a new installation can use its name at once, else under its own.
-void leaveForRestart(const std::string& name, UninstallFiles& files, DeletionReport& report) {
-    std::string target = name;
+void leaveForRestart(Entry& entry, UninstallFiles& files, DeletionReport& report) {
+    std::string target = entry.name;
     for (int n = 0; n <= maxTemporaryNumber; ++n) {
-        const std::string candidate = name + "." + std::to_string(n) + ".tmp";
-        if (!files.exists(candidate)) {
-            if (files.moveFile(name, candidate))
-                target = candidate;
-            break;
+        const std::string candidate = entry.name + "." + std::to_string(n) + ".tmp";
+        if (files.kind(candidate) != FileKind::absent)
+            continue;
+        const FileOutcome moved = files.moveFile(entry.name, candidate);
+        if (moved == FileOutcome::outside) {
+            entry.state = EntryState::outside;
+            return;
         }
+        if (moved == FileOutcome::done)
+            target = candidate;
+        break;
     }
-    if (files.deleteAtRestart(target))
+    entry.state = EntryState::leftForRestart;
+    switch (files.deleteAtRestart(target)) {
+    case FileOutcome::done:
         report.restartNeeded = true;
-    else
+        break;
+    case FileOutcome::failed:
         report.leftFiles.push_back(target);
+        break;
+    case FileOutcome::outside:
+        entry.state = EntryState::outside;
+        break;
+    }
+}
+
+// One entry's turn in a pass; true when something was deleted.
+bool deleteEntry(Entry& entry, const std::string& utilityName, UninstallFiles& files,
+                 DeletionReport& report) {
+    FileOutcome outcome = FileOutcome::failed;
+    switch (files.kind(entry.name)) {
+    case FileKind::absent:
+        return false;
+    case FileKind::outside:
+        entry.state = EntryState::outside;
+        return false;
+    case FileKind::unnamed:
+        entry.state = EntryState::unnamed;
+        return false;
+    case FileKind::folder:
+        outcome = files.removeEmptyFolder(entry.name);
+        if (outcome == FileOutcome::outside)
+            entry.state = EntryState::outside;
+        return outcome == FileOutcome::done;
+    case FileKind::file:
+        outcome = files.deleteFile(entry.name);
+        break;
+    }
+    if (outcome == FileOutcome::done)
+        return true;
+    if (outcome == FileOutcome::outside) {
+        entry.state = EntryState::outside;
+        return false;
+    }
+    if (files.kind(entry.name) != FileKind::file)
+        return false;
+    const std::string fileName = fileNameOf(entry.name);
+    if (!equalNoCase(fileName, utilityName) && !equalNoCase(fileName, "Uninstall.lst"))
+        leaveForRestart(entry, files, report);
+    return false;
 }
 
 } // namespace
@@ -47,40 +105,25 @@ DeletionReport runDeletionPasses(const std::vector<std::string>& entries,
                                  const std::string& baseFolder, const std::string& utilityName,
                                  UninstallFiles& files) {
     DeletionReport report;
-    std::vector<std::string> names;
-    for (const std::string& entry : entries) {
-        const std::string name = baseFolder + entry;
-        if (entryStaysInFolder(entry) && files.staysInside(name, baseFolder))
-            names.push_back(name);
-        else
-            report.skippedEntries.push_back(entry);
-    }
-    // Names already left for the restart are not scheduled twice.
-    std::vector<std::string> left;
+    std::vector<Entry> list;
+    for (const std::string& text : entries)
+        list.push_back({text, baseFolder + text,
+                        entryStaysInFolder(text) ? EntryState::pending : EntryState::outside});
     bool deletedAny = true;
     while (deletedAny) {
         deletedAny = false;
         ++report.passes;
-        for (const std::string& name : names) {
-            if (!files.exists(name) || std::find(left.begin(), left.end(), name) != left.end())
-                continue;
-            files.clearAttributes(name);
-            if (files.isFolder(name)) {
-                deletedAny |= files.removeEmptyFolder(name);
-                continue;
-            }
-            if (files.deleteFile(name)) {
-                deletedAny = true;
-                continue;
-            }
-            if (!files.exists(name))
-                continue;
-            const std::string fileName = fileNameOf(name);
-            if (equalNoCase(fileName, utilityName) || equalNoCase(fileName, "Uninstall.lst"))
-                continue;
-            leaveForRestart(name, files, report);
-            left.push_back(name);
-        }
+        for (Entry& entry : list)
+            if (entry.state == EntryState::pending)
+                deletedAny |= deleteEntry(entry, utilityName, files, report);
+    }
+    for (const Entry& entry : list) {
+        if (entry.state == EntryState::outside)
+            report.skippedEntries.push_back(entry.text);
+        else if (entry.state == EntryState::unnamed)
+            report.unnamedEntries.push_back(entry.text);
+        else if (entry.state == EntryState::pending && files.kind(entry.name) == FileKind::folder)
+            report.leftFolders.push_back(entry.name);
     }
     return report;
 }

@@ -3,6 +3,7 @@
 #include "uninstall/dialog_behaviour.h"
 #include "uninstall/load_string.h"
 #include "uninstall/utility_state.h"
+#include "uninstall/web_address.h"
 
 #include <array>
 #include <cstring>
@@ -53,6 +54,13 @@ void openDocument(HWND dialog, const char* document) {
     ShellExecuteA(dialog, "open", document, nullptr, currentFolder().data(), SW_SHOWNORMAL);
 }
 
+// A translation that is no web address (a program's path, say) opens nothing.
+void openHomePage(HWND dialog) {
+    const char* address = loadString(5112);
+    if (isWebAddress(address))
+        openDocument(dialog, address);
+}
+
 } // namespace
 
 INT_PTR CALLBACK doneDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -74,7 +82,7 @@ INT_PTR CALLBACK doneDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             openDocument(dialog, "license.txt");
             return TRUE;
         case doneHomePageButton:
-            openDocument(dialog, loadString(5112));
+            openHomePage(dialog);
             return TRUE;
         case IDOK:
         case IDCANCEL:

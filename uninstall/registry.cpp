@@ -107,6 +107,68 @@ void deleteSubkeys(HKEY key) {
     }
 }
 
+bool equalNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
+                          int(b.size())) == CSTR_EQUAL;
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& start) {
+    return text.size() > start.size() && text[start.size()] == '\\' &&
+           equalNoCase(text.substr(0, start.size()), start);
+}
+
+// Below an open key at path (relative to the key the deletion started from): deletes its
+// values and every subkey that neither is kept nor leads to a kept one. False when anything
+// could not be deleted.
+bool deleteKeeping(HKEY key, const std::string& path, const std::vector<std::string>& keep) {
+    bool complete = true;
+    for (;;) {
+        char name[16384];
+        DWORD nameLength = sizeof name;
+        if (RegEnumValueA(key, 0, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        if (RegDeleteValueA(key, name) != ERROR_SUCCESS) {
+            complete = false;
+            break;
+        }
+    }
+    std::vector<std::string> names;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameLength = sizeof name;
+        if (RegEnumKeyExA(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, nameLength);
+    }
+    for (const std::string& name : names) {
+        const std::string sub = path.empty() ? name : path + "\\" + name;
+        const bool kept = std::any_of(keep.begin(), keep.end(),
+                                      [&](const std::string& k) { return equalNoCase(k, sub); });
+        const bool leadsToKept = std::any_of(keep.begin(), keep.end(), [&](const std::string& k) {
+            return startsWithNoCase(k, sub);
+        });
+        if (kept)
+            continue;
+        HKEY subkey;
+        if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ | KEY_WRITE, &subkey) != ERROR_SUCCESS) {
+            complete = false;
+            continue;
+        }
+        if (leadsToKept) {
+            complete &= deleteKeeping(subkey, sub, keep);
+            RegCloseKey(subkey);
+            continue;
+        }
+        deleteSubkeys(subkey);
+        RegCloseKey(subkey);
+        complete &= RegDeleteKeyA(key, name.c_str()) == ERROR_SUCCESS;
+    }
+    return complete;
+}
+
 // Copies through the wide functions, so texts outside the ANSI code page stay as they are.
 bool copyKey(HKEY from, HKEY to) {
     DWORD subkeys = 0;
@@ -221,6 +283,18 @@ bool regValueExists(RegRoot root, const char* key, const char* valueName) {
                                                nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+bool regValueEquals(RegRoot root, const char* key, const char* valueName, const void* data,
+                    DWORD size) {
+    const Key opened(root, key, KEY_QUERY_VALUE, false);
+    if (!opened.handle())
+        return false;
+    std::vector<BYTE> stored(size + 1);
+    DWORD length = DWORD(stored.size());
+    return RegQueryValueExA(opened.handle(), valueName, nullptr, nullptr, stored.data(), &length) ==
+               ERROR_SUCCESS &&
+           length == size && std::memcmp(stored.data(), data, size) == 0;
+}
+
 bool regKeyExists(RegRoot root, const char* key) {
     const Key opened(root, key, KEY_QUERY_VALUE, false);
     return opened.handle() != nullptr;
@@ -261,6 +335,25 @@ bool regDeleteTree(RegRoot root, const char* key) {
         deleteSubkeys(opened.handle());
     }
     return regDeleteKey(root, key);
+}
+
+bool regDeleteTreeKeeping(RegRoot root, const char* key, const std::vector<std::string>& keep) {
+    std::vector<std::string> present;
+    {
+        const Key opened(root, key, KEY_READ, false);
+        for (const std::string& name : keep) {
+            HKEY kept;
+            if (opened.handle() &&
+                RegOpenKeyExA(opened.handle(), name.c_str(), 0, KEY_READ, &kept) == ERROR_SUCCESS) {
+                RegCloseKey(kept);
+                present.push_back(name);
+            }
+        }
+    }
+    if (present.empty())
+        return regDeleteTree(root, key);
+    const Key opened(root, key, KEY_READ | KEY_WRITE, false);
+    return opened.handle() && deleteKeeping(opened.handle(), "", present);
 }
 
 bool regCopyTree(RegRoot fromRoot, const char* from, RegRoot toRoot, const char* to) {

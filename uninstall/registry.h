@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <windows.h>
 
 namespace uninstall {
@@ -28,6 +31,9 @@ bool regSetEmptyDefault(RegRoot root, const char* key);
 bool regReadText(RegRoot root, const char* key, const char* valueName, char* text, DWORD size);
 DWORD regReadNumber(RegRoot root, const char* key, const char* valueName, DWORD fallback);
 bool regValueExists(RegRoot root, const char* key, const char* valueName);
+// True when the value holds exactly these bytes, of any type.
+bool regValueEquals(RegRoot root, const char* key, const char* valueName, const void* data,
+                    DWORD size);
 bool regKeyExists(RegRoot root, const char* key);
 // True when the key exists and holds neither values nor subkeys.
 bool regKeyIsEmpty(RegRoot root, const char* key);
@@ -38,6 +44,9 @@ bool regDeleteValue(RegRoot root, const char* key, const char* valueName,
 bool regDeleteKey(RegRoot root, const char* key, RegView view = RegView::normal);
 // Deletes the key with everything below it.
 bool regDeleteTree(RegRoot root, const char* key);
+// Deletes the key with everything below it except the subkeys named in keep (paths relative to
+// the key) with their trees; the keys above a kept one stay, emptied of their values.
+bool regDeleteTreeKeeping(RegRoot root, const char* key, const std::vector<std::string>& keep);
 // Copies every value and subkey of a key, with their types and data as they are, into the
 // target key, which is created when missing; false when anything could not be copied.
 bool regCopyTree(RegRoot fromRoot, const char* from, RegRoot toRoot, const char* to);

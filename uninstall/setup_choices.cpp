@@ -70,7 +70,12 @@ bool associatedWithArchiver(const char* extension) {
     char type[256];
     if (!regReadText(RegRoot::classes, extension, nullptr, type, sizeof type))
         return false;
-    return std::strcmp(type, "Kivora") == 0 || std::strcmp(type, "Kivora.ZIP") == 0;
+    return isArchiverType(type);
+}
+
+bool isArchiverType(const char* type) {
+    return std::strcmp(type, "Kivora") == 0 || std::strcmp(type, "Kivora.ZIP") == 0 ||
+           std::strcmp(type, "Kivora.REV") == 0;
 }
 
 SetupChoices readSetupChoices() {

@@ -38,5 +38,7 @@ void rememberSetupChoices(const SetupChoices& choices);
 
 // True when the extension's type in the classes root is the archiver's.
 bool associatedWithArchiver(const char* extension);
+// True for the file types the setup registers for the archiver.
+bool isArchiverType(const char* type);
 
 } // namespace uninstall

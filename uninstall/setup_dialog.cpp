@@ -2,10 +2,13 @@
 
 #include "uninstall/apply_setup.h"
 #include "uninstall/dialog_behaviour.h"
+#include "uninstall/load_string.h"
 #include "uninstall/registry.h"
 #include "uninstall/setup_choices.h"
 #include "uninstall/uninstall_entry.h"
 #include "uninstall/utility_state.h"
+
+#include <string>
 
 #include <richedit.h>
 
@@ -67,8 +70,11 @@ void initialise(HWND dialog) {
 void confirm(HWND dialog) {
     const SetupChoices choices = readBoxes(dialog);
     rememberSetupChoices(choices);
-    applySetup(choices, programGroupPath);
+    const std::string report = setupReportText(applySetup(choices, programGroupPath));
     writeUninstallEntry();
+    // A silent setup asks nothing and waits for nobody.
+    if (!report.empty() && !silentMode)
+        MessageBoxA(dialog, report.c_str(), loadString(5101), MB_ICONWARNING);
     EndDialog(dialog, IDOK);
 }
 

@@ -1,5 +1,7 @@
 #include "uninstall/uninstall_list.h"
 
+#include "uninstall/path_component.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -9,32 +11,6 @@ namespace {
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
-}
-
-// Windows drops trailing dots and blanks from a name, so "..", ". ." and "... " all climb.
-bool climbs(const std::string& component) {
-    std::size_t dots = 0;
-    for (char c : component) {
-        if (c == '.')
-            ++dots;
-        else if (c != ' ')
-            return false;
-    }
-    return dots >= 2;
-}
-
-// Windows opens a device for these names in any folder and with any extension ("nul.txt"),
-// dropping blanks before the extension as it does at a name's end.
-bool namesDevice(const std::string& component) {
-    std::string base = component.substr(0, component.find('.'));
-    while (!base.empty() && base.back() == ' ')
-        base.pop_back();
-    for (char& c : base)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
-        return true;
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
-           base[3] >= '1' && base[3] <= '9';
 }
 
 } // namespace
@@ -59,15 +35,6 @@ std::vector<std::string> readUninstallList(std::FILE* file) {
     return entries;
 }
 
-std::vector<std::string> stepsBelowFolder(const std::string& name, const std::string& baseFolder) {
-    std::vector<std::string> steps;
-    for (std::size_t end = name.find_first_of("\\/", baseFolder.size()); end != std::string::npos;
-         end = name.find_first_of("\\/", end + 1))
-        steps.push_back(name.substr(0, end));
-    steps.push_back(name);
-    return steps;
-}
-
 bool entryStaysInFolder(const std::string& entry) {
     if (entry.empty() || isSeparator(entry[0]) || entry.find(':') != std::string::npos)
         return false;
@@ -77,7 +44,7 @@ bool entryStaysInFolder(const std::string& entry) {
         while (end < entry.size() && !isSeparator(entry[end]))
             ++end;
         const std::string component = entry.substr(start, end - start);
-        if (climbs(component) || namesDevice(component))
+        if (componentClimbs(component) || componentNamesDevice(component))
             return false;
         start = end + 1;
     }

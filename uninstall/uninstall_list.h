@@ -17,12 +17,8 @@ std::vector<std::string> readUninstallList(std::FILE* file);
 // True when the entry names a place inside the utility's folder by its text alone: relative,
 // without a drive, stream or device colon, without a ".." component (nor one Windows would
 // read as ".."), without a component that names a device (CON, PRN, AUX, NUL, COM1 to COM9,
-// LPT1 to LPT9, with any extension), and not starting with a separator.
+// LPT1 to LPT9 and their superscript forms, with any extension), and not starting with a
+// separator. Links on the way are the deletion's to check, at the moment it happens.
 bool entryStaysInFolder(const std::string& entry);
-
-// The paths an entry's name passes through below baseFolder (which ends with a separator),
-// from the first step down to the name itself, without trailing separators: where a link
-// could lead it out of the folder. The folder itself may well be reached through a link.
-std::vector<std::string> stepsBelowFolder(const std::string& name, const std::string& baseFolder);
 
 } // namespace uninstall

@@ -9,6 +9,7 @@
 #include "uninstall/utility_state.h"
 #include "uninstall/warning.h"
 
+#include <cstring>
 #include <new>
 
 #include <ole2.h>
@@ -21,6 +22,33 @@ namespace {
 
 constexpr DWORD waitSwitchPause = 2000;
 
+// Libraries come from System32 only, never from the utility's folder or the current one, where
+// anyone who may write there could plant one; before anything else is loaded.
+// Both are looked up, as older Windows lacks them.
+void restrictLibrarySearch() {
+    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    const auto setDefaultDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (setDefaultDirectories)
+        setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCSTR);
+    const auto setDllDirectory = reinterpret_cast<SetDllDirectoryFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryA")));
+    if (setDllDirectory)
+        setDllDirectory("");
+}
+
+HMODULE loadSystemLibrary(const char* name) {
+    char path[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    if (length == 0 || length + 1 + std::strlen(name) >= MAX_PATH)
+        return nullptr;
+    std::strcat(path, "\\");
+    std::strcat(path, name);
+    return LoadLibraryA(path);
+}
+
 void startUp(HINSTANCE instance) {
     extResource.load(instance, utilityPath());
     loadLanguageFile("uninstall.lng", utilityPath());
@@ -30,7 +58,7 @@ HMODULE loadOptionalLibraries() {
     if (FAILED(OleInitialize(nullptr)))
         MessageBoxA(nullptr, "OLE could not be initialised.", loadString(5101), MB_ICONWARNING);
     // Without it the setup dialog's text panel stays empty, which is all it costs.
-    return LoadLibraryA("riched32.dll");
+    return loadSystemLibrary("riched32.dll");
 }
 
 void runSetup() {
@@ -74,6 +102,7 @@ void shutDown(HMODULE richEdit) {
 } // namespace uninstall
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    uninstall::restrictLibrarySearch();
     try {
         uninstall::startUp(instance);
         const HMODULE richEdit = uninstall::loadOptionalLibraries();

@@ -71,12 +71,18 @@ cp "$UNINSTALL_EXE" "$install/uninstall.exe"
 for name in Kivora.exe kvrext.dll kvrext64.dll kivora.hlp Kvr.txt; do
     echo "$name" >"$install/$name"
 done
+# A translation whose link names would leave the program group (for C:\Escaped.lnk) or name a
+# device: the English names are used.
+printf '***messages***\r\n%s="%s"\r\n%s="CON"\r\n' 2ab59d7b \
+    '..\..\..\..\..\..\..\..\..\..\..\..\Escaped' 8cc6368e >"$install/uninstall.lng"
 
 # Owners before the setup: ZIP by another program with a template of data and a name, JAR by
 # another program, 7-Zip by another program until the uninstall, ACE by none, ".gz" a content
 # type only (whether Wine's prefix has one depends on the host's MIME types, so it is set
 # here), the KVR volume ".r05" by another program, and ".r50", which the setup never takes, by
-# another one with a subkey. Whatever the project's prefix holds of the archiver goes first.
+# another one with a subkey; ARJ by the system's folder handler, whose backup goes missing
+# before the uninstall, and the recovery volumes ".rev" by another program. Whatever the
+# project's prefix holds of the archiver goes first.
 cat >"$prefix/drive_c/before.reg" <<'EOF'
 REGEDIT4
 
@@ -104,6 +110,14 @@ REGEDIT4
 "Content Type"="application/x-7z-compressed"
 
 [-HKEY_LOCAL_MACHINE\Software\Classes\.ace]
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.arj]
+@="CompressedFolder"
+
+[-HKEY_LOCAL_MACHINE\Software\Classes\.rev]
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.rev]
+@="OtherRev.Volume"
 
 [-HKEY_LOCAL_MACHINE\Software\Classes\.gz]
 
@@ -223,6 +237,7 @@ m	$classes\.cab\ShellNew	[key]	absent
 m	$classes\.lzh	@	=Kivora
 m	$classes\.lha	@	=Kivora
 m	$classes\.ace	@	=Kivora
+m	$classes\.arj	@	=Kivora
 m	$classes\.tgz	@	=Kivora
 m	$classes\.uu	@	=Kivora
 m	$classes\.tbz	@	=Kivora
@@ -260,6 +275,8 @@ u	Software\Kivora\Setup\.r05	Content	=application/x-other-volume
 u	Software\Kivora\Setup\.r00	Exist	dword:00000000
 u	Software\Kivora\Setup\.r50	[key]	absent
 u	Software\Kivora\Setup\.ace	Exist	dword:00000000
+u	Software\Kivora\Setup\.arj	Type	=CompressedFolder
+u	Software\Kivora\Setup\.rev	Type	=OtherRev.Volume
 u	Software\Kivora\Setup\.lha	Exist	dword:00000000
 u	Software\Kivora\Setup\.lha	Set	absent
 u	Software\Kivora\Setup\.lzh	Set	dword:00000001
@@ -298,12 +315,13 @@ check_link "$group/Kivora.lnk" Kivora.exe
 check_link "$group/Kivora help.lnk" Kivora.hlp
 check_link "$group/Console KVR manual.lnk" Kvr.txt
 check_link "$common_group/Kivora.lnk" Kivora.exe
+[[ -z $(find "$prefix/drive_c" -iname 'Escaped*') ]] || fail "a link name led out of the group"
 start_link="$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Kivora.lnk"
 [[ ! -e $start_link ]] || fail "a start menu link was made though not chosen"
 [[ ! -e $desktop/Kivora.lnk ]] || fail "a desktop link was made though not chosen"
 
 # The second setup through its dialog: untick ZIP and ACE, tick the desktop (where a link that
-# is not the archiver's stays as it is) and the start menu.
+# is not the archiver's stays as it is, and the user hears so) and the start menu.
 printf 'not the archiver'\''s link' >"$desktop/Kivora.lnk"
 start_prefix
 (cd "$install" && exec wine "$install/uninstall.exe" -setup) >/dev/null 2>&1 &
@@ -313,6 +331,11 @@ for box in ZIP ACE "Add Kivora to Desktop" "Add Kivora to Start Menu"; do
     ui press "Kivora Setup" "$box" >/dev/null || fail "no check box $box"
 done
 ui press "Kivora Setup" OK >/dev/null
+win_user="C:\\users\\${USER:-$(id -un)}"
+ui wait --timeout 30000 box "Kivora archiver" || fail "the kept desktop link was not reported"
+expect "setup report" "Kivora archiver"$'\t'"These items were not made by the setup of Kivora and stay:\\n$win_user\\Desktop\\Kivora.lnk" \
+    "$(ui boxes | grep '^Kivora archiver')"
+ui press "Kivora archiver" OK >/dev/null
 # The closing dialog has the same caption, and a "Done" button.
 for _ in $(seq 100); do
     ui press "Kivora Setup" Done >/dev/null 2>&1 && break
@@ -336,8 +359,11 @@ EOF
 expect "desktop link after ticking it" "not the archiver's link" "$(cat "$desktop/Kivora.lnk")"
 check_link "$start_link" Kivora.exe
 
-# The uninstall, with a folder listed before its files, a file held open, and entries that
-# lead out of the folder: climbing, absolute, through a link, and devices.
+# The uninstall, with a folder listed before its files, a file held open, entries that lead
+# out of the folder (climbing, absolute, through a link, and devices), and one beyond MAX_PATH
+# in folders of the list. Meanwhile ARJ's backup went missing (as when another user made the
+# setup), another program added itself to ".cab", which had no key before the setup, ".rev"
+# went to a further program, and the user put a file of their own into the program group.
 mkdir -p "$install/Formats/Deep"
 echo a >"$install/Formats/a.dll"
 echo b >"$install/Formats/Deep/b.dll"
@@ -345,12 +371,24 @@ echo held >"$install/held.dat"
 echo keep >"$prefix/drive_c/outside.txt"
 echo keep >"$outside/victim.txt"
 ln -s "$outside" "$install/link"
+long_a=$(printf 'a%.0s' {1..100})
+long_b=$(printf 'b%.0s' {1..100})
+long_file="Long\\$long_a\\$long_b\\$(printf 'c%.0s' {1..100}).dll"
+mkdir -p "$install/Long/$long_a/$long_b"
+echo long >"$install/${long_file//\\//}"
 printf '%s\r\n' Formats 'Formats\Deep' 'Formats\a.dll' 'Formats\Deep\b.dll' Kivora.exe \
     kvrext.dll kvrext64.dll kivora.hlp Kvr.txt kvrnew.dat zipnew.dat held.dat \
     '..\..\outside.txt' 'C:\outside.txt' 'link\victim.txt' CON nul.txt uninstall.exe '' \
+    uninstall.lng "$long_file" "Long\\$long_a\\$long_b" "Long\\$long_a" Long \
     >"$install/Uninstall.lst"
 echo 'kivora.gid' >"$install/kivora.gid"
+echo mine >"$group/My notes.txt"
 start_prefix
+wine reg delete 'HKCU\Software\Kivora\Setup\.arj' /f >/dev/null || fail "cannot remove a backup"
+wine reg add 'HKLM\Software\Classes\.cab\OpenWithProgids' /v Other.Cab /d '' /f >/dev/null ||
+    fail "cannot add another program to .cab"
+wine reg add 'HKLM\Software\Classes\.rev' /ve /d Later.Rev /f >/dev/null ||
+    fail "cannot give .rev to another program"
 held_marker="$prefix/drive_c/held.marker"
 wine "$FILE_HOLDER_EXE" "$win_install\\held.dat" 'C:\held.marker' >/dev/null 2>&1 &
 holder_pid=$!
@@ -363,7 +401,8 @@ done
 (cd "$install" && exec wine "$install/uninstall.exe" /s) >/dev/null 2>&1 &
 utility_pid=$!
 ui wait --timeout 60000 box "Uninstall Kivora" || fail "no final message: $(ui boxes || true)"
-expect "final message" "Uninstall Kivora"$'\t'"You need to reboot Windows to uninstall Kivora completely.\\n\\nThese entries of Uninstall.lst lie outside the folder of Kivora and were not deleted:\\n..\\..\\outside.txt\\nC:\\outside.txt\\nlink\\victim.txt\\nCON\\nnul.txt" "$(ui boxes)"
+group_win="$win_user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Kivora"
+expect "final message" "Uninstall Kivora"$'\t'"These file types could not be given back to the programs that had them before Kivora; choose their programs again:\\n.arj\\n\\nThese items were not made by the setup of Kivora and stay:\\n$win_user\\Desktop\\Kivora.lnk\\n$group_win\\My notes.txt\\n\\nYou need to reboot Windows to uninstall Kivora completely.\\n\\nThese entries of Uninstall.lst lie outside the folder of Kivora and were not deleted:\\n..\\..\\outside.txt\\nC:\\outside.txt\\nlink\\victim.txt\\nCON\\nnul.txt" "$(ui boxes)"
 ui press "Uninstall Kivora" OK >/dev/null
 wait "$utility_pid" || fail "the uninstall ended with an error"
 rm -f "$held_marker"
@@ -384,7 +423,7 @@ grep -qF "$win_install\\held.dat" <<<"$pending" ||
     fail "held.dat is not scheduled for deletion: $pending"
 # Last, the batch file deletes itself from the temp folder.
 batch_files() {
-    find "$user_folder" -name Uninstall_Kvr.Bat
+    find "$user_folder" -name 'Uninstall_Kvr_*'
 }
 for _ in $(seq 50); do
     [[ -z $(batch_files) ]] && break
@@ -408,10 +447,12 @@ m	$classes\.r05	@	=OtherArchiver.Volume
 m	$classes\.r05	Content Type	=application/x-other-volume
 m	$classes\.r50	@	=Other.R50
 m	$classes\.r50\OpenWithProgids	Other.R50	=
-m	$classes\.cab	[key]	absent
+m	$classes\.cab	@	absent
+m	$classes\.cab\OpenWithProgids	Other.Cab	=
+m	$classes\.arj	@	absent
 m	$classes\.lha	[key]	absent
 m	$classes\.taz	[key]	absent
-m	$classes\.rev	[key]	absent
+m	$classes\.rev	@	=Later.Rev
 m	$classes\Kivora	[key]	absent
 m	$classes\Kivora.ZIP	[key]	absent
 m	$classes\Kivora.REV	[key]	absent
@@ -425,43 +466,69 @@ m	$uninstall_key	[key]	absent
 m	$app_path_key	[key]	absent
 u	Software\Kivora	[key]	absent
 EOF
-for link in "$desktop/Kivora.lnk" "$start_link" "$group" "$common_group"; do
+for link in "$start_link" "$common_group"; do
     [[ ! -e $link ]] || fail "$link is still there"
 done
+expect "the user's desktop link" "not the archiver's link" "$(cat "$desktop/Kivora.lnk")"
+expect "what stays in the program group" "My notes.txt" "$(cd "$group" && echo *)"
+# The utility alone below finds none of the user's items to report.
+rm -r "$desktop/Kivora.lnk" "$group"
 
-# Nothing held: the batch file removes the utility with its folder, wherever that lies. A '%'
-# in the path reaches the interpreter as it is (a lone one would send it to the decoy, another
-# program's folder); letters outside ASCII reach it in the OEM code page it reads the batch file
-# in, or by their short name where that code page lacks them ("ã" in a temp folder and in the
-# utility's folder).
+# Nothing held: the batch file removes the utility with its folder, wherever that lies, and
+# then itself from the temp folder. A '%' in the path reaches the
+# interpreter as it is (a lone one would send it to the decoy, another program's folder), and
+# so does a '!' with delayed expansion switched on for the interpreter; letters outside ASCII
+# reach it in the OEM code page it reads the batch file in, or by their short name where that
+# code page lacks them ("ã" in a temp folder and in the utility's folder). The temp folder's
+# name never reaches the interpreter's command line, where '(', '&' or '%USERPROFILE%' would
+# change what it runs.
 uninstall_alone() {
-    local folder=$1 temp=$2
-    mkdir -p "$folder"
+    local folder=$1 temp=$2 left
+    mkdir -p "$folder" "$temp"
     cp "$UNINSTALL_EXE" "$folder/uninstall.exe"
     echo k >"$folder/Kivora.exe"
     printf 'Kivora.exe\r\n' >"$folder/Uninstall.lst"
     (cd "$folder" && wine "$folder/uninstall.exe" /s) >/dev/null 2>&1 ||
         fail "the uninstall from $folder ended with an error"
     for _ in $(seq 150); do
-        [[ -e $folder || -e $temp/Uninstall_Kvr.Bat ]] || break
+        left=$(find "$temp" -maxdepth 1 -name 'Uninstall_Kvr_*')
+        [[ -e $folder || -n $left ]] || break
         sleep 0.2
     done
     [[ ! -e $folder ]] || fail "the batch file left $folder with $(ls -A "$folder")"
-    [[ ! -e $temp/Uninstall_Kvr.Bat ]] || fail "the batch file did not delete itself from $temp"
+    [[ -z $left ]] || fail "the batch file did not delete itself from $temp: $left"
 }
-decoy="$prefix/drive_c/pct50/Kivora/uninstall.exe"
-mkdir -p "$(dirname "$decoy")"
-echo decoy >"$decoy"
-start_prefix
-uninstall_alone "$prefix/drive_c/pct50%/Kivora" "$user_folder/Temp"
-[[ -f $decoy ]] || fail "the uninstall from C:\\pct50%\\Kivora deleted $decoy"
-temp="$prefix/drive_c/Temp João"
-mkdir -p "$temp"
-for name in TEMP TMP; do
-    wine reg add 'HKCU\Environment' /v "$name" /d 'C:\Temp João' /f >/dev/null ||
-        fail "cannot set $name"
+set_temp() {
+    local name
+    for name in TEMP TMP; do
+        wine reg add 'HKCU\Environment' /v "$name" /d "$1" /f >/dev/null || fail "cannot set $name"
+    done
+}
+# The decoys: what a path read wrongly would name. "Kivorā" read through the ANSI code page
+# would be C:\Tools\Kivora, whose list names its own files.
+for decoy in pct50/Kivora Toolsx Tools/Kivora; do
+    mkdir -p "$prefix/drive_c/$decoy"
+    echo decoy >"$prefix/drive_c/$decoy/uninstall.exe"
 done
-uninstall_alone "$prefix/drive_c/Küche" "$temp"
-uninstall_alone "$prefix/drive_c/São Paulo/Kivora" "$temp"
+echo decoy >"$prefix/drive_c/Tools/Kivora/Kivora.exe"
+printf 'Kivora.exe\r\n' >"$prefix/drive_c/Tools/Kivora/Uninstall.lst"
+start_prefix
+wine reg add 'HKCU\Software\Microsoft\Command Processor' /v DelayedExpansion /t REG_DWORD \
+    /d 1 /f >/dev/null || fail "cannot switch delayed expansion on"
+# Each line: the utility's folder and the temp folder below C:\.
+while IFS='|' read -r folder temp; do
+    set_temp "C:\\$temp"
+    uninstall_alone "$prefix/drive_c/$folder" "$prefix/drive_c/$temp"
+done <<'EOF'
+pct50%/Kivora|Temp
+Tools!/Kivora!x|Temp (Work) & Co!
+Küche|Temp João
+Tools/Kivorā|Temp
+São Paulo/Kivora|Temp %USERPROFILE% x
+EOF
+for decoy in pct50/Kivora/uninstall.exe Toolsx/uninstall.exe Tools/Kivora/uninstall.exe \
+    Tools/Kivora/Kivora.exe Tools/Kivora/Uninstall.lst; do
+    [[ -f $prefix/drive_c/$decoy ]] || fail "an uninstall deleted the decoy C:\\$decoy"
+done
 
 echo "uninstall_setup: passed"

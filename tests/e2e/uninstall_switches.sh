@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real uninstall.exe under Wine, alone in a folder: "warning" shows its message with the
 # utility's own path (translated when a language file or module lies beside it; the module's
-# code never runs), "wait" pauses two seconds before it exits, "clean" exits at once; without
+# code never runs, nor that of a riched32.dll planted there), "wait" pauses two seconds before it exits, "clean" exits at once; without
 # switches the uninstall asks first and "No" changes nothing; "s" alone uninstalls without
 # asking, and says when the list is missing.
 # Usage: uninstall_switches.sh UNINSTALL_EXE UIDRIVER_EXE KVRLNG_DLL, inside a Wine session;
@@ -81,6 +81,13 @@ expect_box "Kivora deinstallieren" \
     "Deinstallation beendet\\nSie sollten $utility_path von Hand loeschen" 0
 [[ ! -e $out/dllmain.ran ]] || fail "the code of the language module ran"
 rm "$out/kvrlng.dll"
+
+# A library planted beside the utility never runs. Wine would take its own riched32.dll over
+# one beside the program; told to prefer the planted one, it searches as Windows does.
+cp "$KVRLNG_DLL" "$out/riched32.dll"
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;riched32=n,b" run_time /clean >/dev/null
+[[ ! -e $out/dllmain.ran ]] || fail "the riched32.dll beside the utility was loaded"
+rm "$out/riched32.dll"
 
 waiting=$(run_time /wait)
 cleaning=$(run_time /clean)

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -20,31 +22,36 @@ namespace fs = std::filesystem;
 TEST(UninstallBatchFile, WindowsNtText) {
     const std::string del = "del \"C:\\Kivora\\uninstall.exe\"\r\nrd \"C:\\Kivora\"\r\n"
                             "if not exist \"C:\\Kivora\\uninstall.exe\" goto done\r\n";
-    EXPECT_EQ(batchFileText("C:\\Kivora\\uninstall.exe", "C:\\Kivora",
-                            "C:\\Temp\\Uninstall_Kvr.Bat", true),
-              "\"C:\\Kivora\\uninstall.exe\" /wait\r\n" + del + del + del + del + del +
+    EXPECT_EQ(batchFileText("C:\\Kivora\\uninstall.exe", "C:\\Kivora", "C:\\Temp\\U_0a.Bat",
+                            "C:\\Temp\\U_0a.run", true),
+              "del \"C:\\Temp\\U_0a.run\"\r\n\"C:\\Kivora\\uninstall.exe\" /wait\r\n" + del + del +
+                  del + del + del +
                   ":done\r\nif exist \"C:\\Kivora\\uninstall.exe\" \"C:\\Kivora\\uninstall.exe\" "
-                  "/warning\r\ndel \"C:\\Temp\\Uninstall_Kvr.Bat\"");
+                  "/warning\r\ndel \"C:\\Temp\\U_0a.Bat\"");
 }
 
 TEST(UninstallBatchFile, OlderWindowsStartsTheUtilityAndWaits) {
-    const std::string text = batchFileText("C:\\K\\u.exe", "C:\\K", "C:\\T\\b.bat", false);
+    const std::string text =
+        batchFileText("C:\\K\\u.exe", "C:\\K", "C:\\T\\b.bat", "C:\\T\\b.run", false);
     const std::string del =
         "del \"C:\\K\\u.exe\"\r\nrd \"C:\\K\"\r\nif not exist \"C:\\K\\u.exe\" goto done\r\n";
-    EXPECT_EQ(text, "start /wait \"C:\\K\\u.exe\" /wait\r\n" + del + del + del + del + del +
+    EXPECT_EQ(text, "del \"C:\\T\\b.run\"\r\nstart /wait \"C:\\K\\u.exe\" /wait\r\n" + del + del +
+                        del + del + del +
                         ":done\r\nif exist \"C:\\K\\u.exe\" \"C:\\K\\u.exe\" /warning\r\n"
                         "del \"C:\\T\\b.bat\"");
 }
 
-// A lone '%' would make the interpreter read C:\pct50\Kivora, another program's folder.
+// A lone '%' would make the interpreter read C:\pct50\Kivora, another program's folder. '!'
+// stays as it is: the interpreter runs with delayed expansion off.
 TEST(UninstallBatchFile, PercentSignsAreDoubled) {
-    const std::string text =
-        batchFileText("C:\\pct50%\\Kivora\\u.exe", "C:\\pct50%\\Kivora", "C:\\%TEMP%\\b.bat", true);
-    const std::string utility = "\"C:\\pct50%%\\Kivora\\u.exe\"";
-    const std::string del = "del " + utility + "\r\nrd \"C:\\pct50%%\\Kivora\"\r\nif not exist " +
+    const std::string text = batchFileText("C:\\pct50%\\Kivora!x\\u.exe", "C:\\pct50%\\Kivora!x",
+                                           "C:\\%TEMP%\\b.bat", "C:\\%TEMP%\\b.run", true);
+    const std::string utility = "\"C:\\pct50%%\\Kivora!x\\u.exe\"";
+    const std::string del = "del " + utility + "\r\nrd \"C:\\pct50%%\\Kivora!x\"\r\nif not exist " +
                             utility + " goto done\r\n";
-    EXPECT_EQ(text, utility + " /wait\r\n" + del + del + del + del + del + ":done\r\nif exist " +
-                        utility + " " + utility + " /warning\r\ndel \"C:\\%%TEMP%%\\b.bat\"");
+    EXPECT_EQ(text, "del \"C:\\%%TEMP%%\\b.run\"\r\n" + utility + " /wait\r\n" + del + del + del +
+                        del + del + ":done\r\nif exist " + utility + " " + utility +
+                        " /warning\r\ndel \"C:\\%%TEMP%%\\b.bat\"");
 }
 
 std::vector<std::string> readList(const TempDir& dir, const std::string& bytes) {
@@ -104,6 +111,8 @@ TEST(UninstallList, EntriesThatStayInTheFolder) {
         {"LPT1", false},
         {"Formats\\lpt9.dll", false},
         {"CON\\a.dll", false},
+        {"COM\xC2\xB9", false},
+        {"Formats\\lpt\xC2\xB2.dll", false},
         {"CONSOLE.txt", true},
         {"xcon", true},
         {"COM10", true},
@@ -115,65 +124,94 @@ TEST(UninstallList, EntriesThatStayInTheFolder) {
         EXPECT_EQ(entryStaysInFolder(c.entry), c.inside) << c.entry;
 }
 
-// The folder itself is never among the steps: it may be reached through a link.
-TEST(UninstallList, StepsBelowTheFolder) {
-    using Steps = std::vector<std::string>;
-    const struct {
-        std::string name;
-        Steps steps;
-    } cases[] = {
-        {"C:\\Link\\Kivora.exe", {"C:\\Link\\Kivora.exe"}},
-        {"C:\\Link\\Formats\\Deep\\b.dll",
-         {"C:\\Link\\Formats", "C:\\Link\\Formats\\Deep", "C:\\Link\\Formats\\Deep\\b.dll"}},
-        {"C:\\Link\\Formats/a.dll", {"C:\\Link\\Formats", "C:\\Link\\Formats/a.dll"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(stepsBelowFolder(c.name, "C:\\Link\\"), c.steps) << c.name;
-}
-
-// The real file system of a temporary folder, with files that refuse deletion (as if held
-// open), moves and delayed deletions that can be refused, and the restart schedule kept.
+// The real file system of a temporary folder, kept to its base folder as the Windows layer
+// keeps it: the check and the act of an operation happen together, the last step of a name is
+// never followed. Files can refuse deletion (as if held open), moves and delayed deletions can
+// be refused, and the restart schedule is kept. atCall runs at the start of every call, the
+// moment a link may be swapped in.
 class FolderFiles : public UninstallFiles {
 public:
+    explicit FolderFiles(std::string base) : base_(std::move(base)) {}
+
     std::set<std::string> undeletable;
     bool movesRefused = false;
     bool restartRefused = false;
     std::vector<std::string> scheduled;
     std::vector<std::string> deletions;
+    std::function<void(int)> atCall = [](int) {};
+    int calls = 0;
 
-    bool exists(const std::string& name) override { return fs::exists(name); }
-    bool isFolder(const std::string& name) override { return fs::is_directory(name); }
-    void clearAttributes(const std::string&) override {}
-    bool removeEmptyFolder(const std::string& name) override {
-        std::error_code error;
-        const bool removed = fs::is_empty(name, error) && fs::remove(name, error);
-        if (removed)
-            deletions.push_back(name);
-        return removed;
+    FileKind kind(const std::string& name) override {
+        atCall(++calls);
+        const std::optional<bool> in = inside(name);
+        if (!in)
+            return FileKind::absent;
+        if (!*in)
+            return FileKind::outside;
+        const fs::file_status status = fs::symlink_status(name);
+        if (!fs::exists(status))
+            return FileKind::absent;
+        return fs::is_directory(status) ? FileKind::folder : FileKind::file;
     }
-    bool deleteFile(const std::string& name) override {
+    FileOutcome deleteFile(const std::string& name) override {
+        atCall(++calls);
+        if (const FileOutcome refused = check(name); refused != FileOutcome::done)
+            return refused;
         std::error_code error;
-        if (undeletable.contains(name) || !fs::remove(name, error))
-            return false;
+        if (undeletable.contains(name) || fs::is_directory(fs::symlink_status(name)) ||
+            !fs::remove(name, error))
+            return FileOutcome::failed;
         deletions.push_back(name);
-        return true;
+        return FileOutcome::done;
     }
-    bool moveFile(const std::string& from, const std::string& to) override {
+    FileOutcome removeEmptyFolder(const std::string& name) override {
+        atCall(++calls);
+        if (const FileOutcome refused = check(name); refused != FileOutcome::done)
+            return refused;
+        std::error_code error;
+        if (!fs::is_directory(fs::symlink_status(name)) || !fs::is_empty(name, error) ||
+            !fs::remove(name, error))
+            return FileOutcome::failed;
+        deletions.push_back(name);
+        return FileOutcome::done;
+    }
+    FileOutcome moveFile(const std::string& from, const std::string& to) override {
+        atCall(++calls);
+        if (const FileOutcome refused = check(from); refused != FileOutcome::done)
+            return refused;
         std::error_code error;
         if (movesRefused)
-            return false;
+            return FileOutcome::failed;
         fs::rename(from, to, error);
-        return !error;
+        return error ? FileOutcome::failed : FileOutcome::done;
     }
-    bool deleteAtRestart(const std::string& name) override {
+    FileOutcome deleteAtRestart(const std::string& name) override {
+        atCall(++calls);
+        if (const FileOutcome refused = check(name); refused != FileOutcome::done)
+            return refused;
         if (restartRefused)
-            return false;
+            return FileOutcome::failed;
         scheduled.push_back(name);
-        return true;
+        return FileOutcome::done;
     }
-    bool staysInside(const std::string& name, const std::string& base) override {
-        return fs::weakly_canonical(name).string().starts_with(fs::canonical(base).string());
+
+private:
+    // Whether the name's folder, links followed, lies in the base folder; nothing when it is
+    // not there.
+    std::optional<bool> inside(const std::string& name) const {
+        std::error_code error;
+        const fs::path folder = fs::canonical(fs::path(name).parent_path(), error);
+        if (error)
+            return std::nullopt;
+        const std::string base = fs::canonical(base_).string() + "/";
+        return (folder.string() + "/").starts_with(base);
     }
+    FileOutcome check(const std::string& name) const {
+        const std::optional<bool> in = inside(name);
+        return !in ? FileOutcome::failed : *in ? FileOutcome::done : FileOutcome::outside;
+    }
+
+    std::string base_;
 };
 
 class UninstallPasses : public ::testing::Test {
@@ -188,7 +226,7 @@ protected:
     }
 
     TempDir dir;
-    FolderFiles files;
+    FolderFiles files{base()};
 };
 
 TEST_F(UninstallPasses, FolderBeforeItsFilesTakesThreePasses) {
@@ -251,19 +289,85 @@ TEST_F(UninstallPasses, UtilityAndListAreLeftForTheBatchFile) {
     EXPECT_TRUE(fs::exists(base() + "UNINSTALL.EXE"));
 }
 
+// A link in the folder is deleted itself, never what it leads to; one that leads to a place
+// in the folder is ordinary.
 TEST_F(UninstallPasses, EntriesOutsideTheFolderAreNeverTouched) {
     std::ofstream(dir.path() / "outside.txt") << "keep";
     fs::create_directories(dir.path() / "elsewhere");
     std::ofstream(dir.path() / "elsewhere" / "victim.txt") << "keep";
     fs::create_directory_symlink(dir.path() / "elsewhere", base() + "link");
+    fs::create_directory_symlink(dir.path() / "elsewhere", base() + "listedLink");
+    folder("real");
+    file("real/inner.dll");
+    fs::create_directory_symlink(base() + "real", base() + "alias");
     file("inside.txt");
-    const DeletionReport report =
-        run({"../outside.txt", "link/victim.txt", "/tmp/x", "inside.txt"});
-    EXPECT_EQ(report.skippedEntries,
-              (std::vector<std::string>{"../outside.txt", "link/victim.txt", "/tmp/x"}));
+    const DeletionReport report = run({"../outside.txt", "link/victim.txt", "/tmp/x", "inside.txt",
+                                       "listedLink", "alias/inner.dll", "Formats/COM\xC2\xB9"});
+    EXPECT_EQ(report.skippedEntries, (std::vector<std::string>{"../outside.txt", "link/victim.txt",
+                                                               "/tmp/x", "Formats/COM\xC2\xB9"}));
     EXPECT_TRUE(fs::exists(dir.path() / "outside.txt"));
     EXPECT_TRUE(fs::exists(dir.path() / "elsewhere" / "victim.txt"));
     EXPECT_FALSE(fs::exists(base() + "inside.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(base() + "listedLink")));
+    EXPECT_FALSE(fs::exists(base() + "real/inner.dll"));
+}
+
+TEST_F(UninstallPasses, FoldersLeftWithOtherFilesAreReported) {
+    folder("Formats");
+    file("Formats/a.dll");
+    file("Formats/mine.txt");
+    folder("Empty");
+    const DeletionReport report = run({"Formats", "Formats/a.dll", "Empty"});
+    EXPECT_EQ(report.leftFolders, std::vector<std::string>{base() + "Formats"});
+    EXPECT_FALSE(fs::exists(base() + "Empty"));
+}
+
+// At every moment of the passes, each listed folder in turn is swapped for a link to a folder
+// outside that holds the same names: whatever the moment, nothing outside goes.
+TEST_F(UninstallPasses, LinkSwappedInAtAnyMomentLeadsNowhere) {
+    const std::vector<std::string> entries = {
+        "Formats", "Formats/Deep", "Formats/a.dll", "Formats/Deep/b.dll", "held.dll", "Kivora.exe"};
+    const fs::path outside = dir.path() / "outside";
+    const std::vector<std::string> outsideFiles = {"a.dll", "Deep/b.dll", "held.dll", "Kivora.exe"};
+    const auto layOut = [&] {
+        fs::remove_all(base());
+        fs::remove_all(outside);
+        folder("Formats/Deep");
+        file("Formats/a.dll");
+        file("Formats/Deep/b.dll");
+        file("held.dll");
+        file("Kivora.exe");
+        fs::create_directories(outside / "Deep");
+        for (const std::string& name : outsideFiles)
+            std::ofstream(outside / name) << "keep";
+    };
+    layOut();
+    FolderFiles counting(base());
+    runDeletionPasses(entries, base(), "uninstall.exe", counting);
+    const int moments = counting.calls;
+    ASSERT_GT(moments, 10);
+    for (const std::string swapped : {"Formats", "Formats/Deep"}) {
+        for (int moment = 1; moment <= moments; ++moment) {
+            layOut();
+            FolderFiles swapping(base());
+            swapping.undeletable = {base() + "held.dll"};
+            swapping.atCall = [&](int call) {
+                // A folder already gone has nothing left to swap.
+                if (call != moment || !fs::is_directory(fs::symlink_status(base() + swapped)))
+                    return;
+                fs::remove_all(base() + swapped);
+                fs::create_directory_symlink(swapped == "Formats" ? outside : outside / "Deep",
+                                             base() + swapped);
+            };
+            runDeletionPasses(entries, base(), "uninstall.exe", swapping);
+            for (const std::string& name : outsideFiles)
+                EXPECT_TRUE(fs::exists(outside / name))
+                    << swapped << " at " << moment << ": " << name;
+            for (const std::string& scheduled : swapping.scheduled)
+                EXPECT_TRUE(scheduled.starts_with(base() + "held.dll")) << scheduled;
+            EXPECT_FALSE(fs::exists(base() + "Kivora.exe"));
+        }
+    }
 }
 
 } // namespace

@@ -35,11 +35,10 @@ TEST(UninstallFilesOnWindows, HeldFileIsLeftForTheRestart) {
     const HANDLE held = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    Win32UninstallFiles files;
-    EXPECT_FALSE(files.deleteFile(name));
-    EXPECT_TRUE(files.exists(name));
-    EXPECT_FALSE(files.isFolder(name));
-    EXPECT_TRUE(files.deleteAtRestart(name));
+    Win32UninstallFiles files(folder.path());
+    EXPECT_EQ(files.deleteFile(name), FileOutcome::failed);
+    EXPECT_EQ(files.kind(name), FileKind::file);
+    EXPECT_EQ(files.deleteAtRestart(name), FileOutcome::done);
     CloseHandle(held);
     const std::vector<std::string> pending = pendingDeletions();
     EXPECT_NE(std::find(pending.begin(), pending.end(), "\\??\\" + name), pending.end());
@@ -66,13 +65,55 @@ TEST(UninstallFilesOnWindows, WininitRenameKeepsEarlierLines) {
     EXPECT_STREQ(other, "value");
 }
 
-TEST(UninstallFilesOnWindows, NamesInsideTheFolder) {
+// By handle, read-only or not, and with names longer than MAX_PATH; a name longer than any the
+// system takes is reported as such.
+TEST(UninstallFilesOnWindows, FilesAndFoldersByHandle) {
     const TestFolder folder;
-    folder.write("inside.txt", "x");
-    Win32UninstallFiles files;
-    EXPECT_TRUE(files.staysInside(folder.path() + "inside.txt", folder.path()));
-    EXPECT_TRUE(files.staysInside(folder.path() + "missing.txt", folder.path()));
-    EXPECT_TRUE(files.isFolder(folder.path()));
+    folder.write("plain.txt", "x");
+    folder.write("read-only.txt", "x");
+    SetFileAttributesA((folder.path() + "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(CreateDirectoryA((folder.path() + "Formats").c_str(), nullptr));
+    folder.write("Formats\\a.dll", "x");
+    std::string deep = utf8FromAnsi(folder.path());
+    for (int i = 0; i < 30; ++i) {
+        deep += std::string(10, char('a' + i % 26)) + "\\";
+        ASSERT_TRUE(CreateDirectoryW(systemPath(deep).c_str(), nullptr)) << deep.size();
+    }
+    const std::string longName = deep + "long.dll";
+    ASSERT_GT(longName.size(), 300u);
+    const HANDLE created = CreateFileW(systemPath(longName).c_str(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_NEW, 0, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    CloseHandle(created);
+
+    Win32UninstallFiles files(utf8FromAnsi(folder.path()));
+    const std::string base = utf8FromAnsi(folder.path());
+    EXPECT_EQ(files.kind(base + "plain.txt"), FileKind::file);
+    EXPECT_EQ(files.kind(base + "Formats"), FileKind::folder);
+    EXPECT_EQ(files.kind(base + "missing.txt"), FileKind::absent);
+    EXPECT_EQ(files.kind(base + "missing\\x.txt"), FileKind::absent);
+    EXPECT_EQ(files.kind(base + std::string(33000, 'n')), FileKind::unnamed);
+    EXPECT_EQ(files.kind(longName), FileKind::file);
+    // What lies outside the base is never acted on, whatever the name's text says.
+    Win32UninstallFiles formats(base + "Formats\\");
+    EXPECT_EQ(formats.kind(base + "Formats\\..\\plain.txt"), FileKind::outside);
+    EXPECT_EQ(formats.deleteFile(base + "Formats\\..\\plain.txt"), FileOutcome::outside);
+    EXPECT_EQ(formats.kind(base + "Formats\\a.dll"), FileKind::file);
+
+    EXPECT_EQ(files.removeEmptyFolder(base + "Formats"), FileOutcome::failed);
+    EXPECT_EQ(files.moveFile(base + "Formats/a.dll", base + "Formats/a.dll.0.tmp"),
+              FileOutcome::done);
+    EXPECT_EQ(files.kind(base + "Formats\\a.dll.0.tmp"), FileKind::file);
+    for (const std::string& name :
+         {base + "plain.txt", base + "read-only.txt", base + "Formats\\a.dll.0.tmp", longName})
+        EXPECT_EQ(files.deleteFile(name), FileOutcome::done) << name;
+    EXPECT_EQ(files.removeEmptyFolder(base + "Formats"), FileOutcome::done);
+    for (const std::string& name :
+         {base + "plain.txt", base + "read-only.txt", base + "Formats", longName})
+        EXPECT_EQ(files.kind(name), FileKind::absent) << name;
+    for (std::string step = deep; step.size() > base.size();
+         step = step.substr(0, step.find_last_of('\\', step.size() - 2) + 1))
+        RemoveDirectoryW(systemPath(step).c_str());
 }
 
 std::wstring wideText(UINT codePage, const std::string& text) {
@@ -92,7 +133,7 @@ TEST(UninstallFilesOnWindows, PathsAsTheInterpreterReadsThem) {
         const std::string path = folder.path() + name;
         ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << name;
         std::string text;
-        ASSERT_TRUE(interpreterPath(path.c_str(), text)) << name;
+        ASSERT_TRUE(interpreterPath(utf8FromAnsi(path), text)) << name;
         wchar_t named[MAX_PATH] = L"";
         GetLongPathNameW(wideText(CP_OEMCP, text).c_str(), named, MAX_PATH);
         EXPECT_EQ(lstrcmpiW(named, wideText(CP_ACP, path).c_str()), 0) << name << " as " << text;

@@ -77,6 +77,21 @@ TEST_F(UninstallDoneDialog, RunButtonStartsTheArchiverOfTheFolder) {
         Sleep(100);
 }
 
+// The shell would start a program named by a translation of the home page.
+TEST_F(UninstallDoneDialog, HomePageButtonOpensOnlyWebAddresses) {
+    folder.copyFromBuild(UNINSTALL_TEST_ARCHIVER, "Kivora.exe");
+    folder.write("uninstall.lng",
+                 languageFileHead +
+                     entry(TextKind::string, nullptr, "https://kivora.example.org/", "Kivora.exe"));
+    loadLanguageFile("uninstall.lng", folder.utility().c_str());
+    const TestDialog done(resourceModule, "DONEDLG", doneDialogProc);
+    SendMessageA(done.hwnd(), WM_COMMAND, MAKEWPARAM(doneHomePageButton, BN_CLICKED),
+                 LPARAM(done.item(doneHomePageButton)));
+    Sleep(3000);
+    EXPECT_EQ(GetFileAttributesA((folder.path() + "archiver-started.txt").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(UninstallDoneDialog, SilentModeClosesItAtOnce) {
     silentMode = true;
     EXPECT_EQ(DialogBoxParamA(resourceModule, "DONEDLG", nullptr, doneDialogProc, 0), IDOK);

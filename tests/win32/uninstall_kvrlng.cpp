@@ -4,8 +4,7 @@
 
 #include <windows.h>
 
-namespace uninstall {
-
+// An entry point, so global: inside a namespace the runtime would call its own empty one.
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH)
         return TRUE;
@@ -23,5 +22,3 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     CloseHandle(file);
     return TRUE;
 }
-
-} // namespace uninstall

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -174,6 +175,60 @@ TEST_F(UninstallSetup, ExtensionWithoutKeyLosesItAgain) {
     EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\.kvrtest2", "Exist"), 0u);
     associateExtension(".kvrtest2", false, false, true, false);
     EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".kvrtest2"));
+}
+
+// A give-back takes away only what the setup wrote: with no backup (another user's setup took
+// the type) the owner is not wiped with an empty type, and what other programs added to a key
+// the setup made stays.
+TEST_F(UninstallSetup, GiveBackLeavesWhatTheSetupDidNotWrite) {
+    setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr, "CompressedFolder");
+    EXPECT_TRUE(associateExtension(".kvrtest", true, true, true, false));
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\.kvrtest");
+    setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest\\OpenWithProgids", "CompressedFolder", "");
+    EXPECT_FALSE(associateExtension(".kvrtest", false, true, true, false));
+    EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, ".kvrtest", nullptr));
+    EXPECT_FALSE(registryKeyExists(HKEY_CLASSES_ROOT, ".kvrtest\\ShellNew"));
+    EXPECT_TRUE(registryText(HKEY_CLASSES_ROOT, ".kvrtest\\OpenWithProgids", "CompressedFolder"));
+
+    EXPECT_TRUE(associateExtension(".kvrtest2", true, false, false, false));
+    setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest2\\OpenWithProgids", "Other.7z", "");
+    setRegistryText(HKEY_CLASSES_ROOT, ".kvrtest2", "PerceivedType", "compressed");
+    EXPECT_TRUE(associateExtension(".kvrtest2", false, false, false, false));
+    EXPECT_FALSE(registryText(HKEY_CLASSES_ROOT, ".kvrtest2", nullptr));
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".kvrtest2", "PerceivedType"), "compressed");
+    EXPECT_TRUE(registryText(HKEY_CLASSES_ROOT, ".kvrtest2\\OpenWithProgids", "Other.7z"));
+}
+
+// ".rev" is backed up like the archive types, and stays with a program it went to later.
+TEST_F(UninstallSetup, RecoveryVolumesAreGivenBack) {
+    setRegistryText(HKEY_CLASSES_ROOT, ".rev", nullptr, "Other.Rev");
+    EXPECT_TRUE(associateRecoveryVolumes(true));
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".rev", nullptr), "Kivora.REV");
+    EXPECT_TRUE(associateRecoveryVolumes(false));
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".rev", nullptr), "Other.Rev");
+
+    associateRecoveryVolumes(true);
+    setRegistryText(HKEY_CLASSES_ROOT, ".rev", nullptr, "Later.Rev");
+    setRegistryText(HKEY_CLASSES_ROOT, ".rev\\OpenWithProgids", "Later.Rev", "");
+    EXPECT_TRUE(associateRecoveryVolumes(false));
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".rev", nullptr), "Later.Rev");
+    EXPECT_TRUE(registryText(HKEY_CLASSES_ROOT, ".rev\\OpenWithProgids", "Later.Rev"));
+}
+
+TEST_F(UninstallSetup, TreeDeletionKeepsTheNamedSubkeys) {
+    for (const char* key : {"Setup\\.zip", "Setup\\.cab\\ShellNew", "Setup\\Links"})
+        regSetNumber(RegRoot::currentUser, key, "Set", 1);
+    regSetNumber(RegRoot::currentUser, "Setup", "ShellExt", 1);
+    EXPECT_TRUE(regDeleteTreeKeeping(RegRoot::currentUser, "",
+                                     {"Setup\\.cab", "Setup\\.iso", "Setup\\.zip"}));
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\.zip", "Set"), 1u);
+    EXPECT_EQ(registryNumber(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\.cab\\ShellNew", "Set"),
+              1u);
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, "Software\\Kivora\\Setup\\Links"));
+    EXPECT_FALSE(registryNumber(HKEY_CURRENT_USER, "Software\\Kivora\\Setup", "ShellExt"));
+
+    EXPECT_TRUE(regDeleteTreeKeeping(RegRoot::currentUser, "", {"Setup\\.iso"}));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, "Software\\Kivora"));
 }
 
 // Each volume the setup takes is backed up and given back on its own; a volume it never took
@@ -371,7 +426,8 @@ TEST_F(UninstallSetup, ShortcutsPointAtTheArchiverFiles) {
     SetupChoices choices;
     choices[startMenuLinkChoice] = choices[programGroupChoice] = 1;
     char groupPath[programGroupPathSize] = "unchanged";
-    applyShortcuts(choices, groupPath);
+    std::vector<std::string> kept;
+    applyShortcuts(choices, groupPath, kept);
     EXPECT_EQ(groupPath, group);
     const std::string description = "Process KVR, ZIP and other archive formats";
     const struct {
@@ -392,13 +448,49 @@ TEST_F(UninstallSetup, ShortcutsPointAtTheArchiverFiles) {
     }
 
     choices[programGroupChoice] = 0;
-    applyShortcuts(choices, groupPath);
+    applyShortcuts(choices, groupPath, kept);
     EXPECT_EQ(groupPath, std::string());
     for (const std::string& gone : {group, commonGroup})
         EXPECT_EQ(GetFileAttributesA(gone.c_str()), INVALID_FILE_ATTRIBUTES) << gone;
     choices[startMenuLinkChoice] = 0;
-    applyShortcuts(choices, groupPath);
+    applyShortcuts(choices, groupPath, kept);
     EXPECT_EQ(GetFileAttributesA(startLink.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Links of the same names that are not the archiver's, and what the user put into the program
+// group, are neither replaced nor deleted, and the user hears of them.
+TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
+    const std::string startLink = specialFolder(CSIDL_STARTMENU) + "\\Kivora.lnk";
+    const std::string group = specialFolder(CSIDL_PROGRAMS) + "\\Kivora";
+    const std::string commonGroup = specialFolder(CSIDL_COMMON_PROGRAMS) + "\\Kivora";
+    const std::string notepad = "C:\\windows\\notepad.exe";
+    ASSERT_TRUE(createShortcut(startLink.c_str(), notepad.c_str(), "the user's"));
+    SetupChoices choices;
+    choices[startMenuLinkChoice] = choices[programGroupChoice] = 1;
+    std::vector<std::string> kept;
+    applyShortcuts(choices, nullptr, kept);
+    EXPECT_EQ(readLink(startLink)->target, notepad);
+    EXPECT_EQ(kept, std::vector<std::string>{startLink});
+    const std::string userItem = group + "\\Notes.lnk";
+    ASSERT_TRUE(createShortcut(userItem.c_str(), notepad.c_str(), "the user's"));
+    const std::string userFile = group + "\\readme.txt";
+    std::ofstream(userFile) << "mine";
+
+    kept.clear();
+    applyShortcuts(SetupChoices{}, nullptr, kept);
+    EXPECT_EQ(readLink(startLink)->target, notepad);
+    EXPECT_EQ(readLink(userItem)->target, notepad);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept,
+              (std::vector<std::string>{startLink, group + "\\Notes.lnk", group + "\\readme.txt"}));
+    for (const char* name : {"Kivora.lnk", "Kivora help.lnk", "Console KVR manual.lnk"})
+        EXPECT_EQ(GetFileAttributesA((group + "\\" + name).c_str()), INVALID_FILE_ATTRIBUTES)
+            << name;
+    EXPECT_EQ(GetFileAttributesA(commonGroup.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(startLink.c_str());
+    DeleteFileA(userItem.c_str());
+    DeleteFileA(userFile.c_str());
+    RemoveDirectoryA(group.c_str());
 }
 
 } // namespace
