@@ -406,6 +406,37 @@ TEST_P(BrakeRun, AFailedVerdictIsRetestedOnceThenTheLineMovesOn) {
         << "the failed measurement is stored";
 }
 
+// The vehicle's row refuses the results: the history row still gets them, the verdict is shown
+// and the line goes on; the operator is told of each refused statement from the results timer.
+TEST_P(BrakeRun, ARefusedStoreStillGivesTheVerdictAndTheHistoryRow) {
+    controlSettings.recordwasterbook = true;
+    runStatement("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
+                 "values('O''NEIL','2026-03-14 09:26:53')");
+    // A view reads as the row did but takes no update.
+    raw().execute("alter table workdata rename to workdata_kept");
+    raw().execute("create view workdata as select * from workdata_kept");
+    services.messageBoxes.clear();
+    plan({9});
+    enter(9);
+    toBraking({40, 30});
+    brake({{3000, 2900}});
+    EXPECT_NO_THROW(tick(40));
+    EXPECT_TRUE(guideLine2.rfind("t19", 0) == 0 || guideLine2.rfind("t20", 0) == 0) << guideLine2;
+    tick(130);
+    EXPECT_NE(stepPhase, brakeResultPhase) << "the station moves on";
+    const DbRow history = raw().query("select * from wastebook", {}, 1).at(0);
+    EXPECT_EQ(column(history, "BFLAx1"), "3000");
+    EXPECT_NE(column(history, "BFLSerialAx1"), std::nullopt);
+    EXPECT_TRUE(services.messageBoxes.empty());
+    platform::HeadlessServices::fire(main->resultsTimer, 1);
+    ASSERT_EQ(services.messageBoxes.size(), 2u) << "the forces and the curves";
+    for (const auto& box : services.messageBoxes) {
+        EXPECT_EQ(box.caption, "results");
+        EXPECT_NE(box.text.find("update workdata"), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.rfind(controlSettings.resultNotStoredNotice, 0), 0u) << box.text;
+    }
+}
+
 // With a heartbeat that is no multiple of 10 the instants of the result phase are no whole
 // ticks; each comes on the first tick at or after it.
 TEST_P(BrakeRun, ResultInstantsComeOnTheFirstTickAtOrAfterThem) {

@@ -1,6 +1,5 @@
 #include "station_fixture.h"
 
-#include "platform/exception.h"
 #include "stations/sus_test_form.h"
 #include "stations/suspension_test.h"
 #include "stations/weighing.h"
@@ -191,10 +190,13 @@ TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
 TEST_P(SuspensionStation, ARefusedStatementEndsTheWheelAllTheSame) {
     start();
     raw().execute("drop table workdata");
-    EXPECT_THROW(line->arrive(samples({150}) + "usp\n"), platform::Exception);
-    EXPECT_EQ(stepPos, 7);
-    line->arrive("");
-    EXPECT_EQ(stepPos, 8) << "on the next arrival";
+    services.messageBoxes.clear();
+    EXPECT_NO_THROW(line->arrive(samples({150}) + "usp\n"));
+    EXPECT_EQ(stepPos, 8);
+    EXPECT_TRUE(services.messageBoxes.empty());
+    platform::HeadlessServices::fire(line->main->resultsTimer, 1);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].caption, "results");
 }
 
 TEST(AbsorbImbalance, IsTheDifferenceInPercentOfTheLargerRatio) {
