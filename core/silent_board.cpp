@@ -17,8 +17,8 @@ constexpr double stallSeconds = 0.5;
 
 // At least one tick, whatever the heartbeat.
 std::uint32_t ticksOf(double seconds) {
-    return std::max<std::uint32_t>(
-        static_cast<std::uint32_t>(seconds * registrySettings.heartbeat), 1);
+    return std::max<std::uint32_t>(static_cast<std::uint32_t>(seconds * registrySettings.heartbeat),
+                                   1);
 }
 
 } // namespace
