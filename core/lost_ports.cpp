@@ -55,8 +55,7 @@ void LostPorts::boardSilent() {
     }
     controller_.portLost();
     tell(controlSettings.portLostNotice, controllerDevice, *controller_.reader,
-         "\n\n" + controlSettings.boardSilentNotice,
-         platform::mb::ok | platform::mb::iconWarning);
+         "\n\n" + controlSettings.boardSilentNotice, platform::mb::ok | platform::mb::iconWarning);
 }
 
 void LostPorts::boardHeard() {

@@ -122,11 +122,11 @@ void storeServiceBrake(std::int32_t pos) {
 void storeParkBrake(std::int32_t pos) {
     const std::int32_t axle = axleOfStep[pos];
     storeResult(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
-                                                    brakeMeasurement.maxForceRight, plateNumber));
+                                   brakeMeasurement.maxForceRight, plateNumber));
     if (controlSettings.recordwasterbook) {
         storeResult(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
-                                                        brakeMeasurement.maxForceRight,
-                                                        HistoryRow{plateNumber, testDateTime}));
+                                       brakeMeasurement.maxForceRight,
+                                       HistoryRow{plateNumber, testDateTime}));
     }
 }
 

@@ -39,8 +39,7 @@ void storeSideSlip() {
         " set \"SideSlip" + std::to_string(axleOfStep[sideSlipPos]) + "\"=" + maxText();
     storeResult("update workdata" + assignment + whereVehicleRow(plateNumber));
     if (controlSettings.recordwasterbook) {
-        storeResult("update wastebook" + assignment +
-                                     whereHistoryRow({plateNumber, testDateTime}));
+        storeResult("update wastebook" + assignment + whereHistoryRow({plateNumber, testDateTime}));
     }
 }
 
@@ -115,7 +114,6 @@ void sideSlipTick() {
         advanceStep();
     }
 }
-
 
 // Once its result is stored the window shows it for the rest of its time.
 bool resumeSideSlip() {

@@ -208,26 +208,23 @@ void evaluateSuspension(std::int32_t position) {
         const std::string whereFirst = position == suspensionPos[0]
                                            ? whereVehicleRow(plateNumber)
                                            : whereVehicleRowTight(plateNumber);
-        storeResult(ratioStatements("workdata", wheel, absorbRatio[wheel], series,
-                                                     whereFirst,
-                                                     whereVehicleRowTight(plateNumber)));
+        storeResult(ratioStatements("workdata", wheel, absorbRatio[wheel], series, whereFirst,
+                                    whereVehicleRowTight(plateNumber)));
     }
     const bool lastWheel = position == suspensionPos[3];
     if (lastWheel) {
-        storeResult(
-            imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
+        storeResult(imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
     }
     if (!controlSettings.recordwasterbook) {
         return;
     }
     if (rated) {
         storeResult(ratioStatements("wastebook", wheel, absorbRatio[wheel], series,
-                                                     whereHistoryRow({plateNumber, testDateTime}),
-                                                     whereHistoryRow({plateNumber, testDateTime})));
+                                    whereHistoryRow({plateNumber, testDateTime}),
+                                    whereHistoryRow({plateNumber, testDateTime})));
     }
     if (lastWheel) {
-        storeResult(
-            imbalanceStatement("wastebook", whereHistoryRow({plateNumber, testDateTime})));
+        storeResult(imbalanceStatement("wastebook", whereHistoryRow({plateNumber, testDateTime})));
     }
 }
 

@@ -214,7 +214,6 @@ void weighingTick() {
     }
 }
 
-
 bool weighingStreaming() {
     return stepPhase == streamingPhase;
 }

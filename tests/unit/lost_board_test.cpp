@@ -82,8 +82,8 @@ TEST_P(LostBoard, AfterTheResultIsStoredNothingIsMeasuredAgain) {
     const struct {
         int ticksAfterBraking; // when the port is pulled
         ForcePair forces;
-        std::uint32_t phase;   // before and after
-        const char* backThen;  // what the board gets when it is back
+        std::uint32_t phase;  // before and after
+        const char* backThen; // what the board gets when it is back
     } cases[] = {
         {100, {3000, 2900}, brakeResultPhase, "I"},
         {200, {2500, 2450}, brakeLeavingPhase, "I6"},
