@@ -3,9 +3,11 @@
 #include "booking/entry_text.h"
 #include "booking/row_values.h"
 #include "booking/vehicle_lookup.h"
+#include "comm/controller_connection.h"
 #include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/number_text.h"
+#include "config/port_notice.h"
 #include "db/result_writer.h"
 #include "db/results_database.h"
 #include "line/line_window.h"
@@ -436,7 +438,25 @@ bool TbookForm::entriesPass() {
     return true;
 }
 
+// A test without the board would wait at its first position for good, after the booking had
+// set up its rows.
+bool TbookForm::controllerThere() {
+    if (!controllerAway()) {
+        return true;
+    }
+    const ControllerConnection& controller = lineController();
+    const std::string port =
+        controller.reader != nullptr ? controller.reader->port().portName() : std::string();
+    platform::services().messageBox(
+        portNotice(controlSettings.noBookingNotice, controlSettings.controllerName, port), "ports",
+        platform::mb::ok | platform::mb::iconWarning);
+    return false;
+}
+
 void TbookForm::btnStartClick() {
+    if (!controllerThere()) {
+        return;
+    }
     writeKeptResults(controlSettings.resultsKeptNotice);
     if (!entriesPass()) {
         return;

@@ -122,6 +122,8 @@ private:
     // The message box of a refused entry; returns false for the caller to end with.
     bool refuse(const std::string& message);
     bool entriesPass();
+    // False, with the operator told, while the line controller is away.
+    bool controllerThere();
     // The ticked park axle boxes as bits: bit 0 axle 1 ... bit 4 axle 5.
     std::int32_t parkLocation() const;
     void storeModel();

@@ -71,6 +71,9 @@ bool TBackgroundCommThread::openAndStart() {
                 ? "Error opening COM" + std::to_string(portNumber_) + ",already in use?"
                 : "Error opening COM port.";
         platform::services().messageBox(text, applicationTitle(), platform::mb::ok);
+        lossError_ = error;
+        lostAtStart_ = true;
+        resume();
         return false;
     }
     port_.purgeReceive();
@@ -127,9 +130,13 @@ void TBackgroundCommThread::waitFor() {
 // A hand-over error ends the body and stays in fatalException(); the port's errors do not.
 void TBackgroundCommThread::execute() {
     try {
+        bool lost = lostAtStart_;
         while (!terminateRequested_) {
-            if (!readWaiting()) {
-                tellMainWindow(deviceLost);
+            if (lost || !readWaiting()) {
+                if (!lost) {
+                    tellMainWindow(deviceLost);
+                }
+                lost = false;
                 if (!reopenWhenBack()) {
                     break;
                 }

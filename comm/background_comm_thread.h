@@ -40,7 +40,9 @@ inline constexpr std::size_t rxPendingLimit = 256 * 1024;
 // The reader of one device port: a worker thread polls the port every 10 ms and hands each
 // chunk it reads to the user-interface thread, which appends it to rxPending and tells the
 // main window with deviceArrival. It is also the write path to its port, used from the
-// user-interface thread. Created suspended; the thread starts when the port has opened.
+// user-interface thread. Created suspended; the thread starts when the port is opened, and a
+// port that does not open is lost from the start: the thread tries it as below, without a
+// deviceLost, since opening told the operator.
 // A port error of a read or a write is the port's loss: the thread tells the main window
 // (deviceLost), then opens the port again with the same name and settings every
 // reopenInterval until it opens, tells the main window (deviceBack) and reads on. The main
@@ -57,8 +59,8 @@ public:
     // False, with nothing changed, when the name has no number at positions 4 and 5; an
     // unreadable settings text raises ECommError 19.
     bool configure(const std::string& name, const std::string& settings);
-    // Opens the port and starts the thread; on failure the operator is told and the thread
-    // stays suspended.
+    // Opens the port and starts the thread; on failure the operator is told, false is
+    // returned and the thread tries the port again every reopenInterval.
     bool openAndStart();
 
     // The bytes of text up to its first NUL, or count bytes. A port error is not raised: the
@@ -102,6 +104,8 @@ private:
     std::int32_t portNumber_ = 0;
     platform::Form& mainWindow_;
     bool suspended_ = true;
+    // The port did not open at the start: the thread opens it first.
+    bool lostAtStart_ = false;
     std::atomic<bool> terminateRequested_ = false;
     std::atomic<bool> finished_ = false;
     std::exception_ptr fatalException_;

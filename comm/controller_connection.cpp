@@ -48,10 +48,17 @@ bool ControllerConnection::isOpen() const {
 }
 
 void ControllerConnection::portLost() {
+    if (away_) {
+        return;
+    }
     away_ = true;
+    events_.onControllerLost();
 }
 
 void ControllerConnection::portBack() {
+    if (!away_) {
+        return;
+    }
     away_ = false;
     if (reader != nullptr) {
         reader->rxPending.clear();

@@ -16,10 +16,12 @@ namespace inspline {
 inline constexpr std::size_t ctrlRxReserve = 0xBD000; // 774144 bytes
 
 // What the connection calls up: the line logic that handles the complete lines that have
-// arrived, and that starts again what the board's lost port broke off. Its owner gives it one.
+// arrived, and that starts again, or carries on, what the board's loss broke off. Its owner
+// gives it one.
 class ControllerEvents {
 public:
     virtual void onControllerData() = 0;
+    virtual void onControllerLost() = 0;
     virtual void onControllerBack() = 0;
 
 protected:

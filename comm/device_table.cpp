@@ -76,10 +76,9 @@ std::unique_ptr<TBackgroundCommThread> bindDevice(int d, const std::string& valu
     }
     devicePort[d] = *p;
     portDevice[*p] = d;
-    if (!reader->openAndStart()) {
-        return nullptr;
+    if (reader->openAndStart()) {
+        portClosed[*p] = 0;
     }
-    portClosed[*p] = 0;
     return reader;
 }
 

@@ -38,10 +38,11 @@ bool deviceOpen(int d);
 
 // Binds device d to the port named by the registry value valueName (upper-cased) with the
 // line settings text settings: the port number is recorded in the tables and the port opened
-// by a reader that hands its bytes to mainWindow. Returns the reader while its port is open,
-// else none. A missing name or one without a port number 1..99 leaves the device unbound
-// silently; port 59 (the unbound marker) and a port another device has are refused with a
-// message to the operator; a port that does not open is reported by the reader. An unreadable
+// by a reader that hands its bytes to mainWindow. Returns the reader of the bound port, none
+// when the device stays unbound. A missing name or one without a port number 1..99 leaves the
+// device unbound silently; port 59 (the unbound marker) and a port another device has are
+// refused with a message to the operator. A port that does not open is reported by the reader,
+// stays closed in portClosed and is tried again by the reader, as a lost port. An unreadable
 // settings text raises ECommError 19.
 std::unique_ptr<TBackgroundCommThread> bindDevice(int d, const std::string& valueName,
                                                   const std::string& settings,

@@ -70,12 +70,22 @@ struct ControlSettings {
                                      "program starts no tests:";
     std::string journalUnwritableNotice = "Results cannot be kept in this folder. This program "
                                           "starts no tests:";
+    // Followed by the statement and the reason: a station's result that could not be stored,
+    // nor kept; the test went on without it.
+    std::string resultNotStoredNotice =
+        "A result could not be stored; the test went on without it:";
     // ports: what the operator is told when a device's port is lost and when it is back;
     // {device} stands for the device's name, {port} for the port's name.
     std::string controllerName = "line controller";
     std::string ledScreenName = "LED screen";
     std::string portLostNotice = "The {device} on {port} was lost; reconnecting...";
     std::string portBackNotice = "The {device} on {port} is back.";
+    // After the lost notice of a board whose port is open but that sent nothing.
+    std::string boardSilentNotice =
+        "It sent nothing for 3 seconds while a measurement waited for its readings.";
+    // A booking refused while the line controller is away.
+    std::string noBookingNotice = "The {device} on {port} is not connected: no test can start "
+                                  "until it is back.";
     // report: the inspection report's texts, and the limits of the items the line does not
     // judge: side slip either way in m/km, the least suspension absorption and the largest
     // left-right absorption difference in %.

@@ -2,29 +2,11 @@
 
 #include "comm/device_table.h"
 #include "config/control_settings.h"
+#include "config/port_notice.h"
 #include "guidance/guidance_screen.h"
 #include "platform/services.h"
 
 namespace inspline {
-
-namespace {
-
-void replaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-    }
-}
-
-std::string portNotice(const std::string& pattern, const std::string& device,
-                       const std::string& port) {
-    std::string text = pattern;
-    replaceAll(text, "{device}", device);
-    replaceAll(text, "{port}", port);
-    return text;
-}
-
-} // namespace
 
 LostPorts::LostPorts(ControllerConnection& controller,
                      std::unique_ptr<TBackgroundCommThread>& ledReader)
@@ -59,6 +41,30 @@ void LostPorts::back(std::intptr_t port) {
         // A screen that was unplugged shows nothing until it gets a frame.
         guidanceFramePending = 1;
     }
+}
+
+void LostPorts::openedAtStart() {
+    if (controller_.reader != nullptr && !controller_.isOpen()) {
+        controller_.portLost();
+    }
+}
+
+void LostPorts::boardSilent() {
+    if (controller_.reader == nullptr) {
+        return;
+    }
+    controller_.portLost();
+    tell(controlSettings.portLostNotice, controllerDevice, *controller_.reader,
+         "\n\n" + controlSettings.boardSilentNotice, platform::mb::ok | platform::mb::iconWarning);
+}
+
+void LostPorts::boardHeard() {
+    if (controller_.reader == nullptr) {
+        return;
+    }
+    tell(controlSettings.portBackNotice, controllerDevice, *controller_.reader, "",
+         platform::mb::ok | platform::mb::iconInformation);
+    controller_.portBack();
 }
 
 void LostPorts::tick() {

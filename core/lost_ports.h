@@ -20,11 +20,18 @@ class LostPorts {
 public:
     LostPorts(ControllerConnection& controller, std::unique_ptr<TBackgroundCommThread>& ledReader);
 
+    // After the devices are bound: a port that did not open, which its reader told, is lost
+    // until the reader has it open.
+    void openedAtStart();
     // Message deviceLost of the reader of port.
     void lost(std::intptr_t port);
     // Message deviceBack: the line controller's station measures again, the LED screen gets
     // its lines again.
     void back(std::intptr_t port);
+    // The board has sent nothing for long while a station waited for its readings: it is lost
+    // as its port would be; and it has sent something again.
+    void boardSilent();
+    void boardHeard();
     // Shows the notices that wait.
     void tick();
 

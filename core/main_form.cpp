@@ -54,6 +54,7 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(lineControlle
     lateParkCheck = LateParkCheck::none;
     readSettingsFile();
     keepResults();
+    testReports = std::make_unique<TestReports>(settingsDir());
     bindDevices();
     readBookingRegistryValues();
     fillAxleOfStep();
@@ -135,7 +136,8 @@ void TMainForm::design() {
         if (keptResults) {
             keptResults->tick();
         }
-        testReports.tick(resultsKept());
+        notStoredNotices.show();
+        testReports->tick(resultsKept());
         lostPorts.tick();
     };
     onUserMessage = [this](unsigned message, std::uintptr_t, std::intptr_t lParam) {
@@ -170,6 +172,7 @@ void TMainForm::bindDevices() {
     controller.attach(
         bindDevice(controllerDevice, "MEGA128_1", controlSettings.controllerPortSettings, *this));
     ledReader = bindDevice(ledScreenDevice, "LEDscr1", controlSettings.ledPortSettings, *this);
+    lostPorts.openedAtStart();
 }
 
 void TMainForm::readBookingRegistryValues() {
@@ -298,7 +301,7 @@ void TMainForm::Button3Click() {
 }
 
 void TMainForm::Timer1Timer() {
-    sequencerTick();
+    sequencerTick(silentBoard);
 }
 
 // Paces the frames of the LED guidance screen; they go out through its reader, which exists
@@ -317,6 +320,7 @@ void TMainForm::onDeviceArrival(std::intptr_t port) {
         portDevice[static_cast<std::size_t>(port)] != controllerDevice) {
         return;
     }
+    silentBoard.heard();
     controller.arrival();
 }
 
@@ -330,11 +334,16 @@ void TMainForm::bringMainWindowBack() {
 }
 
 void TMainForm::testEnded() {
-    testReports.testEnded(plateNumber, testDateTime, resultsKept());
+    testReports->testEnded(plateNumber, testDateTime, resultsKept());
 }
 
 void TMainForm::startSequencer() {
     sequencerTimer.setEnabled(true);
+}
+
+void TMainForm::resultNotStored(const std::string& statement, const std::string& message) {
+    notStoredNotices.add(controlSettings.resultNotStoredNotice + "\n" + statement + "\n\n" +
+                         message);
 }
 
 void TMainForm::showBookingStatus(const std::string& text) {

@@ -4,6 +4,7 @@
 #include "comm/controller_connection.h"
 #include "core/kept_results.h"
 #include "core/lost_ports.h"
+#include "core/silent_board.h"
 #include "core/test_reports.h"
 #include "line/line_window.h"
 #include "platform/forms/form.h"
@@ -50,11 +51,14 @@ public:
     std::unique_ptr<TBackgroundCommThread> ledReader;
     // The two readers' lost ports, until they are back.
     LostPorts lostPorts{controller, ledReader};
+    // The board that sends nothing while a station waits for its readings.
+    SilentBoard silentBoard{lostPorts};
     // The stations' results, through a journal in the settings folder; none when that journal
     // could not be read, which was reported, and the results then go straight to the database.
     std::unique_ptr<inspline::KeptResults> keptResults;
-    // The reports of the tests that end, in the reports folder.
-    TestReports testReports;
+    // The reports of the tests that end, in the reports folder; those that wait are kept in the
+    // settings folder.
+    std::unique_ptr<TestReports> testReports;
 
     void FormCreate();
     void FormActivate();
@@ -73,6 +77,7 @@ public:
     void testEnded() override;
     void startSequencer() override;
     void showBookingStatus(const std::string& text) override;
+    void resultNotStored(const std::string& statement, const std::string& message) override;
 
 private:
     void design();
@@ -88,6 +93,8 @@ private:
     void applyTitle();
     void sizeLineImages();
 
+    // Results the stations could not store, told from the results timer.
+    OperatorNotices notStoredNotices{"results"};
     // Set once "background2.bmp" could not be read and that was reported.
     bool backgroundFailed = false;
 };

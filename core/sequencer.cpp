@@ -6,9 +6,9 @@
 
 namespace inspline {
 
-void sequencerTick() {
+void sequencerTick(SilentBoard& board) {
     ++tickCount;
-    if (controllerAway()) {
+    if (!board.mayStep() || controllerAway()) {
         return;
     }
     if (const auto tick = stationAt(stepPos).tick) {

@@ -23,10 +23,10 @@ constexpr std::array<std::string_view, 4> refusedClasses{"22", "23", "42", "S0"}
 
 // The SQLite driver's texts under HY000 for a statement that can never run; its busy and
 // locked texts are not among them.
-constexpr std::array<std::string_view, 9> refusedTexts{
-    "syntax error",      "no such column",        "no such table",
-    "constraint failed", "datatype mismatch",     "has no column named",
-    "no such function",  "ambiguous column name", "incomplete input",
+constexpr std::array<std::string_view, 10> refusedTexts{
+    "syntax error",      "no such column",       "no such table",    "constraint failed",
+    "datatype mismatch", "has no column named",  "no such function", "ambiguous column name",
+    "incomplete input",  "because it is a view",
 };
 
 bool contains(const std::string& text, std::string_view part) {

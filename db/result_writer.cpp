@@ -44,9 +44,8 @@ void ResultWriter::write(const std::string& statement, StatementReplay replay) {
         try {
             refuse(statement, e.message());
         } catch (const platform::Exception&) {
-            // Kept until the refused results can take it; the failure is told all the same.
+            // Kept until the refused results can take it; the retries tell why it waits.
             journal_.append(statement, replay);
-            throw;
         }
     }
 }

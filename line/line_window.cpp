@@ -1,5 +1,7 @@
 #include "line/line_window.h"
 
+#include "platform/exception.h"
+
 namespace inspline {
 
 namespace {
@@ -11,6 +13,9 @@ public:
     void testEnded() override {}
     void startSequencer() override {}
     void showBookingStatus(const std::string&) override {}
+    void resultNotStored(const std::string&, const std::string& message) override {
+        throw platform::Exception(message);
+    }
 };
 
 NoWindow noWindow;

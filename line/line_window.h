@@ -5,7 +5,8 @@
 namespace inspline {
 
 // What the line and the other windows ask of the main window. The main window gives itself
-// when it is built; nothing below it includes its header. Without one, nothing is shown.
+// when it is built; nothing below it includes its header. Without one, nothing is shown, and
+// a result that was not stored is raised as platform::Exception.
 class LineWindow {
 public:
     // The title screen shows again: a station or booking window was closed.
@@ -18,6 +19,8 @@ public:
     virtual void startSequencer() = 0;
     // The hidden status line shows what the booking is copying into the test's history row.
     virtual void showBookingStatus(const std::string& text) = 0;
+    // A station's result statement failed with message; the station has gone on without it.
+    virtual void resultNotStored(const std::string& statement, const std::string& message) = 0;
 
 protected:
     ~LineWindow() = default;

@@ -8,6 +8,13 @@ struct Station {
     void (*enter)() = nullptr;
     void (*lines)() = nullptr;
     void (*tick)() = nullptr;
+    // The board is back after a loss, and has been told "I": true when the station carries on
+    // in its phase because it has stored its result at this position; false (or absent) when it
+    // must measure again from its entry.
+    bool (*resume)() = nullptr;
+    // Whether the current phase waits for the board's stream of value lines, so that a board
+    // that sends nothing for long is lost; absent: never.
+    bool (*streaming)() = nullptr;
 };
 
 } // namespace inspline

@@ -1,7 +1,6 @@
 #include "stations/brake_statements.h"
 
 #include "config/control_settings.h"
-#include "db/result_writer.h"
 #include "db/results_database.h"
 #include "line/booked_test.h"
 #include "line/session_state.h"
@@ -9,6 +8,7 @@
 #include "stations/brake_test.h"
 #include "stations/decimal_text.h"
 #include "stations/result_statements.h"
+#include "stations/result_store.h"
 #include "stations/weighing.h"
 
 #include <algorithm>
@@ -109,23 +109,23 @@ void storeServiceBrake(std::int32_t pos) {
                                brakeMeasurement.rightAtMaxDiff};
     const std::string curveLeft = brakeCurveLeft();
     const std::string curveRight = brakeCurveRight();
-    inspline::runResultStatement(serviceBrakeStatement(r, plateNumber));
-    inspline::runResultStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
+    storeResult(serviceBrakeStatement(r, plateNumber));
+    storeResult(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
     if (controlSettings.recordwasterbook) {
         const HistoryRow history{plateNumber, testDateTime};
-        inspline::runResultStatement(serviceBrakeStatement(r, history));
-        inspline::runResultStatement(brakeCurveStatement(r.axle, curveLeft, curveRight, history));
+        storeResult(serviceBrakeStatement(r, history));
+        storeResult(brakeCurveStatement(r.axle, curveLeft, curveRight, history));
     }
 }
 
 void storeParkBrake(std::int32_t pos) {
     const std::int32_t axle = axleOfStep[pos];
-    inspline::runResultStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
-                                                    brakeMeasurement.maxForceRight, plateNumber));
+    storeResult(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
+                                   brakeMeasurement.maxForceRight, plateNumber));
     if (controlSettings.recordwasterbook) {
-        inspline::runResultStatement(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
-                                                        brakeMeasurement.maxForceRight,
-                                                        HistoryRow{plateNumber, testDateTime}));
+        storeResult(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
+                                       brakeMeasurement.maxForceRight,
+                                       HistoryRow{plateNumber, testDateTime}));
     }
 }
 

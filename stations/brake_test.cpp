@@ -370,6 +370,27 @@ void enterBrakeStep() {
     brakeMeasurement.brakeRestartCount = 0;
     restartBrakeTest();
     brakeMeasurement.brakeRetestCount = 0;
+    brakeMeasurement.resultStored = false;
+}
+
+// After its result the position carries on: in the result phase its instants come as they
+// would have, the vehicle is asked again to leave, and a retest that the loss broke off starts
+// over with its counts kept.
+bool resumeBrake() {
+    if (!brakeMeasurement.resultStored) {
+        return false;
+    }
+    if (stepPhase == brakeLeavingPhase) {
+        sendToController("6");
+    } else if (stepPhase != brakeResultPhase) {
+        restartBrakeTest();
+    }
+    return true;
+}
+
+bool brakeStreaming() {
+    return stepPhase == brakeSpinUpPhase || stepPhase == brakeResistancePhase ||
+           stepPhase == brakingPhase;
 }
 
 } // namespace
@@ -436,6 +457,9 @@ void brakeTick() {
 } // namespace
 
 std::uint32_t judgeAndStoreBrake(std::int32_t pos) {
+    if (stationKind == serviceBrakeKind || stationKind == parkBrakeKind) {
+        brakeMeasurement.resultStored = true;
+    }
     if (stationKind == serviceBrakeKind) {
         storeServiceBrake(pos);
         return judgeServiceBrake(pos);
@@ -451,6 +475,6 @@ std::uint32_t judgeAndStoreBrake(std::int32_t pos) {
     return notABrakeStation;
 }
 
-const Station brakeStation{enterBrakeStep, brakeLines, brakeTick};
+const Station brakeStation{enterBrakeStep, brakeLines, brakeTick, resumeBrake, brakeStreaming};
 
 } // namespace inspline

@@ -45,6 +45,9 @@ struct BrakeMeasurement {
     std::int8_t brakeRetestCount = 0;
     // The tester reported, after braking, that the vehicle has left.
     bool vehicleLeft = false;
+    // A measurement of this position is stored: a board lost from now on measures nothing
+    // again but a retest that it broke off.
+    bool resultStored = false;
 };
 extern BrakeMeasurement brakeMeasurement;
 

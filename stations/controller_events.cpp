@@ -17,15 +17,26 @@ public:
             lines();
         }
     }
-    // Within a test the board may still stream what the broken measurement asked for; the
-    // station's entry then measures again from its start.
+    void onControllerLost() override { lostAtTick_ = tickCount; }
+    // Within a test the board may still stream what the broken measurement asked for. A
+    // station that has stored its result carries on where it was, its phase's time standing
+    // still over the loss, so that nothing stored is measured again; any other enters again
+    // and measures from its start.
     void onControllerBack() override {
         if (stepPos < startPos || stepPos > endPos) {
             return;
         }
         sendToController("I");
+        // No phase started during the loss, so its start moves to no later than now.
+        phaseStartTick += tickCount - lostAtTick_;
+        if (const auto resume = stationAt(stepPos).resume; resume != nullptr && resume()) {
+            return;
+        }
         reenterStep();
     }
+
+private:
+    std::uint32_t lostAtTick_ = 0;
 };
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "db/result_writer.h"
 #include "guidance/guidance_screen.h"
 #include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "stations/decimal_text.h"
 #include "stations/result_statements.h"
+#include "stations/result_store.h"
 #include "stations/side_slip_form.h"
 
 #include <cstdlib>
@@ -37,10 +37,9 @@ std::string maxText() {
 void storeSideSlip() {
     const std::string assignment =
         " set \"SideSlip" + std::to_string(axleOfStep[sideSlipPos]) + "\"=" + maxText();
-    inspline::runResultStatement("update workdata" + assignment + whereVehicleRow(plateNumber));
+    storeResult("update workdata" + assignment + whereVehicleRow(plateNumber));
     if (controlSettings.recordwasterbook) {
-        inspline::runResultStatement("update wastebook" + assignment +
-                                     whereHistoryRow({plateNumber, testDateTime}));
+        storeResult("update wastebook" + assignment + whereHistoryRow({plateNumber, testDateTime}));
     }
 }
 
@@ -116,8 +115,13 @@ void sideSlipTick() {
     }
 }
 
+// Once its result is stored the window shows it for the rest of its time.
+bool resumeSideSlip() {
+    return sideSlipDone;
+}
+
 } // namespace
 
-const Station sideSlipStation{enterSideSlip, sideSlipLines, sideSlipTick};
+const Station sideSlipStation{enterSideSlip, sideSlipLines, sideSlipTick, resumeSideSlip};
 
 } // namespace inspline

@@ -4,7 +4,6 @@
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "db/result_writer.h"
 #include "guidance/guidance_screen.h"
 #include "line/booked_test.h"
 #include "line/plan_advance.h"
@@ -12,6 +11,7 @@
 #include "platform/services.h"
 #include "stations/decimal_text.h"
 #include "stations/result_statements.h"
+#include "stations/result_store.h"
 #include "stations/sus_test_form.h"
 #include "stations/weighing.h"
 
@@ -208,26 +208,23 @@ void evaluateSuspension(std::int32_t position) {
         const std::string whereFirst = position == suspensionPos[0]
                                            ? whereVehicleRow(plateNumber)
                                            : whereVehicleRowTight(plateNumber);
-        inspline::runResultStatement(ratioStatements("workdata", wheel, absorbRatio[wheel], series,
-                                                     whereFirst,
-                                                     whereVehicleRowTight(plateNumber)));
+        storeResult(ratioStatements("workdata", wheel, absorbRatio[wheel], series, whereFirst,
+                                    whereVehicleRowTight(plateNumber)));
     }
     const bool lastWheel = position == suspensionPos[3];
     if (lastWheel) {
-        inspline::runResultStatement(
-            imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
+        storeResult(imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
     }
     if (!controlSettings.recordwasterbook) {
         return;
     }
     if (rated) {
-        inspline::runResultStatement(ratioStatements("wastebook", wheel, absorbRatio[wheel], series,
-                                                     whereHistoryRow({plateNumber, testDateTime}),
-                                                     whereHistoryRow({plateNumber, testDateTime})));
+        storeResult(ratioStatements("wastebook", wheel, absorbRatio[wheel], series,
+                                    whereHistoryRow({plateNumber, testDateTime}),
+                                    whereHistoryRow({plateNumber, testDateTime})));
     }
     if (lastWheel) {
-        inspline::runResultStatement(
-            imbalanceStatement("wastebook", whereHistoryRow({plateNumber, testDateTime})));
+        storeResult(imbalanceStatement("wastebook", whereHistoryRow({plateNumber, testDateTime})));
     }
 }
 

@@ -4,7 +4,6 @@
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "db/result_writer.h"
 #include "guidance/guidance_screen.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
@@ -12,6 +11,7 @@
 #include "stations/brake_form.h"
 #include "stations/late_park_check.h"
 #include "stations/result_statements.h"
+#include "stations/result_store.h"
 #include "stations/sus_test_form.h"
 
 #include <cstdlib>
@@ -79,7 +79,7 @@ void storeWeighing() {
         text += ",\"WWeightL" + n + "\" = " + std::to_string(weighing.weighAvgLeft) +
                 ",\"WWeightR" + n + "\" = " + std::to_string(weighing.weighAvgRight);
     }
-    inspline::runResultStatement(text + whereVehicleRow(plateNumber));
+    storeResult(text + whereVehicleRow(plateNumber));
 }
 
 void startStreaming() {
@@ -214,8 +214,13 @@ void weighingTick() {
     }
 }
 
+bool weighingStreaming() {
+    return stepPhase == streamingPhase;
+}
+
 } // namespace
 
-const Station weighingStation{enterWeighing, weighingLines, weighingTick};
+const Station weighingStation{enterWeighing, weighingLines, weighingTick, nullptr,
+                              weighingStreaming};
 
 } // namespace inspline

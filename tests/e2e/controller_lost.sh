@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# The line controller's port lost during a brake measurement: linesim pulls the board's
-# terminal out for 3 s while the rollers of car_unplugged.ini's first brake run turn. The real
+# The line controller's port lost during the brakes: linesim pulls the board's terminal out
+# for 3 s, by default (car_unplugged.ini) while the rollers of the first brake run turn, with
+# car_unplugged_after_result.ini just after the program took that run's result. The real
 # inspline.exe must tell the operator which device on which port was lost and that it is back,
-# open the port again, measure that brake again from its start and store a complete row: every
-# column what scripts/inspection_results.py works out from the scenario and the transcript.
-# Usage: controller_lost.sh INSPLINE_EXE UIDRIVER_EXE LINESIM, inside a Wine session.
+# open the port again, measure that brake again from its start only when it had stored nothing
+# of it (ATTEMPTS: the attempts of each brake run), and store a complete row: every column what
+# scripts/inspection_results.py works out from the scenario and the transcript.
+# Usage: controller_lost.sh INSPLINE_EXE UIDRIVER_EXE LINESIM [SCENARIO ATTEMPTS], inside a
+# Wine session.
 set -euo pipefail
 
+rig_test_usage="[SCENARIO ATTEMPTS]"
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" controller_lost "$@"
 # shellcheck source-path=SCRIPTDIR/../../scripts
 source "$root/scripts/line-inspection.sh"
-scenario=$root/tools/linesim/scenarios/car_unplugged.ini
+scenario=$root/tools/linesim/scenarios/${rig_test_args[0]:-car_unplugged.ini}
+expected_attempts=${rig_test_args[1]:-1:2 2:1 3:1 4:1}
 
 database=$base/results.db
 export RIG_SETTINGS=$base/control.ini
@@ -38,9 +43,10 @@ rig_stop
 
 inspection_results check "$scenario" "$rig_dir/transcript.txt" "$database" "$base/registry.txt" \
     "$RIG_SETTINGS" || fail "the stored results are not those of the scenario"
-# The first brake run is measured twice: the one the lost port broke, then the whole one.
+# With the port lost while the rollers turn, the first brake run is measured twice: the one the
+# lost port broke, then the whole one; lost after its result, once.
 attempts=$(awk '$2 == "recv" && $3 == "B" && $4 == "brake" { last[$5] = $NF }
     END { for (run in last) print run ":" last[run] }' "$rig_dir/transcript.txt" |
     sort -n | paste -sd ' ')
-expect "the attempts of each brake run" "1:2 2:1 3:1 4:1" "$attempts"
+expect "the attempts of each brake run" "$expected_attempts" "$attempts"
 echo "controller_lost: passed"

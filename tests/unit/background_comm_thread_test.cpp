@@ -194,7 +194,9 @@ TEST_F(ReaderOnTerminal, DestructionEndsTheThreadAndReleasesThePort) {
     EXPECT_TRUE(again.isOpen());
 }
 
-TEST_F(ReaderOnTerminal, OpenFailuresAreShownAndTheReaderStaysSuspended) {
+// A port that does not open is shown once and is lost from the start: the reader opens it
+// when it is there, and tells the window as of a lost port's return.
+TEST_F(ReaderOnTerminal, OpenFailuresAreShownAndThePortIsTriedAgain) {
     folder.link("com9", "/dev/null");
     TCommPort holder;
     holder.setPortName("COM7");
@@ -207,14 +209,27 @@ TEST_F(ReaderOnTerminal, OpenFailuresAreShownAndTheReaderStaysSuspended) {
                  {"COM9", "Error opening COM port."}};
     for (const auto& c : cases) {
         services.messageBoxes.clear();
-        ASSERT_TRUE(reader->configure(c.name, "57600,N,8,1"));
-        EXPECT_FALSE(reader->openAndStart()) << c.name;
-        EXPECT_TRUE(reader->suspended());
-        EXPECT_FALSE(reader->port().isOpen());
+        TBackgroundCommThread failing(window);
+        ASSERT_TRUE(failing.configure(c.name, "57600,N,8,1"));
+        EXPECT_FALSE(failing.openAndStart()) << c.name;
+        EXPECT_FALSE(failing.port().isOpen());
         ASSERT_EQ(services.messageBoxes.size(), 1u) << c.name;
         EXPECT_EQ(services.messageBoxes[0].text, c.text);
         EXPECT_EQ(services.messageBoxes[0].style, mb::ok);
     }
+
+    TBackgroundCommThread waiting(window);
+    ASSERT_TRUE(waiting.configure("COM88", "57600,N,8,1"));
+    EXPECT_FALSE(waiting.openAndStart());
+    PseudoTerminal late(folder, "com88");
+    ASSERT_TRUE(serveArrivals(1));
+    EXPECT_EQ(arrivals[0].message, deviceBack);
+    EXPECT_EQ(arrivals[0].lParam, 88);
+    EXPECT_TRUE(waiting.port().isOpen());
+    late.send("hello");
+    ASSERT_TRUE(serveArrivals(2));
+    EXPECT_EQ(arrivals[1].message, deviceArrival);
+    EXPECT_EQ(std::string(waiting.rxPending.begin(), waiting.rxPending.end()), "hello");
 }
 
 TEST_F(ReaderOnTerminal, ConfigureTakesThePortNumberFromPositionsFourAndFive) {

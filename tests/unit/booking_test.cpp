@@ -1,5 +1,6 @@
 #include "booking/book_form.h"
 #include "booking/vehicle_lookup.h"
+#include "comm/device_table.h"
 #include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/inspection_items.h"
@@ -10,6 +11,7 @@
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/ini_file.h"
+#include "pseudo_terminal.h"
 #include "results_database_fixture.h"
 #include "stations/brake_form.h"
 #include "stations/weighing.h"
@@ -400,6 +402,47 @@ TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) 
         EXPECT_EQ(testPlan[noTestPos], 0) << c.name << ": no plan";
         EXPECT_TRUE(book->visible()) << c.name;
     }
+}
+
+// The board's port does not open at the start: its reader tries it every 2 s, and until it
+// opens no booking is taken, before any row is touched.
+TEST_P(Booking, WhileTheLineControllerIsAwayNoTestIsBookedAndNoRowTouched) {
+    app.reset();
+    PortFolder ports;
+    services.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
+    const std::string connection = controlSettings.databaseConnection;
+    app = std::make_unique<platform::Application>("inspline");
+    createLineForms(*app);
+    controlSettings.databaseConnection = connection;
+    controlSettings.inputCharset = 0;
+    book = bookForm;
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text, "Error opening COM3,already in use?");
+    services.messageBoxes.clear();
+    const std::int32_t before = stepPos;
+
+    enterNewVehicle("AB 123", "owner", "model");
+    book->btnStart.click();
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].caption, "ports");
+    EXPECT_EQ(services.messageBoxes[0].text,
+              "The line controller on COM3 is not connected: no test can start until it is back.");
+    for (const char* table : {"vehicledata", "vehiclemodel", "workdata", "wastebook"}) {
+        EXPECT_EQ(rowCount(table), 0u) << table;
+    }
+    EXPECT_EQ(stepPos, before);
+
+    PseudoTerminal board(ports, "com3");
+    ASSERT_TRUE(eventually([&] {
+        services.pumpSynchronized();
+        return deviceOpen(controllerDevice);
+    }));
+    services.messageBoxes.clear();
+    book->btnStart.click();
+    EXPECT_TRUE(services.messageBoxes.empty());
+    EXPECT_EQ(rowCount("workdata"), 1u);
+    EXPECT_EQ(stepPos, startPos);
+    EXPECT_EQ(board.receive(2), "6S") << "the test starts at the zero query";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, Booking, ::testing::Values(Server::SQLite, Server::PostgreSQL),

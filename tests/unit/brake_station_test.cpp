@@ -9,6 +9,7 @@
 #include "stations/sus_test_form.h"
 #include "stations/weighing.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -404,6 +405,68 @@ TEST_P(BrakeRun, AFailedVerdictIsRetestedOnceThenTheLineMovesOn) {
     EXPECT_EQ(stepPos, endPos) << "no BQ: more than 8 s";
     EXPECT_EQ(raw().query("select * from workdata", {}, 1).at(0).at("BFLAx1"), "3000")
         << "the failed measurement is stored";
+}
+
+// The vehicle's row refuses the results: the history row still gets them, the verdict is shown
+// and the line goes on; the refused statements are kept aside, and the operator is told of
+// each from the results timer.
+TEST_P(BrakeRun, ARefusedStoreStillGivesTheVerdictAndTheHistoryRow) {
+    controlSettings.recordwasterbook = true;
+    runStatement("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
+                 "values('O''NEIL','2026-03-14 09:26:53')");
+    // A view reads as the row did but takes no update.
+    raw().execute("alter table workdata rename to workdata_kept");
+    raw().execute("create view workdata as select * from workdata_kept");
+    services.messageBoxes.clear();
+    plan({9});
+    enter(9);
+    toBraking({40, 30});
+    brake({{3000, 2900}});
+    EXPECT_NO_THROW(tick(40));
+    EXPECT_TRUE(guideLine2.rfind("t19", 0) == 0 || guideLine2.rfind("t20", 0) == 0) << guideLine2;
+    tick(130);
+    EXPECT_NE(stepPhase, brakeResultPhase) << "the station moves on";
+    const DbRow history = raw().query("select * from wastebook", {}, 1).at(0);
+    EXPECT_EQ(column(history, "BFLAx1"), "3000");
+    EXPECT_NE(column(history, "BFLSerialAx1"), std::nullopt);
+    const std::string refused =
+        fileText((std::filesystem::path(settingsDir()) / "results.refused").string());
+    EXPECT_NE(refused.find("update workdata set \"BFLAx1\""), std::string::npos) << refused;
+    EXPECT_TRUE(services.messageBoxes.empty());
+    platform::HeadlessServices::fire(main->resultsTimer, 1);
+    ASSERT_EQ(services.messageBoxes.size(), 2u) << "the forces and the curves";
+    for (const auto& box : services.messageBoxes) {
+        EXPECT_EQ(box.caption, "results");
+        EXPECT_NE(box.text.find("update workdata"), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.rfind(controlSettings.resultRefusedNotice, 0), 0u) << box.text;
+    }
+}
+
+// A result that can be neither stored nor kept stops nothing: the station moves on and the
+// operator is told it was not stored.
+TEST_P(BrakeRun, AResultNeitherStoredNorKeptStopsNothing) {
+    raw().execute("alter table workdata rename to workdata_kept");
+    raw().execute("create view workdata as select * from workdata_kept");
+    // Neither the refused results' file nor the journal can be written where a folder holds
+    // its name.
+    const std::filesystem::path folder = settingsDir();
+    std::filesystem::create_directory(folder / "results.refused");
+    std::filesystem::create_directory(folder / "results.journal");
+    services.messageBoxes.clear();
+    plan({9});
+    enter(9);
+    toBraking({40, 30});
+    brake({{3000, 2900}});
+    EXPECT_NO_THROW(tick(40));
+    tick(130);
+    EXPECT_NE(stepPhase, brakeResultPhase) << "the station moves on";
+    EXPECT_TRUE(services.messageBoxes.empty());
+    platform::HeadlessServices::fire(main->resultsTimer, 1);
+    ASSERT_FALSE(services.messageBoxes.empty());
+    const auto& box = services.messageBoxes.back();
+    EXPECT_EQ(box.caption, "results");
+    EXPECT_EQ(box.text.rfind(controlSettings.resultNotStoredNotice, 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("update workdata"), std::string::npos) << box.text;
 }
 
 // With a heartbeat that is no multiple of 10 the instants of the result phase are no whole

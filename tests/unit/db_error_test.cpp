@@ -54,6 +54,7 @@ TEST(DbErrorKinds, OnlyStatementFaultsAreRefusedTheRestPassesLater) {
         {"S1000", "no such table: workdat (1)", refused},
         {"HY000", "UNIQUE constraint failed: workdata.RegisterNumber (19)", refused},
         {"HY000", "table workdata has no column named Nope (1)", refused},
+        {"HY000", "cannot modify workdata because it is a view (1)", refused},
         {"42601", "syntax error at or near \"updat\"", refused},
         {"42703", "column \"NoSuchColumn\" does not exist", refused},
         {"42S22", "column \"NoSuchColumn\" does not exist", refused},

@@ -82,7 +82,7 @@ TEST_F(Binding, PortNameRules) {
 
         EXPECT_EQ(devicePort[controllerDevice], c.port) << label;
         EXPECT_EQ(deviceOpen(controllerDevice), c.open) << label;
-        EXPECT_EQ(reader != nullptr, c.open) << label;
+        EXPECT_EQ(reader != nullptr, c.port != unboundPort) << "a bound port has its reader";
         EXPECT_EQ(portClosed[unboundPort], 1) << label;
         if (c.port != unboundPort) {
             EXPECT_EQ(portDevice[c.port], controllerDevice) << label;
@@ -137,11 +137,12 @@ TEST_F(Binding, ASecondDeviceOnABoundPortStaysUnboundAndTheFirstKeepsItsArrivals
 }
 
 // The first device's port did not open, but the port is still recorded as its: opening it for
-// another device would make the first pass the open test without a reader.
+// another device would make the first pass the open test with the other's reader.
 TEST_F(Binding, APortWhoseOpenFailedIsNotTakenByAnotherDevice) {
     configurePort("MEGA128_1", "COM88");
     configurePort("LEDscr1", "COM88");
-    EXPECT_EQ(bindDevice(controllerDevice, "MEGA128_1", controllerSettings, window), nullptr);
+    const auto first = bindDevice(controllerDevice, "MEGA128_1", controllerSettings, window);
+    EXPECT_NE(first, nullptr);
     PseudoTerminal com88(folder, "com88");
     EXPECT_EQ(bindDevice(ledScreenDevice, "LEDscr1", "115200,N,8,1", window), nullptr);
     ASSERT_EQ(services.messageBoxes.size(), 2u);

@@ -282,6 +282,34 @@ TEST_F(BoardScript, ARunThatUnplugsThePortWhileBrakingPlugsItInAgainAndGoesOn) {
     EXPECT_EQ(plugEvents_.size(), 2u);
 }
 
+// The port unplugged just after the program took the run's result, and plugged in again.
+TEST_F(BoardScript, ARunThatUnplugsThePortAfterItsResultDoesSoOnceAfterT) {
+    Scenario scenario = car();
+    scenario.brakes[0].unplugAfterResultMilliseconds = 300;
+    play(scenario);
+    send("B");
+    wait(2s);
+    send("5");
+    wait(7s);
+    EXPECT_TRUE(plugEvents_.empty()) << "not while braking";
+    send("I");
+    wait(200ms);
+    send("T");
+    const Clock::duration taken = now_;
+    wait(500ms);
+    ASSERT_EQ(plugEvents_.size(), 1u);
+    EXPECT_EQ(plugEvents_[0].text, "");
+    EXPECT_GE(plugEvents_[0].at - taken, 300ms);
+    EXPECT_LT(plugEvents_[0].at - taken, 300ms + 10ms);
+    wait(3s);
+    ASSERT_EQ(plugEvents_.size(), 2u);
+    send("IB");
+    wait(1s);
+    send("IT");
+    wait(1s);
+    EXPECT_EQ(plugEvents_.size(), 2u) << "once";
+}
+
 // Each fault of a run shows in the lines; the tester keeps to the run until the program has
 // moved on from it.
 TEST_F(BoardScript, FaultsOfARunAndWhereTheNextRunBegins) {

@@ -10,7 +10,26 @@ namespace inspline {
 
 namespace {
 
-using LostBoard = BrakeStation;
+class LostBoard : public BrakeStation {
+protected:
+    bool serveUntilAway(bool away) {
+        return eventually([&] {
+            services.pumpSynchronized();
+            return main->controller.away() == away;
+        });
+    }
+    // The board's port pulled, a while without it, and put back.
+    void pullAndPutBack() {
+        board.unplug();
+        ASSERT_TRUE(serveUntilAway(true));
+        tick(1000);
+        board.plugBackIn();
+        ASSERT_TRUE(serveUntilAway(false));
+    }
+    std::optional<std::string> stored(const char* name) {
+        return raw().query("select * from workdata", {}, 1).at(0).at(name);
+    }
+};
 
 // The board's port is lost while the front axle brakes: the station waits, far beyond the
 // braking time, without a result; when the port is back the axle is measured again from the
@@ -55,6 +74,106 @@ TEST_P(LostBoard, TheAxleIsMeasuredAgainFromItsStartAndOnlyThatIsStored) {
     for (const auto& [name, value] : expected) {
         EXPECT_EQ(stored(name), value) << name;
     }
+}
+
+// Once the axle's result is stored the station carries on in its phase when the board is
+// back: the next axle rolling on is not measured as this one.
+TEST_P(LostBoard, AfterTheResultIsStoredNothingIsMeasuredAgain) {
+    const struct {
+        int ticksAfterBraking; // when the port is pulled
+        ForcePair forces;
+        std::uint32_t phase;  // before and after
+        const char* backThen; // what the board gets when it is back
+    } cases[] = {
+        {100, {3000, 2900}, brakeResultPhase, "I"},
+        {200, {2500, 2450}, brakeLeavingPhase, "I6"},
+    };
+    for (const auto& c : cases) {
+        plan({9});
+        enter(9);
+        toBraking({40, 30});
+        brake({c.forces});
+        tick(c.ticksAfterBraking);
+        ASSERT_EQ(stepPhase, c.phase);
+        sent(c.phase == brakeLeavingPhase ? 6 : 5); // B5EIT, then 6
+        ASSERT_EQ(stored("BFLAx1"), std::to_string(c.forces.left));
+
+        pullAndPutBack();
+        EXPECT_EQ(sent(std::string(c.backThen).size()), c.backThen) << c.ticksAfterBraking;
+        EXPECT_EQ(stepPhase, c.phase);
+        EXPECT_EQ(brakeMeasurement.maxForceLeft, c.forces.left);
+        line(value({1200, 1100})); // the next axle
+        tick(200 - c.ticksAfterBraking);
+        line("BQ");
+        tick();
+        EXPECT_EQ(stepPos, endPos) << c.ticksAfterBraking;
+        EXPECT_EQ(stored("BFLAx1"), std::to_string(c.forces.left)) << c.ticksAfterBraking;
+        EXPECT_EQ(stored("BFRAx1"), std::to_string(c.forces.right));
+    }
+}
+
+// A retest that the loss broke off starts over, its counts kept: the retests stay bounded.
+TEST_P(LostBoard, ARetestBrokenOffStartsOverWithItsCountsKept) {
+    plan({9});
+    enter(9);
+    toBraking({100, 100});
+    brake({{3000, 2000}});
+    tick(40);
+    ASSERT_EQ(brakeMeasurement.brakeRetestCount, 1);
+    ASSERT_EQ(sent(5), "B5EIB");
+    toBraking({100, 100});
+    ASSERT_EQ(stepPhase, brakingPhase);
+    sent(1);
+
+    pullAndPutBack();
+    EXPECT_EQ(sent(2), "IB");
+    EXPECT_EQ(stepPhase, brakeWaitPhase);
+    EXPECT_EQ(brakeMeasurement.brakeRetestCount, 1);
+    toBraking({100, 100});
+    brake({{3100, 2100}});
+    tick(170);
+    EXPECT_EQ(stepPhase, brakeLeavingPhase) << "no third measurement";
+    EXPECT_EQ(stored("BFLAx1"), "3100");
+}
+
+// The board sends nothing while the axle brakes (its power lost, its port still open): it is
+// lost as its port would be, so braking does not run out of time into a result; it is asked
+// for its readings meanwhile, and when it answers the axle is measured again.
+TEST_P(LostBoard, ASilentBoardIsALostBoard) {
+    plan({9});
+    enter(9);
+    toBraking({40, 30});
+    line(value({2500, 2400}));
+    tick();
+    ASSERT_EQ(stepPhase, brakingPhase);
+    ASSERT_EQ(sent(2), "B5");
+    services.messageBoxes.clear();
+
+    tick(static_cast<int>(10 * controlSettings.time4braketest * registrySettings.heartbeat));
+    EXPECT_TRUE(main->controller.away());
+    EXPECT_EQ(stepPhase, brakingPhase);
+    EXPECT_EQ(stored("BFLAx1"), std::nullopt);
+    const std::string asked = sent(100);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_EQ(asked.find_first_not_of('S'), std::string::npos) << asked;
+    platform::HeadlessServices::fire(main->resultsTimer, 1);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].caption, "ports");
+    EXPECT_EQ(services.messageBoxes[0].text, "The line controller on COM3 was lost; "
+                                             "reconnecting...\n\n" +
+                                                 controlSettings.boardSilentNotice);
+
+    line("S01230456");
+    EXPECT_FALSE(main->controller.away());
+    EXPECT_EQ(sent(2), "IB");
+    EXPECT_EQ(stepPhase, brakeWaitPhase);
+    toBraking({4, 5});
+    brake({{1000, 900}});
+    tick(40);
+    EXPECT_EQ(stored("BFLAx1"), "1000");
+    platform::HeadlessServices::fire(main->resultsTimer, 1);
+    ASSERT_EQ(services.messageBoxes.size(), 2u);
+    EXPECT_EQ(services.messageBoxes[1].text, "The line controller on COM3 is back.");
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, LostBoard, ::testing::Values(Server::SQLite), serverName);

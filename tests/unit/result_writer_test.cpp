@@ -225,16 +225,18 @@ TEST_P(ResultWriterTest, RefusedResultsMoveToTheRefusedFileAndTheOthersStillGo) 
     EXPECT_NE(refused.find("changed no row"), std::string::npos);
 }
 
-// When the refused results cannot be written, the refused statement stays kept and the failure
-// is told to the caller.
+// When the refused results cannot be written, the refused statement stays kept, and each retry
+// tells why it waits.
 TEST_P(ResultWriterTest, ARefusedResultThatCannotBeMovedAsideStaysKept) {
     std::filesystem::create_directory(dir.path() / "results.refused");
     ResultsJournal journal(dir.path());
     ResultWriter writer(journal, runner, notices);
     const std::string refused = set("\"NoSuchColumn\"=1");
-    EXPECT_THROW(writer.write(refused), platform::Exception);
+    EXPECT_NO_THROW(writer.write(refused));
     ASSERT_EQ(journal.pending().size(), 1u);
     EXPECT_EQ(journal.pending().front().statement, refused);
+    EXPECT_THROW(writer.retry(), platform::Exception) << "the retry tells why it waits";
+    EXPECT_EQ(journal.pending().size(), 1u);
 }
 
 // A result kept from a test of the vehicle finds no row of that test once the vehicle is

@@ -139,6 +139,36 @@ TEST_P(SideSlipStation, TheWindowClosesOnTheFirstTickAtOrAfterOnePointTwoSeconds
     }
 }
 
+// The port lost while the result shows: when it is back the window shows the stored result for
+// the rest of its time, and the rear axle is not stored as the front axle's side slip.
+TEST_P(SideSlipStation, APortLostAfterTheResultMeasuresNothingAgain) {
+    const auto serveUntilAway = [&](bool away) {
+        return eventually([&] {
+            services.pumpSynchronized();
+            return line->main->controller.away() == away;
+        });
+    };
+    ASSERT_EQ(line->commands(1), "c");
+    line->arrive(sLine(-30, 101));
+    ASSERT_EQ(line->commands(1), "I");
+    line->tick(60);
+    line->board.unplug();
+    ASSERT_TRUE(serveUntilAway(true));
+    line->tick(500);
+    line->board.plugBackIn();
+    ASSERT_TRUE(serveUntilAway(false));
+    EXPECT_EQ(line->commands(2), "I") << "stopped, and no new crossing";
+    EXPECT_EQ(stepPhase, 2u);
+    line->arrive(sLine(-60, 300));
+    line->tick(59);
+    EXPECT_EQ(stepPos, sideSlipPos);
+    line->tick();
+    EXPECT_EQ(stepPos, endPos);
+    EXPECT_EQ(statements(), (std::vector<std::string>{
+                                "update workdata set \"SideSlip1\"=-3.0 where \"RegisterNumber\" = "
+                                "'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, SideSlipStation, ::testing::Values(Server::SQLite), serverName);
 
 } // namespace

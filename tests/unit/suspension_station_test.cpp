@@ -1,6 +1,5 @@
 #include "station_fixture.h"
 
-#include "platform/exception.h"
 #include "stations/sus_test_form.h"
 #include "stations/suspension_test.h"
 #include "stations/weighing.h"
@@ -194,10 +193,15 @@ TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
 TEST_P(SuspensionStation, ARefusedStatementIsKeptAsideAndEndsTheWheelAllTheSame) {
     start();
     raw().execute("drop table workdata");
-    line->arrive(samples({150}) + "usp\n");
+    services.messageBoxes.clear();
+    EXPECT_NO_THROW(line->arrive(samples({150}) + "usp\n"));
     EXPECT_EQ(stepPos, 8);
     EXPECT_NE(refusedResults().find("update workdata set \"AbsorbL1\"=50.0"), std::string::npos)
         << refusedResults();
+    EXPECT_TRUE(services.messageBoxes.empty());
+    platform::HeadlessServices::fire(line->main->resultsTimer, 1);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].caption, "results");
 }
 
 TEST(AbsorbImbalance, IsTheDifferenceInPercentOfTheLargerRatio) {

@@ -37,7 +37,7 @@ protected:
     const platform::DateTime tested{2026, 12, 13, 1, 2, 3};
     const std::string report = "B-KX_4127_2026-12-13_01-02-03.html";
     std::string connection;
-    TestReports reports;
+    TestReports reports{dir.path()};
 };
 
 TEST_P(TestReportsTest, AReportIsWrittenWhenItsTestEnds) {
@@ -74,6 +74,31 @@ TEST_P(TestReportsTest, AReportThatCannotBeWrittenIsToldFromTheTick) {
     EXPECT_NE(services.messageBoxes[0].text.find("B-KX 9999"), std::string::npos);
     reports.tick(false);
     EXPECT_EQ(services.messageBoxes.size(), 1u);
+}
+
+// The program ends while reports wait (killed: nothing of it runs at its end); the next start
+// writes them, in order, once its kept results are in, and then forgets them.
+TEST_P(TestReportsTest, WaitingReportsAreWrittenAfterTheNextStart) {
+    raw().execute("insert into workdata(\"RegisterNumber\", \"TestDateTime\") "
+                  "values('AB 1', '2026-12-13 04:05:06')");
+    reports.testEnded("B-KX 4127", tested, true);
+    reports.testEnded("AB 1", {2026, 12, 13, 4, 5, 6}, true);
+    const std::filesystem::path waiting = dir.path() / "reports.waiting";
+    EXPECT_TRUE(std::filesystem::exists(waiting));
+
+    TestReports next{dir.path()};
+    next.tick(true);
+    EXPECT_FALSE(reported(report)) << "its results are still kept";
+    next.tick(false);
+    EXPECT_TRUE(reported(report));
+    EXPECT_TRUE(reported("AB_1_2026-12-13_04-05-06.html"));
+    EXPECT_FALSE(std::filesystem::exists(waiting));
+    EXPECT_TRUE(services.messageBoxes.empty());
+
+    std::filesystem::remove(reportFolder() / report);
+    TestReports third{dir.path()};
+    third.tick(false);
+    EXPECT_FALSE(reported(report)) << "written once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TestReportsTest,

@@ -1,7 +1,6 @@
 #include "config/registry_settings.h"
 #include "station_fixture.h"
 
-#include "platform/exception.h"
 #include "stations/brake_form.h"
 #include "stations/sus_test_form.h"
 #include "stations/weighing.h"
@@ -215,19 +214,30 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
     }
 }
 
-TEST_P(WeighingStation, ARefusedStatementIsKeptAsideOnceAndNotRetriedOnEveryTick) {
+// A refused statement stops nothing: it is kept aside once, the plan moves on at once, and
+// the operator is told once, from the results timer, not inside the station's step.
+TEST_P(WeighingStation, ARefusedResultIsKeptAsideOnceToldFromTheTimerAndThePlanMovesOn) {
     startStreaming();
     raw().execute("drop table workdata");
-    settle(1500, 0);
-    line->tick(static_cast<int>(5 * registrySettings.heartbeat));
-    line->arrive(xLine(1500, 0));
-    ASSERT_TRUE(weighing.weighStable);
+    while (!weighing.weighStable) {
+        line->tick();
+        line->arrive(xLine(1500, 0));
+    }
+    services.messageBoxes.clear();
+    EXPECT_NO_THROW(line->tick());
+    EXPECT_EQ(stepPos, endPos);
     line->tick(11);
     const std::string refused = refusedResults();
     const std::string statement = "update workdata set \"AxleWeight1\" = 1500";
     EXPECT_NE(refused.find(statement), std::string::npos) << refused;
     EXPECT_EQ(refused.find(statement), refused.rfind(statement)) << refused;
     EXPECT_EQ(weighing.axleWeightOf[1], 1500) << "the brakes still get the load";
+    EXPECT_TRUE(services.messageBoxes.empty());
+    platform::HeadlessServices::fire(line->main->resultsTimer, 2);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].caption, "results");
+    EXPECT_EQ(services.messageBoxes[0].text.rfind(controlSettings.resultRefusedNotice, 0), 0u)
+        << services.messageBoxes[0].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, WeighingStation, ::testing::Values(Server::SQLite), serverName);

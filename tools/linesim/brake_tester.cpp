@@ -77,6 +77,12 @@ std::string BrakeTester::command(char c, Clock::time_point now) {
         if (state_ != State::braked)
             return "";
         state_ = State::finished;
+        if (const BrakeRun& run = scenario_.brakes[run_];
+            run.unplugAfterResultMilliseconds && unpluggedRun_ != run_) {
+            unpluggedRun_ = run_;
+            unplug_ = Unplug{now + std::chrono::milliseconds(*run.unplugAfterResultMilliseconds),
+                             std::chrono::milliseconds(run.unpluggedMilliseconds)};
+        }
         return "result taken";
     case '6': {
         if (!vehicleOn_)

@@ -26,7 +26,8 @@ public:
     std::optional<std::string> take();
 
     // When the board's port is to be unplugged, and for how long: set when the rollers first
-    // turn in a run with "unplug", until taken.
+    // turn in a run with "unplug", or when its result is taken with "unplug_after_result",
+    // until taken.
     struct Unplug {
         Clock::time_point at;
         Clock::duration span;

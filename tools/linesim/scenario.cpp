@@ -235,6 +235,9 @@ BrakeRun readBrake(Section& section, const Reader& reader, int axles) {
         run.leaves = reader.yesNo(section, "leaves");
     if (reader.has(section, "unplug"))
         run.unplugMilliseconds = reader.decimal(section, "unplug", 3, 600, "seconds");
+    if (reader.has(section, "unplug_after_result"))
+        run.unplugAfterResultMilliseconds =
+            reader.decimal(section, "unplug_after_result", 3, 600, "seconds");
     if (reader.has(section, "unplugged_for"))
         run.unpluggedMilliseconds = reader.decimal(section, "unplugged_for", 3, 600, "seconds");
     return run;

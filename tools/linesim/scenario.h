@@ -80,6 +80,8 @@ struct BrakeRun {
     // USB adapter pulled, and plugged in again unpluggedMilliseconds later.
     std::optional<int> unplugMilliseconds;
     int unpluggedMilliseconds = 3000;
+    // Instead: unplugged this long after the program took the run's result ("T").
+    std::optional<int> unplugAfterResultMilliseconds;
 
     bool operator==(const BrakeRun&) const = default;
 };

@@ -1,0 +1,58 @@
+#include "core/silent_board.h"
+
+#include "comm/background_comm_thread.h"
+#include "comm/controller_connection.h"
+#include "config/registry_settings.h"
+#include "line/session_state.h"
+#include "stations/station_table.h"
+
+#include <algorithm>
+
+namespace inspline {
+
+namespace {
+
+// A board streams a line every 10 to 20 ms; half a second without one is no gap of the line.
+constexpr double stallSeconds = 0.5;
+
+// At least one tick, whatever the heartbeat.
+std::uint32_t ticksOf(double seconds) {
+    return std::max<std::uint32_t>(static_cast<std::uint32_t>(seconds * registrySettings.heartbeat),
+                                   1);
+}
+
+} // namespace
+
+bool SilentBoard::mayStep() {
+    if (silent_) {
+        const std::uint32_t reask = ticksOf(static_cast<double>(reopenInterval.count()) / 1000);
+        if (tickCount - lastHeardTick_ >= reask) {
+            lastHeardTick_ = tickCount;
+            sendToController("S");
+        }
+        return false;
+    }
+    const auto streaming = stationAt(stepPos).streaming;
+    if (controllerAway() || streaming == nullptr || !streaming()) {
+        lastHeardTick_ = tickCount;
+        return true;
+    }
+    const std::uint32_t quiet = tickCount - lastHeardTick_;
+    if (quiet >= ticksOf(silentBoardSeconds)) {
+        silent_ = true;
+        lastHeardTick_ = tickCount;
+        ports_.boardSilent();
+        return false;
+    }
+    return quiet <= ticksOf(stallSeconds);
+}
+
+void SilentBoard::heard() {
+    lastHeardTick_ = tickCount;
+    if (silent_) {
+        silent_ = false;
+        ports_.boardHeard();
+    }
+}
+
+} // namespace inspline

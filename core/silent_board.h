@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/lost_ports.h"
+
+#include <cstdint>
+
+namespace inspline {
+
+// The line controller board with its port open but sending nothing (its power or its cable
+// lost) while the current station's phase waits for its stream of value lines. A short silence
+// holds the station's step, so that no phase times out into a result over it; a silence of
+// silentBoardSeconds makes the board lost, as a lost port does: the operator is told, no
+// station steps, and the board is asked for its zero readings every 2 s, which a board answers
+// at any moment; the first bytes it sends bring it back.
+class SilentBoard {
+public:
+    static constexpr std::uint32_t silentBoardSeconds = 3;
+
+    explicit SilentBoard(LostPorts& ports) : ports_(ports) {}
+
+    // On every sequencer tick, after it is counted: whether the station may step.
+    bool mayStep();
+    // Bytes have come from the board within a test.
+    void heard();
+
+private:
+    LostPorts& ports_;
+    std::uint32_t lastHeardTick_ = 0;
+    bool silent_ = false;
+};
+
+} // namespace inspline
