@@ -55,6 +55,7 @@ public:
     // Statements a retry replays at most, so that a long backlog does not hold the caller.
     static constexpr std::size_t replayBatch = 50;
 
+    // runner is for the calls of the writing thread (write, writeAll, retry without one).
     ResultWriter(ResultsJournal& journal, StatementRunner& runner, ResultNotices& notices);
 
     // Once-only statements always pass through the journal, which guards them (see
@@ -84,10 +85,10 @@ private:
     ResultsJournal& journal_;
     StatementRunner& runner_;
     ResultNotices& notices_;
-    // Guards what follows; never held while the database is at work.
+    // Guards busy_, and is never held while the database is at work.
     std::mutex mutex_;
     std::condition_variable released_;
-    // A thread writes or replays.
+    // A thread has taken the writer to write or replay; what follows is that thread's.
     bool busy_ = false;
     // An outage is on from a lost connection, or a journal found at start, until the journal
     // is empty again.
