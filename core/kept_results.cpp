@@ -24,48 +24,65 @@ KeptResults::KeptResults(const std::filesystem::path& folder) {
     writer_ =
         std::make_unique<ResultWriter>(*journal_, runner_, static_cast<ResultNotices&>(*this));
     setResultWriter(writer_.get());
+    worker_ = std::make_unique<ReplayWorker>(*writer_, workerRunner_);
 }
 
 KeptResults::~KeptResults() {
     if (writer_) {
         setResultWriter(nullptr);
     }
+    worker_.reset();
 }
 
 void KeptResults::tick() {
+    if (worker_) {
+        worker_->wake();
+    }
     if (notices_.showing()) {
         return;
     }
-    if (writer_) {
-        try {
-            writer_->retry();
-            failure_.clear();
-        } catch (const platform::Exception& e) {
-            if (e.message() != failure_) {
-                failure_ = e.message();
-                notices_.add(e.message());
+    if (worker_) {
+        // The last retry's; the one just asked for is told at a later tick.
+        const std::string failure = worker_->failure();
+        if (failure != failure_) {
+            failure_ = failure;
+            if (!failure.empty()) {
+                notices_.add(failure);
             }
         }
+    }
+    std::vector<std::string> told;
+    {
+        const std::lock_guard lock(toldMutex_);
+        told.swap(told_);
+    }
+    for (std::string& notice : told) {
+        notices_.add(std::move(notice));
     }
     notices_.show();
 }
 
+void KeptResults::tell(std::string notice) {
+    const std::lock_guard lock(toldMutex_);
+    told_.push_back(std::move(notice));
+}
+
 void KeptResults::databaseAway(const std::string& message) {
-    notices_.add(controlSettings.resultsKeptNotice + "\n\n" + message);
+    tell(controlSettings.resultsKeptNotice + "\n\n" + message);
 }
 
 void KeptResults::resultsWritten(std::size_t count) {
-    notices_.add(controlSettings.resultsWrittenNotice + " " + std::to_string(count));
+    tell(controlSettings.resultsWrittenNotice + " " + std::to_string(count));
 }
 
 void KeptResults::resultRefused(const std::string& statement, const std::string& message,
                                 const std::string& refusedFile) {
-    notices_.add(controlSettings.resultRefusedNotice + "\n" + refusedFile + "\n\n" + statement +
-                 "\n\n" + message);
+    tell(controlSettings.resultRefusedNotice + "\n" + refusedFile + "\n\n" + statement + "\n\n" +
+         message);
 }
 
 void KeptResults::resultInDoubt(const std::string& statement) {
-    notices_.add(controlSettings.resultInDoubtNotice + "\n" + statement);
+    tell(controlSettings.resultInDoubtNotice + "\n" + statement);
 }
 
 std::filesystem::path journalFolder() {

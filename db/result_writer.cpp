@@ -5,6 +5,7 @@
 #include "db/row_updates.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace inspline {
 
@@ -23,14 +24,54 @@ std::optional<DbRow> followedRowOf(const std::string& plate) {
 ResultWriter::ResultWriter(ResultsJournal& journal, StatementRunner& runner, ResultNotices& notices)
     : journal_(journal), runner_(runner), notices_(notices), outage_(!journal.empty()) {}
 
+namespace {
+
+template <typename Call> class AtExit {
+public:
+    explicit AtExit(Call call) : call_(std::move(call)) {}
+    ~AtExit() { call_(); }
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+
+private:
+    Call call_;
+};
+
+} // namespace
+
+bool ResultWriter::take(bool wait) {
+    std::unique_lock lock(mutex_);
+    if (wait) {
+        released_.wait(lock, [this] { return !busy_; });
+    } else if (busy_) {
+        return false;
+    }
+    busy_ = true;
+    return true;
+}
+
+void ResultWriter::release() {
+    {
+        const std::lock_guard lock(mutex_);
+        busy_ = false;
+    }
+    released_.notify_all();
+}
+
+// While another thread replays, the statement goes behind the ones it replays.
 void ResultWriter::write(const std::string& statement, StatementReplay replay) {
+    if (!take(false)) {
+        journal_.append(statement, replay);
+        return;
+    }
+    const AtExit released([this] { release(); });
     if (!journal_.empty()) {
         journal_.append(statement, replay);
         return;
     }
     if (replay == StatementReplay::onceOnly) {
         journal_.append(statement, replay);
-        this->replay(replayBatch);
+        this->replay(replayBatch, runner_);
         return;
     }
     try {
@@ -50,7 +91,12 @@ void ResultWriter::write(const std::string& statement, StatementReplay replay) {
     }
 }
 
-void ResultWriter::retry() {
+// A retry that finds another under way, or a booking writing, leaves the journal to it.
+void ResultWriter::retry(StatementRunner& runner) {
+    if (journal_.empty() || !take(false)) {
+        return;
+    }
+    const AtExit released([this] { release(); });
     if (journal_.empty()) {
         return;
     }
@@ -59,24 +105,26 @@ void ResultWriter::retry() {
         return;
     }
     skippedRetries_ = 0;
-    replay(replayBatch);
+    replay(replayBatch, runner);
 }
 
 void ResultWriter::writeAll() {
+    take(true);
+    const AtExit released([this] { release(); });
     if (!journal_.empty()) {
-        replay(journal_.pending().size());
+        replay(static_cast<std::size_t>(-1), runner_);
     }
 }
 
 // A statement refused or in doubt is moved aside or told, so that it does not hold up the
-// ones behind it.
-void ResultWriter::replay(std::size_t limit) {
+// ones behind it. The caller has taken the writer.
+void ResultWriter::replay(std::size_t limit, StatementRunner& runner) {
     try {
-        runner_.reconnect();
+        runner.reconnect();
         journal_.replay(
-            [this](const std::string& statement) {
+            [this, &runner](const std::string& statement) {
                 try {
-                    runner_.run(statement);
+                    runner.run(statement);
                     ++written_;
                 } catch (const DbError& e) {
                     if (e.passing()) {
@@ -120,11 +168,19 @@ void ResultWriter::refuse(const std::string& statement, const std::string& messa
 }
 
 void ResultsDatabaseRunner::reconnect() {
-    reopenResultsDatabase();
+    if (own_ != nullptr) {
+        reopenResultsDatabase(*own_);
+    } else {
+        reopenResultsDatabase();
+    }
 }
 
 void ResultsDatabaseRunner::run(const std::string& statement) {
-    runResultUpdate(statement);
+    if (own_ != nullptr) {
+        runResultUpdate(*own_, statement);
+    } else {
+        runResultUpdate(statement);
+    }
 }
 
 void setResultWriter(ResultWriter* writer) {

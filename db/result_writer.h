@@ -1,9 +1,12 @@
 #pragma once
 
 #include "db/db_row.h"
+#include "db/results_database.h"
 #include "db/results_journal.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -19,7 +22,8 @@ public:
     virtual void run(const std::string& statement) = 0;
 };
 
-// What the operator is told about results that could not be written at once.
+// What the operator is told about results that could not be written at once; called on the
+// thread that writes or replays.
 class ResultNotices {
 public:
     virtual ~ResultNotices() = default;
@@ -42,11 +46,16 @@ public:
 // the journal a batch at a time, less often while the database stays away. A statement the
 // database refuses, at once or from the journal, moves to the refused results and is told;
 // nothing is dropped.
+//
+// The retry may run on a thread of its own with a runner of its own while the stations write:
+// one thread at a time reconnects and replays, and a write meanwhile only goes into the
+// journal.
 class ResultWriter {
 public:
     // Statements a retry replays at most, so that a long backlog does not hold the caller.
     static constexpr std::size_t replayBatch = 50;
 
+    // runner is for the calls of the writing thread (write, writeAll, retry without one).
     ResultWriter(ResultsJournal& journal, StatementRunner& runner, ResultNotices& notices);
 
     // Once-only statements always pass through the journal, which guards them (see
@@ -54,9 +63,11 @@ public:
     // cannot be written.
     void write(const std::string& statement, StatementReplay replay = StatementReplay::idempotent);
     // For the owner to call every few seconds: after a failed replay it waits out a growing
-    // number of calls (up to maxSkippedRetries), then reconnects and replays one batch.
-    void retry();
-    // Reconnects and replays the whole journal now.
+    // number of calls (up to maxSkippedRetries), then reconnects and replays one batch, through
+    // runner or the writer's own.
+    void retry() { retry(runner_); }
+    void retry(StatementRunner& runner);
+    // Waits for a replay under way, then reconnects and replays the whole journal now.
     void writeAll();
     // Whether the journal still holds statements the database has not got.
     bool keeping() const { return !journal_.empty(); }
@@ -64,13 +75,21 @@ public:
     static constexpr int maxSkippedRetries = 3;
 
 private:
-    void replay(std::size_t limit);
+    void replay(std::size_t limit, StatementRunner& runner);
+    // Whether this thread may use the database for results now; then it must call release.
+    bool take(bool wait);
+    void release();
     void away(const std::string& message);
     void refuse(const std::string& statement, const std::string& message);
 
     ResultsJournal& journal_;
     StatementRunner& runner_;
     ResultNotices& notices_;
+    // Guards busy_, and is never held while the database is at work.
+    std::mutex mutex_;
+    std::condition_variable released_;
+    // A thread has taken the writer to write or replay; what follows is that thread's.
+    bool busy_ = false;
     // An outage is on from a lost connection, or a journal found at start, until the journal
     // is empty again.
     bool outage_ = false;
@@ -80,11 +99,16 @@ private:
     int retriesToSkip_ = 0;
 };
 
-// The results database as the writer's runner.
+// The results database as the writer's runner: the user-interface thread's connection, or,
+// for another thread, a connection of its own.
 class ResultsDatabaseRunner : public StatementRunner {
 public:
+    explicit ResultsDatabaseRunner(ResultsConnection* own = nullptr) : own_(own) {}
     void reconnect() override;
     void run(const std::string& statement) override;
+
+private:
+    ResultsConnection* own_;
 };
 
 // The writer the stations' results go through, set by the main window while it lives.

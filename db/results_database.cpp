@@ -10,9 +10,13 @@
 
 namespace inspline {
 
+ResultsConnection::ResultsConnection() = default;
+ResultsConnection::~ResultsConnection() = default;
+
 namespace {
 
-std::unique_ptr<OdbcConnection> connection;
+// The user-interface thread's connection.
+ResultsConnection shared;
 
 // How long a statement may wait for a database busy with others (a locked file, a row another
 // session holds) before it fails and its result is kept: the user-interface thread waits with
@@ -28,7 +32,8 @@ bool namesTimeout(std::string text) {
 
 // The SQLite driver waits for a locked file as long as its Timeout option says (100 s unless
 // set), and keeps its own wait over any pragma; a connection text that does not set it gets it.
-OdbcConnection& database() {
+OdbcConnection& database(ResultsConnection& on = shared) {
+    std::unique_ptr<OdbcConnection>& connection = on.connection;
     if (!connection) {
         const std::string wait = std::to_string(statementWaitMilliseconds);
         const std::string& text = controlSettings.databaseConnection;
@@ -45,15 +50,19 @@ OdbcConnection& database() {
 }
 
 // A connection found lost is closed, so that the next use opens it again.
-template <typename Use> auto onDatabase(Use use) {
+template <typename Use> auto onDatabase(ResultsConnection& on, Use use) {
     try {
-        return use(database());
+        return use(database(on));
     } catch (const inspline::DbError& e) {
         if (e.kind() == inspline::DbErrorKind::connectionLost) {
-            connection.reset();
+            on.connection.reset();
         }
         throw;
     }
+}
+
+template <typename Use> auto onDatabase(Use use) {
+    return onDatabase(shared, use);
 }
 
 std::string toDatabase(const std::string& text) {
@@ -101,12 +110,16 @@ std::string prefixPattern(const std::string& prefix) {
 } // namespace
 
 void closeResultsDatabase() {
-    connection.reset();
+    shared.connection.reset();
 }
 
 void reopenResultsDatabase() {
-    connection.reset();
-    database();
+    reopenResultsDatabase(shared);
+}
+
+void reopenResultsDatabase(ResultsConnection& on) {
+    on.connection.reset();
+    database(on);
 }
 
 void runStatement(const std::string& text) {
@@ -114,7 +127,12 @@ void runStatement(const std::string& text) {
 }
 
 void runResultUpdate(const std::string& text) {
-    onDatabase([&](OdbcConnection& c) { c.execute(toDatabase(text), ChangedRows::everyUpdate); });
+    runResultUpdate(shared, text);
+}
+
+void runResultUpdate(ResultsConnection& on, const std::string& text) {
+    onDatabase(on,
+               [&](OdbcConnection& c) { c.execute(toDatabase(text), ChangedRows::everyUpdate); });
 }
 
 std::optional<DbRow> findRow(const std::string& table, const std::string& column,

@@ -3,6 +3,7 @@
 #include "db/db_row.h"
 #include "platform/date_time.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,16 +17,31 @@ namespace inspline {
 // of a statement throws inspline::DbError (a platform::Exception) with the driver's message; a
 // connection found lost is closed, and the next use opens it again.
 
+class OdbcConnection;
+
+// A connection of its own, for a thread other than the user-interface thread: one ODBC
+// connection is never used by two threads. It opens on first use.
+struct ResultsConnection {
+    ResultsConnection();
+    ~ResultsConnection();
+    ResultsConnection(const ResultsConnection&) = delete;
+    ResultsConnection& operator=(const ResultsConnection&) = delete;
+
+    std::unique_ptr<OdbcConnection> connection;
+};
+
 // Closes the connection; the next use opens it again with databaseConnection (control.ini).
 void closeResultsDatabase();
 // Closes the connection and opens it again at once.
 void reopenResultsDatabase();
+void reopenResultsDatabase(ResultsConnection& on);
 
 // Runs one statement text; it may hold two statements separated by ';'.
 void runStatement(const std::string& text);
 // The same for a result, which changes rows that are there: an update in text that changes no
 // row refuses the whole text (DbError rejected), which then takes no effect.
 void runResultUpdate(const std::string& text);
+void runResultUpdate(ResultsConnection& on, const std::string& text);
 
 // The first row whose column equals value without regard to case, or nullopt.
 std::optional<DbRow> findRow(const std::string& table, const std::string& column,

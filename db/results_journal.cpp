@@ -278,7 +278,23 @@ ResultsJournal::~ResultsJournal() {
     }
 }
 
+std::deque<ResultsJournal::Entry> ResultsJournal::pending() const {
+    const std::lock_guard lock(mutex_);
+    return pending_;
+}
+
+bool ResultsJournal::empty() const {
+    const std::lock_guard lock(mutex_);
+    return pending_.empty();
+}
+
+void ResultsJournal::refuse(const std::string& statement, const std::string& message) const {
+    const std::lock_guard lock(mutex_);
+    refused_.keep(statement, message);
+}
+
 void ResultsJournal::append(const std::string& statement, StatementReplay replay) {
+    const std::lock_guard lock(mutex_);
     write(replay == StatementReplay::onceOnly ? onceOnlyRecord : idempotentRecord, nextSequence_,
           statement);
     pending_.push_back({nextSequence_, statement, replay});
@@ -288,18 +304,25 @@ void ResultsJournal::append(const std::string& statement, StatementReplay replay
 void ResultsJournal::replay(const std::function<void(const std::string&)>& run,
                             const std::function<void(const std::string&)>& inDoubt,
                             std::size_t limit) {
+    // The front entry stays the same while the lock is let go: appends go to the back.
+    std::unique_lock lock(mutex_);
     for (std::size_t handed = 0; handed < limit && !pending_.empty(); ++handed) {
         Entry& entry = pending_.front();
+        const std::string statement = entry.statement;
         if (entry.replay == StatementReplay::onceOnly) {
             if (entry.attempted) {
-                inDoubt(entry.statement);
+                lock.unlock();
+                inDoubt(statement);
+                lock.lock();
                 markDone();
                 continue;
             }
             write(attemptRecord, entry.sequence, {});
             entry.attempted = true;
         }
-        run(entry.statement);
+        lock.unlock();
+        run(statement);
+        lock.lock();
         markDone();
     }
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace inspline {
@@ -36,6 +37,9 @@ enum class StatementReplay { idempotent, onceOnly };
 //
 // One program at a time keeps a folder's journal: it holds `results.journal.lock`.
 //
+// One thread may append while another replays: each call takes the journal's lock, and a
+// replay lets go of it while a statement runs.
+//
 // A statement whose commit was made but not acknowledged is still pending, and runs again on
 // replay. An idempotent one does no harm. A once-only entry is marked attempted before it is
 // handed to run; one found attempted but not done may have committed, so it never runs again
@@ -58,8 +62,8 @@ public:
     ResultsJournal& operator=(const ResultsJournal&) = delete;
 
     // The entries not done yet, oldest first.
-    const std::deque<Entry>& pending() const { return pending_; }
-    bool empty() const { return pending_.empty(); }
+    std::deque<Entry> pending() const;
+    bool empty() const;
     const std::filesystem::path& path() const { return path_; }
     // The copy of a damaged journal that the opening made, or empty.
     const std::filesystem::path& damagedCopy() const { return damagedCopy_; }
@@ -70,16 +74,14 @@ public:
 
     // Hands the pending entries in order to run, at most limit of them, each marked done once
     // run returned; the first that throws stops the replay and its exception goes on, that
-    // entry still pending.
+    // entry still pending. Only one replay may run at a time.
     void replay(const std::function<void(const std::string&)>& run,
                 const std::function<void(const std::string&)>& inDoubt,
                 std::size_t limit = static_cast<std::size_t>(-1));
 
     // Moves statement, which the database refused, to the refused results; throws
     // platform::Exception when they cannot be written.
-    void refuse(const std::string& statement, const std::string& message) const {
-        refused_.keep(statement, message);
-    }
+    void refuse(const std::string& statement, const std::string& message) const;
     const RefusedResults& refused() const { return refused_; }
 
 private:
@@ -89,6 +91,7 @@ private:
     void write(char kind, std::uint64_t sequence, const std::string& payload);
     void markDone();
 
+    mutable std::mutex mutex_;
     std::filesystem::path path_;
     JournalLock lock_;
     RefusedResults refused_;

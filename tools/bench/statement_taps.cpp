@@ -1,5 +1,7 @@
 #include "tools/bench/statement_taps.h"
 
+#include "db/results_database.h"
+
 #include <chrono>
 
 namespace inspline {
@@ -19,12 +21,24 @@ void realRunResultStatement(const std::string& statement) asm(
 void tappedRunResultStatement(const std::string& statement) asm(
     "__wrap__ZN8inspline18runResultStatementERKNSt7__cxx1112basic_stringIcSt11char_"
     "traitsIcESaIcEEE");
-void realRunStatement(const std::string& text) asm(
-    "__real__ZN8inspline12runStatementERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE");
-void timedRunStatement(const std::string& text) asm(
-    "__wrap__ZN8inspline12runStatementERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE");
+// The writer's statements and reconnects: on the user-interface thread's connection, and on
+// the replay worker's.
+void realRunResultUpdate(const std::string& text) asm(
+    "__real__ZN8inspline15runResultUpdateERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE");
+void timedRunResultUpdate(const std::string& text) asm(
+    "__wrap__ZN8inspline15runResultUpdateERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE");
+void realRunResultUpdateOn(inspline::ResultsConnection& on, const std::string& text) asm(
+    "__real__ZN8inspline15runResultUpdateERNS_17ResultsConnectionERKNSt7__cxx1112basic_"
+    "stringIcSt11char_traitsIcESaIcEEE");
+void timedRunResultUpdateOn(inspline::ResultsConnection& on, const std::string& text) asm(
+    "__wrap__ZN8inspline15runResultUpdateERNS_17ResultsConnectionERKNSt7__cxx1112basic_"
+    "stringIcSt11char_traitsIcESaIcEEE");
 void realReopenResultsDatabase() asm("__real__ZN8inspline21reopenResultsDatabaseEv");
 void timedReopenResultsDatabase() asm("__wrap__ZN8inspline21reopenResultsDatabaseEv");
+void realReopenResultsDatabaseOn(inspline::ResultsConnection& on) asm(
+    "__real__ZN8inspline21reopenResultsDatabaseERNS_17ResultsConnectionE");
+void timedReopenResultsDatabaseOn(inspline::ResultsConnection& on) asm(
+    "__wrap__ZN8inspline21reopenResultsDatabaseERNS_17ResultsConnectionE");
 
 namespace {
 
@@ -57,24 +71,29 @@ void tappedRunResultStatement(const std::string& statement) {
           [](double ms, bool) { inspline::statementTaps().results.push_back(ms); });
 }
 
-// The stations' results are their updates; the booking's set-up of the rows is not timed.
-void timedRunStatement(const std::string& text) {
-    if (text.find_first_not_of(' ') != text.find("update")) {
-        realRunStatement(text);
-        return;
-    }
-    timed([&] { realRunStatement(text); },
-          [](double ms, bool ok) {
-              auto& taps = inspline::statementTaps();
-              (ok ? taps.written : taps.failed).push_back(ms);
-          });
+void noteWritten(double ms, bool ok) {
+    auto& taps = inspline::statementTaps();
+    (ok ? taps.written : taps.failed).push_back(ms);
+}
+
+void noteReconnect(double ms, bool ok) {
+    auto& taps = inspline::statementTaps();
+    taps.reconnected.push_back(ms);
+    taps.reconnectsFailed += ok ? 0 : 1;
+}
+
+void timedRunResultUpdate(const std::string& text) {
+    timed([&] { realRunResultUpdate(text); }, noteWritten);
+}
+
+void timedRunResultUpdateOn(inspline::ResultsConnection& on, const std::string& text) {
+    timed([&] { realRunResultUpdateOn(on, text); }, noteWritten);
 }
 
 void timedReopenResultsDatabase() {
-    timed([] { realReopenResultsDatabase(); },
-          [](double ms, bool ok) {
-              auto& taps = inspline::statementTaps();
-              taps.reconnected.push_back(ms);
-              taps.reconnectsFailed += ok ? 0 : 1;
-          });
+    timed([] { realReopenResultsDatabase(); }, noteReconnect);
+}
+
+void timedReopenResultsDatabaseOn(inspline::ResultsConnection& on) {
+    timed([&] { realReopenResultsDatabaseOn(on); }, noteReconnect);
 }
