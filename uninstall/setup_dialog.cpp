@@ -7,6 +7,7 @@
 #include "uninstall/setup_choices.h"
 #include "uninstall/uninstall_entry.h"
 #include "uninstall/utility_state.h"
+#include "uninstall/win32/uninstall_files.h"
 
 #include <string>
 
@@ -70,11 +71,12 @@ void initialise(HWND dialog) {
 void confirm(HWND dialog) {
     const SetupChoices choices = readBoxes(dialog);
     rememberSetupChoices(choices);
-    const std::string report = setupReportText(applySetup(choices, programGroupPath));
+    const std::string report = setupReportText(applySetup(choices, &programGroupPath));
     writeUninstallEntry();
     // A silent setup asks nothing and waits for nobody.
     if (!report.empty() && !silentMode)
-        MessageBoxA(dialog, report.c_str(), loadString(5101), MB_ICONWARNING);
+        MessageBoxW(dialog, wideFromUtf8(report).c_str(),
+                    wideFromUtf8(utf8FromAnsi(loadString(5101))).c_str(), MB_ICONWARNING);
     EndDialog(dialog, IDOK);
 }
 
