@@ -2,6 +2,7 @@
 
 #include "uninstall/apply_setup.h"
 #include "uninstall/dialog_behaviour.h"
+#include "uninstall/install_folder.h"
 #include "uninstall/load_string.h"
 #include "uninstall/registry.h"
 #include "uninstall/setup_choices.h"
@@ -69,6 +70,13 @@ void initialise(HWND dialog) {
 }
 
 void confirm(HWND dialog) {
+    // Every path the setup writes lies in that folder: none is written rather than a wrong one.
+    if (utilityFolder().empty()) {
+        MessageBoxA(dialog, "The folder of Kivora cannot be named; nothing was set up.",
+                    loadString(5101), MB_ICONERROR);
+        EndDialog(dialog, IDCANCEL);
+        return;
+    }
     const SetupChoices choices = readBoxes(dialog);
     rememberSetupChoices(choices);
     const std::string report = setupReportText(applySetup(choices, &programGroupPath));
