@@ -499,6 +499,10 @@ TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
     ASSERT_TRUE(createShortcut(wide(userItem), wide(notepad), L"the user's"));
     const std::string userFile = group + "\\readme.txt";
     std::ofstream(userFile) << "mine";
+    // A name the ANSI code page lacks is reported as it is, in UTF-8 as the message takes it.
+    const std::wstring userNotes = wide(group) + L"\\Notizen \x0101.txt";
+    CloseHandle(CreateFileW(userNotes.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
 
     kept.clear();
     applyShortcuts(SetupChoices{}, nullptr, kept);
@@ -506,7 +510,9 @@ TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
     EXPECT_EQ(readLink(userItem)->target, notepad);
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept,
-              (std::vector<std::string>{startLink, group + "\\Notes.lnk", group + "\\readme.txt"}));
+              (std::vector<std::string>{startLink, group + "\\Notes.lnk",
+                                        group + "\\Notizen \xc4\x81.txt", group + "\\readme.txt"}));
+    EXPECT_NE(GetFileAttributesW(userNotes.c_str()), INVALID_FILE_ATTRIBUTES);
     for (const char* name : {"Kivora.lnk", "Kivora help.lnk", "Console KVR manual.lnk"})
         EXPECT_EQ(GetFileAttributesA((group + "\\" + name).c_str()), INVALID_FILE_ATTRIBUTES)
             << name;
@@ -514,6 +520,7 @@ TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
     DeleteFileA(startLink.c_str());
     DeleteFileA(userItem.c_str());
     DeleteFileA(userFile.c_str());
+    DeleteFileW(userNotes.c_str());
     RemoveDirectoryA(group.c_str());
 }
 
