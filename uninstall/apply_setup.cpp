@@ -9,6 +9,7 @@
 #include "uninstall/windows_version.h"
 
 #include <cstdio>
+#include <string>
 
 #include <shlobj.h>
 
@@ -16,20 +17,16 @@ namespace uninstall {
 
 namespace {
 
-void fileType(const char* type, const char* description, const char* program, int icon) {
+void fileType(const char* type, const char* description, const std::wstring& program, int icon) {
     char key[64];
-    char text[MAX_PATH + 16];
     regSetText(RegRoot::classes, type, nullptr, description);
     std::snprintf(key, sizeof key, "%s\\shell\\open\\command", type);
-    std::snprintf(text, sizeof text, "\"%s\" \"%%1\"", program);
-    regSetText(RegRoot::classes, key, nullptr, text);
+    regSetText(RegRoot::classes, key, nullptr, L"\"" + program + L"\" \"%1\"");
     std::snprintf(key, sizeof key, "%s\\DefaultIcon", type);
-    char current[MAX_PATH + 16];
-    regReadText(RegRoot::classes, key, nullptr, current, sizeof current);
-    if (current[0] == 0) {
-        std::snprintf(text, sizeof text, "%s,%d", program, icon);
-        regSetText(RegRoot::classes, key, nullptr, text);
-    }
+    std::wstring current;
+    regReadText(RegRoot::classes, key, nullptr, current);
+    if (current.empty())
+        regSetText(RegRoot::classes, key, nullptr, program + L"," + std::to_wstring(icon));
 }
 
 } // namespace
@@ -40,10 +37,9 @@ void notifyAssociationsChanged() {
 
 namespace {
 
-SetupReport apply(const SetupChoices& choices, char* groupPathOut, bool removing) {
+SetupReport apply(const SetupChoices& choices, std::wstring* groupPathOut, bool removing) {
     SetupReport report;
-    char program[MAX_PATH];
-    inUtilityFolder("Kivora.exe", program);
+    const std::wstring program = inUtilityFolder("Kivora.exe");
     if (!removing) {
         regSetText(RegRoot::localMachine, appPathKey, nullptr, program);
         regSetText(RegRoot::localMachine, appPathKey, "Path", utilityFolder());
@@ -79,7 +75,7 @@ SetupReport apply(const SetupChoices& choices, char* groupPathOut, bool removing
 
 } // namespace
 
-SetupReport applySetup(const SetupChoices& choices, char* groupPathOut) {
+SetupReport applySetup(const SetupChoices& choices, std::wstring* groupPathOut) {
     return apply(choices, groupPathOut, false);
 }
 

@@ -14,18 +14,18 @@ inline constexpr char appPathKey[] =
 struct SetupReport {
     // File types that the archiver held and that could not be given back to their owner.
     std::vector<std::string> typesNotGivenBack;
-    // Shortcuts and program-group entries that are not the setup's and so stay.
+    // Shortcuts and program-group entries that are not the setup's and so stay, in UTF-8.
     std::vector<std::string> itemsKept;
 };
 
 // Writes the archiver's integration into Windows as the choices say: what is unticked is
-// given back or removed. groupPathOut (programGroupPathSize bytes) may be null.
-SetupReport applySetup(const SetupChoices& choices, char* groupPathOut);
+// given back or removed. groupPathOut may be null.
+SetupReport applySetup(const SetupChoices& choices, std::wstring* groupPathOut);
 
 // Removes all of the integration, ".rev" and the archiver's file types included.
 SetupReport removeSetup();
 
-// The report as lines for a message; empty when there is nothing to say.
+// The report as lines for a message, in UTF-8; empty when there is nothing to say.
 std::string setupReportText(const SetupReport& report);
 
 // Tells the shell that file associations changed.

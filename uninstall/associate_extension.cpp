@@ -67,11 +67,11 @@ void writeShellNew(const char* ext, bool isKvr) {
         regSetBinary(RegRoot::classes, shellNewKey, "Data", archive, size);
         return;
     }
-    char path[MAX_PATH];
-    if (!inUtilityFolder(isKvr ? "kvrnew.dat" : "zipnew.dat", path))
+    const std::wstring path = inUtilityFolder(isKvr ? "kvrnew.dat" : "zipnew.dat");
+    if (path.empty())
         return;
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
-        const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return;
@@ -79,7 +79,7 @@ void writeShellNew(const char* ext, bool isKvr) {
         const bool complete = WriteFile(file, archive, size, &written, nullptr) && written == size;
         CloseHandle(file);
         if (!complete) {
-            DeleteFileA(path);
+            DeleteFileW(path.c_str());
             return;
         }
     }
@@ -105,12 +105,12 @@ bool take(const char* ext, const char* archiverType, bool withTemplate) {
 void restoreTemplate(const char* ext, const char* backup) {
     char shellNewKey[keySize];
     join(shellNewKey, ext, "\\ShellNew");
-    char fileName[textSize];
-    if (regReadText(RegRoot::currentUser, backup, templateBackup, fileName, sizeof fileName)) {
+    std::wstring fileName;
+    if (regReadText(RegRoot::currentUser, backup, templateBackup, fileName)) {
         regDeleteValue(RegRoot::classes, shellNewKey, "FileName");
-        if (fileName[0] == '*')
+        if (fileName == L"*")
             regSetText(RegRoot::classes, shellNewKey, "NullFile", "");
-        else if (fileName[0] != 0)
+        else if (!fileName.empty())
             regSetText(RegRoot::classes, shellNewKey, "FileName", fileName);
         return;
     }
@@ -125,11 +125,10 @@ void restoreTemplate(const char* ext, const char* backup) {
 void removeOwnTemplate(const char* ext, bool isKvr) {
     char shellNewKey[keySize];
     join(shellNewKey, ext, "\\ShellNew");
-    char path[MAX_PATH];
-    char fileName[textSize];
-    if (inUtilityFolder(isKvr ? "kvrnew.dat" : "zipnew.dat", path) &&
-        regReadText(RegRoot::classes, shellNewKey, "FileName", fileName, sizeof fileName) &&
-        lstrcmpiA(fileName, path) == 0)
+    const std::wstring path = inUtilityFolder(isKvr ? "kvrnew.dat" : "zipnew.dat");
+    std::wstring fileName;
+    if (!path.empty() && regReadText(RegRoot::classes, shellNewKey, "FileName", fileName) &&
+        lstrcmpiW(fileName.c_str(), path.c_str()) == 0)
         regDeleteValue(RegRoot::classes, shellNewKey, "FileName");
     const unsigned char* archive = isKvr ? emptyKvrArchive : emptyZipArchive;
     const DWORD size = isKvr ? sizeof emptyKvrArchive : sizeof emptyZipArchive;

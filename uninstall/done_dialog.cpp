@@ -5,8 +5,7 @@
 #include "uninstall/utility_state.h"
 #include "uninstall/web_address.h"
 
-#include <array>
-#include <cstring>
+#include <string>
 
 #include <shellapi.h>
 
@@ -14,13 +13,12 @@ namespace uninstall {
 
 namespace {
 
-using PathBuffer = std::array<char, MAX_PATH>;
-
-PathBuffer currentFolder() {
-    PathBuffer folder{};
-    const DWORD length = GetCurrentDirectoryA(DWORD(folder.size()), folder.data());
-    if (length == 0 || length >= folder.size())
-        folder[0] = 0;
+// Wide, so that a folder the ANSI code page lacks letters of is not read as another one
+// ("Kivorā" as "Kivora", where another installation's archiver may lie).
+std::wstring currentFolder() {
+    std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+    const DWORD length = GetCurrentDirectoryW(DWORD(folder.size()), folder.data());
+    folder.resize(length < folder.size() ? length : 0);
     return folder;
 }
 
@@ -28,7 +26,7 @@ void initialise(HWND dialog) {
     SendMessageA(dialog, WM_SETICON, ICON_BIG, LPARAM(programIcon));
     SendMessageA(dialog, WM_SETICON, ICON_SMALL, LPARAM(programIcon));
     SendDlgItemMessageA(dialog, doneThanksText, WM_SETFONT, WPARAM(boldFont), TRUE);
-    SetDlgItemTextA(dialog, doneFolderText, currentFolder().data());
+    SetDlgItemTextW(dialog, doneFolderText, currentFolder().c_str());
     if (silentMode)
         EndDialog(dialog, IDOK);
 }
@@ -36,22 +34,31 @@ void initialise(HWND dialog) {
 // The archiver and its documents are not part of the utility: whether they open is
 // theirs and the shell's to show, so these report nothing.
 void runArchiver() {
-    const PathBuffer folder = currentFolder();
-    std::array<char, MAX_PATH + 16> program{};
-    std::strcpy(program.data(), folder.data());
-    std::strcat(program.data(), "\\Kivora.exe");
-    STARTUPINFOA startup{};
+    const std::wstring folder = currentFolder();
+    if (folder.empty())
+        return;
+    std::wstring program = folder + L"\\Kivora.exe";
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (CreateProcessA(program.data(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (CreateProcessW(program.data(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                        &startup, &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
 }
 
+// The document's name or address is a text of the utility's or a translation's, in the ANSI
+// code page.
 void openDocument(HWND dialog, const char* document) {
-    ShellExecuteA(dialog, "open", document, nullptr, currentFolder().data(), SW_SHOWNORMAL);
+    const int length = MultiByteToWideChar(CP_ACP, 0, document, -1, nullptr, 0);
+    if (length <= 0)
+        return;
+    std::wstring wideDocument(std::size_t(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, document, -1, wideDocument.data(), length);
+    const std::wstring folder = currentFolder();
+    ShellExecuteW(dialog, L"open", wideDocument.c_str(), nullptr,
+                  folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL);
 }
 
 // A translation that is no web address (a program's path, say) opens nothing.

@@ -1,7 +1,5 @@
 #include "uninstall/ext_resource.h"
 
-#include <cstring>
-
 namespace uninstall {
 
 HINSTANCE resourceModule = nullptr;
@@ -9,34 +7,28 @@ HINSTANCE ownInstance = nullptr;
 
 namespace {
 
-const char languageModuleName[] = "kvrlng.dll";
+const wchar_t languageModuleName[] = L"kvrlng.dll";
 
 // Mapped for its resources only: none of the module's code runs, its DllMain included.
 // Windows before Vista refuses the image-resource flag; there the data file alone serves.
-HMODULE loadAsResources(const char* path) {
+HMODULE loadAsResources(const wchar_t* path) {
     HMODULE module =
-        LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module && GetLastError() == ERROR_INVALID_PARAMETER)
-        module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     return module;
 }
 
 } // namespace
 
-void ExtResource::load(HINSTANCE own, const char* utilityPath) {
+void ExtResource::load(HINSTANCE own, const std::wstring& utilityPath) {
     unload();
     ownInstance = own;
     resourceModule = own;
-    char path[MAX_PATH];
-    const char* slash = std::strrchr(utilityPath, '\\');
-    if (const char* other = std::strrchr(utilityPath, '/'); other > slash)
-        slash = other;
-    const std::size_t folderLength = slash ? std::size_t(slash - utilityPath + 1) : 0;
-    if (folderLength + sizeof languageModuleName > sizeof path)
-        return;
-    std::memcpy(path, utilityPath, folderLength);
-    std::memcpy(path + folderLength, languageModuleName, sizeof languageModuleName);
-    if (HMODULE module = loadAsResources(path)) {
+    const std::size_t slash = utilityPath.find_last_of(L"\\/");
+    const std::wstring path =
+        utilityPath.substr(0, slash == std::wstring::npos ? 0 : slash + 1) + languageModuleName;
+    if (HMODULE module = loadAsResources(path.c_str())) {
         resourceModule = module;
         loaded_ = true;
     }

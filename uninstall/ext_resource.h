@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <windows.h>
 
 namespace uninstall {
@@ -18,7 +20,7 @@ public:
 
     // Loads "kvrlng.dll" from the folder of utilityPath as a resource module, running none of
     // its code; without it the utility's own instance stays the resource module.
-    void load(HINSTANCE own, const char* utilityPath);
+    void load(HINSTANCE own, const std::wstring& utilityPath);
     void unload();
     bool loaded() const { return loaded_; }
 

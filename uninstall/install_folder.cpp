@@ -2,35 +2,28 @@
 
 #include "uninstall/utility_state.h"
 
-#include <cstring>
-
 namespace uninstall {
 
-const char* utilityFolder() {
-    static char folder[MAX_PATH] = "";
-    if (folder[0] == 0) {
-        std::strcpy(folder, utilityPath());
-        if (char* slash = std::strrchr(folder, '\\')) {
-            const bool root = slash == folder + 2 && folder[1] == ':';
-            slash[root ? 1 : 0] = 0;
-        }
-    }
+const std::wstring& utilityFolder() {
+    static const std::wstring folder = [] {
+        const std::wstring& utility = utilityPath();
+        const std::size_t slash = utility.find_last_of(L'\\');
+        if (slash == std::wstring::npos)
+            return std::wstring();
+        const bool root = slash == 2 && utility[1] == L':';
+        return utility.substr(0, root ? slash + 1 : slash);
+    }();
     return folder;
 }
 
-bool inUtilityFolder(const char* name, char (&path)[MAX_PATH]) {
-    const char* folder = utilityFolder();
-    const std::size_t folderLength = std::strlen(folder);
-    const bool hasSlash = folderLength > 0 && folder[folderLength - 1] == '\\';
-    if (folderLength + 1 + std::strlen(name) >= MAX_PATH) {
-        path[0] = 0;
-        return false;
-    }
-    std::strcpy(path, folder);
-    if (!hasSlash)
-        std::strcat(path, "\\");
-    std::strcat(path, name);
-    return true;
+std::wstring inUtilityFolder(const char* name) {
+    const std::wstring& folder = utilityFolder();
+    if (folder.empty())
+        return L"";
+    std::wstring path = folder.back() == L'\\' ? folder : folder + L'\\';
+    for (const char* c = name; *c; ++c)
+        path += wchar_t(static_cast<unsigned char>(*c));
+    return path;
 }
 
 } // namespace uninstall

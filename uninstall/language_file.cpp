@@ -2,8 +2,6 @@
 
 #include "uninstall/utility_state.h"
 
-#include <cstring>
-
 #include <windows.h>
 
 namespace uninstall {
@@ -12,8 +10,8 @@ namespace {
 
 class Win32LanguageFile : public LanguageFileSource {
 public:
-    explicit Win32LanguageFile(const char* path)
-        : handle_(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    explicit Win32LanguageFile(const wchar_t* path)
+        : handle_(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
     ~Win32LanguageFile() override {
         if (isOpen())
@@ -41,30 +39,22 @@ private:
     HANDLE handle_;
 };
 
-void loadFrom(const char* name, const char* utilityPath) {
-    char path[MAX_PATH];
-    if (std::strchr(name, '\\')) {
-        if (std::strlen(name) >= sizeof path)
+void loadFrom(const std::wstring& name, const std::wstring& utilityPath) {
+    std::wstring path = name;
+    if (name.find(L'\\') == std::wstring::npos) {
+        const std::size_t slash = utilityPath.find_last_of(L'\\');
+        if (slash == std::wstring::npos)
             return;
-        std::strcpy(path, name);
-    } else {
-        const char* slash = std::strrchr(utilityPath, '\\');
-        if (!slash)
-            return;
-        const std::size_t folderLength = std::size_t(slash - utilityPath + 1);
-        if (folderLength + std::strlen(name) >= sizeof path)
-            return;
-        std::memcpy(path, utilityPath, folderLength);
-        std::strcpy(path + folderLength, name);
+        path = utilityPath.substr(0, slash + 1) + name;
     }
-    Win32LanguageFile file(path);
+    Win32LanguageFile file(path.c_str());
     if (file.isOpen())
         languageResources.load(file);
 }
 
 } // namespace
 
-void loadLanguageFile(const char* name, const char* utilityPath) {
+void loadLanguageFile(const std::wstring& name, const std::wstring& utilityPath) {
     loadFrom(name, utilityPath);
     languageResources.settleDirection(FindResourceA(resourceModule, "RTL", RT_DIALOG) != nullptr);
 }

@@ -83,6 +83,11 @@ bool setValue(RegRoot root, const char* key, const char* valueName, DWORD type, 
                                              static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
+// Value names are ASCII by nature; the wide calls take them widened.
+std::wstring wideName(const char* name) {
+    return name ? std::wstring(name, name + std::strlen(name)) : std::wstring();
+}
+
 // Deletes every subkey of an open key, depth first, until a pass deletes nothing.
 void deleteSubkeys(HKEY key) {
     bool deleted = true;
@@ -220,6 +225,16 @@ bool regSetText(RegRoot root, const char* key, const char* valueName, const char
     return setValue(root, key, valueName, REG_SZ, text, DWORD(std::strlen(text) + 1), view);
 }
 
+bool regSetText(RegRoot root, const char* key, const char* valueName, const std::wstring& text,
+                RegView view) {
+    const Key opened(root, key, KEY_SET_VALUE, true, view);
+    const std::wstring name = wideName(valueName);
+    return opened.handle() &&
+           RegSetValueExW(opened.handle(), valueName ? name.c_str() : nullptr, 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.c_str()),
+                          DWORD((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
 bool regSetNumber(RegRoot root, const char* key, const char* valueName, DWORD number) {
     return setValue(root, key, valueName, REG_DWORD, &number, sizeof number);
 }
@@ -260,6 +275,29 @@ bool regReadText(RegRoot root, const char* key, const char* valueName, char* tex
         return false;
     }
     text[length < size ? length : size - 1] = 0;
+    return true;
+}
+
+bool regReadText(RegRoot root, const char* key, const char* valueName, std::wstring& text) {
+    text.clear();
+    const Key opened(root, key, KEY_QUERY_VALUE, false);
+    if (!opened.handle())
+        return false;
+    const std::wstring name = wideName(valueName);
+    const wchar_t* wide = valueName ? name.c_str() : nullptr;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(opened.handle(), wide, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return false;
+    std::wstring read(size / sizeof(wchar_t) + 1, L'\0');
+    size = DWORD(read.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(opened.handle(), wide, nullptr, &type,
+                         reinterpret_cast<BYTE*>(read.data()), &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return false;
+    read.resize(size / sizeof(wchar_t));
+    text = read.substr(0, read.find(L'\0'));
     return true;
 }
 

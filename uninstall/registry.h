@@ -21,6 +21,9 @@ enum class RegView { normal, wide64 };
 
 bool regSetText(RegRoot root, const char* key, const char* valueName, const char* text,
                 RegView view = RegView::normal);
+// Wide text, stored as it is: for paths, which the ANSI code page may lack letters of.
+bool regSetText(RegRoot root, const char* key, const char* valueName, const std::wstring& text,
+                RegView view = RegView::normal);
 bool regSetNumber(RegRoot root, const char* key, const char* valueName, DWORD number);
 bool regSetBinary(RegRoot root, const char* key, const char* valueName, const void* data,
                   DWORD size);
@@ -29,6 +32,8 @@ bool regSetEmptyDefault(RegRoot root, const char* key);
 
 // False when the key or value is missing or is not text; the text is cut to size.
 bool regReadText(RegRoot root, const char* key, const char* valueName, char* text, DWORD size);
+// The same in wide characters, whole.
+bool regReadText(RegRoot root, const char* key, const char* valueName, std::wstring& text);
 DWORD regReadNumber(RegRoot root, const char* key, const char* valueName, DWORD fallback);
 bool regValueExists(RegRoot root, const char* key, const char* valueName);
 // True when the value holds exactly these bytes, of any type.

@@ -23,7 +23,6 @@ namespace uninstall {
 namespace {
 
 const char listName[] = "Uninstall.lst";
-constexpr DWORD longestPath = 32767;
 
 bool confirmed() {
     return silentMode || MessageBoxA(nullptr, loadString(5107), loadString(5104),
@@ -77,18 +76,6 @@ void reportLeftovers(const SetupReport& integration, const DeletionReport& repor
     showMessage(text, problems ? MB_ICONWARNING : MB_ICONINFORMATION);
 }
 
-// The utility's own path in full, whatever letters and length it has: the ANSI one may be a
-// best fit that names another installation ("Kivorā" read as "Kivora"). Empty when the system
-// cannot tell it.
-std::wstring ownPath() {
-    std::wstring path(longestPath + 1, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-    if (length == 0 || length >= path.size())
-        return L"";
-    path.resize(length);
-    return path;
-}
-
 } // namespace
 
 SetupReport removeIntegration() {
@@ -104,7 +91,7 @@ SetupReport removeIntegration() {
 }
 
 void runUninstall() {
-    const std::wstring utility = ownPath();
+    const std::wstring& utility = utilityPath();
     const std::size_t slash = utility.find_last_of(L'\\');
     if (slash == std::wstring::npos) {
         showMessage("The folder of Kivora cannot be named; nothing was uninstalled.", MB_ICONERROR);

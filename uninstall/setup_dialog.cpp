@@ -2,11 +2,13 @@
 
 #include "uninstall/apply_setup.h"
 #include "uninstall/dialog_behaviour.h"
+#include "uninstall/install_folder.h"
 #include "uninstall/load_string.h"
 #include "uninstall/registry.h"
 #include "uninstall/setup_choices.h"
 #include "uninstall/uninstall_entry.h"
 #include "uninstall/utility_state.h"
+#include "uninstall/win32/uninstall_files.h"
 
 #include <string>
 
@@ -68,13 +70,21 @@ void initialise(HWND dialog) {
 }
 
 void confirm(HWND dialog) {
+    // Every path the setup writes lies in that folder: none is written rather than a wrong one.
+    if (utilityFolder().empty()) {
+        MessageBoxA(dialog, "The folder of Kivora cannot be named; nothing was set up.",
+                    loadString(5101), MB_ICONERROR);
+        EndDialog(dialog, IDCANCEL);
+        return;
+    }
     const SetupChoices choices = readBoxes(dialog);
     rememberSetupChoices(choices);
-    const std::string report = setupReportText(applySetup(choices, programGroupPath));
+    const std::string report = setupReportText(applySetup(choices, &programGroupPath));
     writeUninstallEntry();
     // A silent setup asks nothing and waits for nobody.
     if (!report.empty() && !silentMode)
-        MessageBoxA(dialog, report.c_str(), loadString(5101), MB_ICONWARNING);
+        MessageBoxW(dialog, wideFromUtf8(report).c_str(),
+                    wideFromUtf8(utf8FromAnsi(loadString(5101))).c_str(), MB_ICONWARNING);
     EndDialog(dialog, IDOK);
 }
 

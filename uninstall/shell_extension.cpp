@@ -41,8 +41,8 @@ void classKey(KeyName& key, const char* classId, const char* below) {
 }
 
 void registerClass(const char* classId, const char* dllName, RegView view) {
-    char path[MAX_PATH];
-    if (!inUtilityFolder(dllName, path) || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+    const std::wstring path = inUtilityFolder(dllName);
+    if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return;
     KeyName key;
     classKey(key, classId, "");

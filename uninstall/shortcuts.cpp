@@ -4,11 +4,10 @@
 #include "uninstall/load_string.h"
 #include "uninstall/path_component.h"
 #include "uninstall/utility_state.h"
+#include "uninstall/win32/uninstall_files.h"
 #include "uninstall/windows_version.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,173 +21,182 @@ namespace uninstall {
 
 namespace {
 
-using Path = char[MAX_PATH];
-
-bool specialFolder(int csidl, Path& folder) {
-    folder[0] = 0;
-    return SHGetSpecialFolderPathA(nullptr, folder, csidl, FALSE) && folder[0] != 0;
+// Wide throughout: a folder the ANSI code page lacks letters of would otherwise be named by a
+// best fit, another folder ("Kivorā" read as "Kivora").
+std::wstring specialFolder(int csidl) {
+    wchar_t folder[MAX_PATH] = L"";
+    if (!SHGetSpecialFolderPathW(nullptr, folder, csidl, FALSE))
+        return L"";
+    return folder;
 }
 
-bool join(Path& path, const char* folder, const char* name) {
-    return std::snprintf(path, sizeof path, "%s\\%s", folder, name) < int(sizeof path);
+std::wstring wideFromAnsi(const char* text) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 0)
+        return L"";
+    std::wstring wide(std::size_t(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
+    wide.resize(std::size_t(length - 1));
+    return wide;
 }
 
-bool exists(const char* path) {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+bool exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A shell link's target as stored, or "" when the file is no link that can be read.
-std::string linkTarget(const char* linkPath) {
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+// A shell link's target, or "" when the file is no link that can be read. Taken from the
+// link's item list, which holds the target's names in wide characters: the path a link keeps
+// beside it may be an ANSI one, a best fit that names another folder.
+std::wstring linkTarget(const std::wstring& linkPath) {
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link))))
-        return "";
-    std::string target;
+        return L"";
+    std::wstring target;
     IPersistFile* file = nullptr;
-    wchar_t widePath[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, MAX_PATH) > 0 &&
-        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        char path[MAX_PATH] = "";
-        if (SUCCEEDED(file->Load(widePath, STGM_READ)) &&
-            SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)))
-            target = path;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        wchar_t path[MAX_PATH] = L"";
+        PIDLIST_ABSOLUTE items = nullptr;
+        if (SUCCEEDED(file->Load(linkPath.c_str(), STGM_READ))) {
+            if (SUCCEEDED(link->GetIDList(&items)) && items) {
+                if (SHGetPathFromIDListW(items, path))
+                    target = path;
+                CoTaskMemFree(items);
+            } else if (SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH))) {
+                target = path;
+            }
+        }
         file->Release();
     }
     link->Release();
     return target;
 }
 
-bool pointsAt(const char* linkPath, const char* target) {
-    const std::string stored = linkTarget(linkPath);
-    return !stored.empty() && lstrcmpiA(stored.c_str(), target) == 0;
+bool pointsAt(const std::wstring& linkPath, const std::wstring& target) {
+    const std::wstring stored = linkTarget(linkPath);
+    return !stored.empty() && lstrcmpiW(stored.c_str(), target.c_str()) == 0;
+}
+
+std::wstring description() {
+    return wideFromAnsi(loadString(5113));
 }
 
 // A link of that name that is not the archiver's is the user's: it is neither replaced nor
 // deleted, and the user hears that it stays.
-void archiverLink(const char* folder, bool on, bool keepExisting, std::vector<std::string>& kept) {
-    Path link;
-    Path target;
-    if (!join(link, folder, "Kivora.lnk") || !inUtilityFolder("Kivora.exe", target))
+void archiverLink(const std::wstring& folder, bool on, bool keepExisting,
+                  std::vector<std::string>& kept) {
+    const std::wstring link = folder + L"\\Kivora.lnk";
+    const std::wstring target = inUtilityFolder("Kivora.exe");
+    if (target.empty())
         return;
     if (!exists(link)) {
         if (on)
-            createShortcut(link, target, loadString(5113));
+            createShortcut(link, target, description());
         return;
     }
     if (!pointsAt(link, target)) {
-        kept.push_back(link);
+        kept.push_back(utf8FromWide(link));
         return;
     }
     if (!on)
-        DeleteFileA(link);
+        DeleteFileW(link.c_str());
     else if (!keepExisting)
-        createShortcut(link, target, loadString(5113));
+        createShortcut(link, target, description());
 }
 
 struct GroupEntry {
-    std::string linkName;
+    std::wstring linkName;
     const char* target;
 };
 
 // A name from a translation that could lead the link out of the group, or onto a device, gives
 // way to the English one.
-std::string linkNameOf(int string, const char* english) {
+std::wstring linkNameOf(int string, const char* english) {
     const char* name = loadString(string);
-    return usableFileName(name) ? name : english;
+    return wideFromAnsi(usableFileName(name) ? name : english);
 }
 
 std::vector<GroupEntry> groupEntries() {
-    return {{"Kivora", "Kivora.exe"},
+    return {{L"Kivora", "Kivora.exe"},
             {linkNameOf(5102, "Kivora help"), "Kivora.hlp"},
             {linkNameOf(5103, "Console KVR manual"), "Kvr.txt"}};
 }
 
 // Removes the links in the group that lead to the archiver's files, whatever language named
 // them, and the group once it is empty; what else it holds stays and is reported.
-void removeProgramGroup(const char* group, std::vector<std::string>& kept) {
-    std::vector<std::string> targets;
-    for (const GroupEntry& entry : groupEntries()) {
-        Path target;
-        if (inUtilityFolder(entry.target, target))
-            targets.emplace_back(target);
-    }
-    Path pattern;
-    if (!join(pattern, group, "*"))
-        return;
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA(pattern, &found);
-    std::vector<std::string> names;
+void removeProgramGroup(const std::wstring& group, std::vector<std::string>& kept) {
+    std::vector<std::wstring> targets;
+    for (const GroupEntry& entry : groupEntries())
+        if (std::wstring target = inUtilityFolder(entry.target); !target.empty())
+            targets.push_back(std::move(target));
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((group + L"\\*").c_str(), &found);
+    std::vector<std::wstring> names;
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0)
+            if (lstrcmpW(found.cFileName, L".") != 0 && lstrcmpW(found.cFileName, L"..") != 0)
                 names.emplace_back(found.cFileName);
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    for (const std::string& name : names) {
-        Path item;
-        if (!join(item, group, name.c_str()))
-            continue;
-        const bool ours = std::any_of(targets.begin(), targets.end(), [&](const std::string& t) {
-            return pointsAt(item, t.c_str());
-        });
-        if (!ours || !DeleteFileA(item))
-            kept.push_back(item);
+    for (const std::wstring& name : names) {
+        const std::wstring item = group + L"\\" + name;
+        const bool ours = std::any_of(targets.begin(), targets.end(),
+                                      [&](const std::wstring& t) { return pointsAt(item, t); });
+        if (!ours || !DeleteFileW(item.c_str()))
+            kept.push_back(utf8FromWide(item));
     }
-    RemoveDirectoryA(group);
+    RemoveDirectoryW(group.c_str());
 }
 
-void programGroup(int csidl, bool on, char* groupPathOut, std::vector<std::string>& kept) {
-    Path programs;
-    Path group;
-    if (!specialFolder(csidl, programs) || !join(group, programs, "Kivora"))
+void programGroup(int csidl, bool on, std::wstring* groupPathOut, std::vector<std::string>& kept) {
+    const std::wstring programs = specialFolder(csidl);
+    if (programs.empty())
         return;
+    const std::wstring group = programs + L"\\Kivora";
     if (!on) {
         if (exists(group))
             removeProgramGroup(group, kept);
         return;
     }
     if (groupPathOut)
-        std::snprintf(groupPathOut, programGroupPathSize, "%s", group);
-    CreateDirectoryA(group, nullptr);
-    const char* description = loadString(5113);
+        *groupPathOut = group;
+    CreateDirectoryW(group.c_str(), nullptr);
+    const std::wstring text = description();
     for (const GroupEntry& entry : groupEntries()) {
-        Path link;
-        Path target;
-        const std::string name = entry.linkName + ".lnk";
-        if (join(link, group, name.c_str()) && inUtilityFolder(entry.target, target))
-            createShortcut(link, target, description);
+        const std::wstring target = inUtilityFolder(entry.target);
+        if (!target.empty())
+            createShortcut(group + L"\\" + entry.linkName + L".lnk", target, text);
     }
 }
 
 } // namespace
 
-bool createShortcut(const char* linkPath, const char* target, const char* description) {
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+bool createShortcut(const std::wstring& linkPath, const std::wstring& target,
+                    const std::wstring& description) {
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link))))
         return false;
     bool saved = false;
     IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->SetPath(target)) && SUCCEEDED(link->SetDescription(description)) &&
+    if (SUCCEEDED(link->SetPath(target.c_str())) &&
+        SUCCEEDED(link->SetDescription(description.c_str())) &&
         SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        wchar_t widePath[MAX_PATH];
-        if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, MAX_PATH) > 0)
-            saved = SUCCEEDED(file->Save(widePath, TRUE));
+        saved = SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
         file->Release();
     }
     link->Release();
     return saved;
 }
 
-void applyShortcuts(const SetupChoices& choices, char* groupPathOut,
+void applyShortcuts(const SetupChoices& choices, std::wstring* groupPathOut,
                     std::vector<std::string>& kept) {
     if (groupPathOut)
-        groupPathOut[0] = 0;
-    Path folder;
-    if (specialFolder(CSIDL_DESKTOPDIRECTORY, folder))
+        groupPathOut->clear();
+    if (const std::wstring folder = specialFolder(CSIDL_DESKTOPDIRECTORY); !folder.empty())
         archiverLink(folder, choices[desktopLinkChoice] != 0, true, kept);
-    if (specialFolder(CSIDL_STARTMENU, folder))
+    if (const std::wstring folder = specialFolder(CSIDL_STARTMENU); !folder.empty())
         archiverLink(folder, choices[startMenuLinkChoice] != 0, false, kept);
     programGroup(CSIDL_PROGRAMS, choices[programGroupChoice] != 0, groupPathOut, kept);
     if (windowsNt())

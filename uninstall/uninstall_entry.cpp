@@ -5,19 +5,15 @@
 #include "uninstall/registry.h"
 #include "uninstall/utility_state.h"
 
-#include <cstdio>
-
 namespace uninstall {
 
 void writeUninstallEntry() {
     const RegRoot root = RegRoot::localMachine;
     regSetText(root, uninstallEntryKey, "DisplayName", loadString(5101));
     // Quoted, so that a folder with blanks cannot make Windows start another program.
-    char command[MAX_PATH + 8];
-    std::snprintf(command, sizeof command, "\"%s\"", utilityPath());
-    regSetText(root, uninstallEntryKey, "UninstallString", command);
-    std::snprintf(command, sizeof command, "\"%s\" /s", utilityPath());
-    regSetText(root, uninstallEntryKey, "QuietUninstallString", command);
+    const std::wstring quoted = L"\"" + utilityPath() + L"\"";
+    regSetText(root, uninstallEntryKey, "UninstallString", quoted);
+    regSetText(root, uninstallEntryKey, "QuietUninstallString", quoted + L" /s");
     regSetText(root, uninstallEntryKey, "DisplayIcon", utilityPath());
     regSetText(root, uninstallEntryKey, "InstallLocation", utilityFolder());
     regSetNumber(root, uninstallEntryKey, "NoModify", 1);

@@ -51,7 +51,7 @@ HMODULE loadSystemLibrary(const char* name) {
 
 void startUp(HINSTANCE instance) {
     extResource.load(instance, utilityPath());
-    loadLanguageFile("uninstall.lng", utilityPath());
+    loadLanguageFile(L"uninstall.lng", utilityPath());
 }
 
 HMODULE loadOptionalLibraries() {
@@ -65,8 +65,8 @@ void runSetup() {
     if (!showSetupDialog())
         return;
     showDoneDialog(nullptr);
-    if (programGroupPath[0] != 0 && !silentMode)
-        ShellExecuteA(nullptr, "open", programGroupPath, nullptr, nullptr, SW_SHOWNORMAL);
+    if (!programGroupPath.empty() && !silentMode)
+        ShellExecuteW(nullptr, L"open", programGroupPath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 int runModes(const char* commandLineText) {

@@ -3,7 +3,7 @@
 namespace uninstall {
 
 bool silentMode = false;
-char programGroupPath[programGroupPathSize] = "";
+std::wstring programGroupPath;
 HICON programIcon = nullptr;
 HFONT boldFont = nullptr;
 
@@ -11,10 +11,16 @@ HFONT boldFont = nullptr;
 ExtResource extResource;
 LanguageResources languageResources;
 
-const char* utilityPath() {
-    static char path[MAX_PATH] = "";
-    if (path[0] == 0 && GetModuleFileNameA(nullptr, path, MAX_PATH) == MAX_PATH)
-        path[MAX_PATH - 1] = 0;
+const std::wstring& utilityPath() {
+    static const std::wstring path = [] {
+        constexpr DWORD longestPath = 32767;
+        std::wstring read(longestPath + 1, L'\0');
+        const DWORD length = GetModuleFileNameW(nullptr, read.data(), DWORD(read.size()));
+        if (length == 0 || length >= read.size())
+            return std::wstring();
+        read.resize(length);
+        return read;
+    }();
     return path;
 }
 

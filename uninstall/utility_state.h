@@ -3,6 +3,8 @@
 #include "uninstall/ext_resource.h"
 #include "uninstall/language_resources.h"
 
+#include <string>
+
 #include <windows.h>
 
 namespace uninstall {
@@ -10,11 +12,9 @@ namespace uninstall {
 // The utility's process-wide state, shared by its entry, its dialogs, the setup and the
 // uninstall.
 
-inline constexpr int programGroupPathSize = 1024;
-
 extern bool silentMode;
 // Folder of the program group the setup created; empty when none was.
-extern char programGroupPath[programGroupPathSize];
+extern std::wstring programGroupPath;
 // "KVRICON" from the resource module.
 extern HICON programIcon;
 extern HFONT boldFont;
@@ -26,7 +26,9 @@ extern LanguageResources languageResources;
 void createProgramResources();
 void releaseProgramResources();
 
-// The full path of the utility's own executable.
-const char* utilityPath();
+// The full path of the utility's own executable, whatever letters and length it has: the ANSI
+// one may be a best fit that names another installation ("Kivorā" read as "Kivora"). Empty
+// when the system cannot tell it.
+const std::wstring& utilityPath();
 
 } // namespace uninstall

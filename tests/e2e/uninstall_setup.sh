@@ -163,6 +163,10 @@ check_registry() {
         if [[ $want == =* ]]; then
             text=${want#=}
             text=${text//\\/\\\\}
+            # The registry files write a letter outside ASCII as \x and its code in hex, with
+            # four digits when a hex digit follows.
+            text=$(perl -CSA -pe 's/([^\x00-\x7f])(?=([0-9A-Fa-f])?)/
+                sprintf(defined $2 ? "\\x%04x" : "\\x%x", ord $1)/ge' <<<"$text")
             want="\"${text//\"/\\\"}\""
         fi
         got=$(KEY="[${key//\\/\\\\}]" NAME="$name" awk '
@@ -530,5 +534,80 @@ for decoy in pct50/Kivora/uninstall.exe Toolsx/uninstall.exe Tools/Kivora/uninst
     Tools/Kivora/Kivora.exe Tools/Kivora/Uninstall.lst; do
     [[ -f $prefix/drive_c/$decoy ]] || fail "an uninstall deleted the decoy C:\\$decoy"
 done
+
+# The setup from a folder whose name the ANSI code page lacks, beside the folder its best fit
+# names, which holds another installation with a translation of its own: every path of the
+# integration names the real folder, the real folder's translation is read, and the uninstall
+# knows its links again and removes it all.
+real="$prefix/drive_c/Tools/Kivorā"
+win_real='C:\Tools\Kivorā'
+mkdir -p "$real"
+cp "$UNINSTALL_EXE" "$real/uninstall.exe"
+for name in Kivora.exe kvrext.dll kivora.hlp Kvr.txt; do
+    echo "$name" >"$real/$name"
+done
+# The key of string 5101, "Kivora archiver": the name in the list of programs.
+translation() {
+    printf '***messages***\r\n869bb46d="%s"\r\n' "$1"
+}
+translation Kivora-Archiv >"$real/uninstall.lng"
+translation 'Decoy archiver' >"$prefix/drive_c/Tools/Kivora/uninstall.lng"
+(cd "$real" && wine "$real/uninstall.exe" -setup /s) >/dev/null 2>&1 ||
+    fail "the setup from $win_real ended with an error"
+stop_prefix
+check_registry <<EOF
+m	$app_path_key	@	=$win_real\Kivora.exe
+m	$app_path_key	Path	=$win_real
+m	$classes\Wow6432Node\CLSID\\$clsid\InProcServer32	@	=$win_real\kvrext.dll
+m	$classes\.kvr\ShellNew	FileName	=$win_real\kvrnew.dat
+m	$classes\.zip\ShellNew	FileName	=$win_real\zipnew.dat
+m	$classes\Kivora\shell\open\command	@	="$win_real\Kivora.exe" "%1"
+m	$classes\Kivora\DefaultIcon	@	=$win_real\Kivora.exe,0
+m	$classes\Kivora.ZIP\shell\open\command	@	="$win_real\Kivora.exe" "%1"
+m	$classes\Kivora.REV\DefaultIcon	@	=$win_real\Kivora.exe,1
+m	$uninstall_key	DisplayName	=Kivora-Archiv
+m	$uninstall_key	UninstallString	="$win_real\uninstall.exe"
+m	$uninstall_key	QuietUninstallString	="$win_real\uninstall.exe" /s
+m	$uninstall_key	DisplayIcon	=$win_real\uninstall.exe
+m	$uninstall_key	InstallLocation	=$win_real
+EOF
+# A link's item list names the folders of its target in UTF-16: "Kivorā" is the real folder.
+for link in "$group/Kivora.lnk" "$group/Kivora help.lnk" "$group/Console KVR manual.lnk" \
+    "$common_group/Kivora.lnk"; do
+    [[ -f $link ]] || fail "no link $link"
+    LC_ALL=C grep -qaP 'K\x00i\x00v\x00o\x00r\x00\x01\x01\x00\x00' "$link" ||
+        fail "$link does not lead into $win_real"
+done
+start_prefix
+printf '%s\r\n' Kivora.exe kvrext.dll kivora.hlp Kvr.txt kvrnew.dat zipnew.dat uninstall.lng \
+    >"$real/Uninstall.lst"
+(cd "$real" && exec wine "$real/uninstall.exe" /s) >/dev/null 2>&1 &
+utility_pid=$!
+for _ in $(seq 150); do
+    kill -0 "$utility_pid" 2>/dev/null || break
+    sleep 0.2
+done
+if kill -0 "$utility_pid" 2>/dev/null; then
+    fail "the uninstall from $win_real waits: $(ui boxes || true)"
+fi
+wait "$utility_pid" || fail "the uninstall from $win_real ended with an error"
+for _ in $(seq 150); do
+    [[ -e $real ]] || break
+    sleep 0.2
+done
+[[ ! -e $real ]] || fail "the batch file left $real with $(ls -A "$real")"
+stop_prefix
+check_registry <<EOF
+m	$uninstall_key	[key]	absent
+m	$app_path_key	[key]	absent
+m	$classes\Kivora	[key]	absent
+m	$classes\Wow6432Node\CLSID\\$clsid	[key]	absent
+m	$classes\.kvr	[key]	absent
+m	$classes\.zip	@	=OtherZip.Document
+m	$classes\.zip\ShellNew	FileName	absent
+EOF
+[[ ! -e $group && ! -e $common_group ]] || fail "the uninstall from $win_real left its links"
+expect "the other installation's translation" "$(translation 'Decoy archiver')" \
+    "$(cat "$prefix/drive_c/Tools/Kivora/uninstall.lng")"
 
 echo "uninstall_setup: passed"

@@ -30,7 +30,7 @@ std::vector<std::string> pendingDeletions() {
 
 TEST(UninstallFilesOnWindows, HeldFileIsLeftForTheRestart) {
     const TestFolder folder;
-    folder.write("held.dll", "module");
+    folder.write(L"held.dll", "module");
     const std::string name = folder.path() + "held.dll";
     const HANDLE held = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
@@ -46,8 +46,8 @@ TEST(UninstallFilesOnWindows, HeldFileIsLeftForTheRestart) {
 
 TEST(UninstallFilesOnWindows, WininitRenameKeepsEarlierLines) {
     const TestFolder folder;
-    folder.write("wininit.ini", "[Rename]\r\nNUL=C:\\OLD.TMP\r\n[Other]\r\nkey=value\r\n");
-    folder.write("a long name.dll", "x");
+    folder.write(L"wininit.ini", "[Rename]\r\nNUL=C:\\OLD.TMP\r\n[Other]\r\nkey=value\r\n");
+    folder.write(L"a long name.dll", "x");
     const std::string wininit = folder.path() + "wininit.ini";
     ASSERT_TRUE(addToWininitRename(wininit, folder.path() + "a long name.dll"));
     ASSERT_TRUE(addToWininitRename(wininit, folder.path() + "missing.dll"));
@@ -69,11 +69,11 @@ TEST(UninstallFilesOnWindows, WininitRenameKeepsEarlierLines) {
 // system takes is reported as such.
 TEST(UninstallFilesOnWindows, FilesAndFoldersByHandle) {
     const TestFolder folder;
-    folder.write("plain.txt", "x");
-    folder.write("read-only.txt", "x");
+    folder.write(L"plain.txt", "x");
+    folder.write(L"read-only.txt", "x");
     SetFileAttributesA((folder.path() + "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     ASSERT_TRUE(CreateDirectoryA((folder.path() + "Formats").c_str(), nullptr));
-    folder.write("Formats\\a.dll", "x");
+    folder.write(L"Formats\\a.dll", "x");
     std::string deep = utf8FromAnsi(folder.path());
     for (int i = 0; i < 30; ++i) {
         deep += std::string(10, char('a' + i % 26)) + "\\";

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         GetCurrentDirectoryA(MAX_PATH, previousFolder_);
         ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
-        extResource.load(GetModuleHandleA(nullptr), folder.utility().c_str());
+        extResource.load(GetModuleHandleA(nullptr), folder.utility());
         createProgramResources();
     }
 
@@ -41,10 +41,10 @@ private:
 
 TEST_F(UninstallDoneDialog, ShowsFolderIconAndBoldThanks) {
     // The folder is set after the translation, so an entry for it changes nothing.
-    folder.write("uninstall.lng",
+    folder.write(L"uninstall.lng",
                  languageFileHead + entry(TextKind::dialog, "DONEDLG",
                                           folderWithoutBackslash().c_str(), "translated"));
-    loadLanguageFile("uninstall.lng", folder.utility().c_str());
+    loadLanguageFile(L"uninstall.lng", folder.utility());
 
     const TestDialog done(resourceModule, "DONEDLG", doneDialogProc);
     ASSERT_TRUE(done.hwnd());
@@ -64,7 +64,7 @@ TEST_F(UninstallDoneDialog, ShowsFolderIconAndBoldThanks) {
 }
 
 TEST_F(UninstallDoneDialog, RunButtonStartsTheArchiverOfTheFolder) {
-    folder.copyFromBuild(UNINSTALL_TEST_ARCHIVER, "Kivora.exe");
+    folder.copyFromBuild(UNINSTALL_TEST_ARCHIVER, L"Kivora.exe");
     const TestDialog done(resourceModule, "DONEDLG", doneDialogProc);
     SendMessageA(done.hwnd(), WM_COMMAND, MAKEWPARAM(doneRunButton, BN_CLICKED),
                  LPARAM(done.item(doneRunButton)));
@@ -77,13 +77,39 @@ TEST_F(UninstallDoneDialog, RunButtonStartsTheArchiverOfTheFolder) {
         Sleep(100);
 }
 
+// From a folder whose name the ANSI code page lacks ("Kivorā"), the archiver of the folder a
+// best fit would name ("Kivora") is never started.
+TEST_F(UninstallDoneDialog, RunButtonStartsNoArchiverOfTheBestFitFolder) {
+    const std::wstring real = folder.widePath() + L"Kivor\x0101";
+    folder.makeFolder(L"Kivor\x0101");
+    folder.makeFolder(L"Kivora");
+    folder.copyFromBuild(UNINSTALL_TEST_ARCHIVER, L"Kivora\\Kivora.exe");
+    ASSERT_TRUE(SetCurrentDirectoryW(real.c_str()));
+    const std::wstring marker = real + L"\\archiver-started.txt";
+    const TestDialog done(resourceModule, "DONEDLG", doneDialogProc);
+    const auto run = [&] {
+        SendMessageA(done.hwnd(), WM_COMMAND, MAKEWPARAM(doneRunButton, BN_CLICKED),
+                     LPARAM(done.item(doneRunButton)));
+        for (int i = 0; i < 30 && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES;
+             ++i)
+            Sleep(100);
+        return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
+    };
+    EXPECT_FALSE(run()) << "the other folder's archiver started";
+    folder.copyFromBuild(UNINSTALL_TEST_ARCHIVER, L"Kivor\x0101\\Kivora.exe");
+    EXPECT_TRUE(run());
+    for (int i = 0; i < 50 && !DeleteFileW(marker.c_str()); ++i)
+        Sleep(100);
+    SetCurrentDirectoryA(folder.path().c_str());
+}
+
 // The shell would start a program named by a translation of the home page.
 TEST_F(UninstallDoneDialog, HomePageButtonOpensOnlyWebAddresses) {
-    folder.copyFromBuild(UNINSTALL_TEST_ARCHIVER, "Kivora.exe");
-    folder.write("uninstall.lng",
+    folder.copyFromBuild(UNINSTALL_TEST_ARCHIVER, L"Kivora.exe");
+    folder.write(L"uninstall.lng",
                  languageFileHead +
                      entry(TextKind::string, nullptr, "https://kivora.example.org/", "Kivora.exe"));
-    loadLanguageFile("uninstall.lng", folder.utility().c_str());
+    loadLanguageFile(L"uninstall.lng", folder.utility());
     const TestDialog done(resourceModule, "DONEDLG", doneDialogProc);
     SendMessageA(done.hwnd(), WM_COMMAND, MAKEWPARAM(doneHomePageButton, BN_CLICKED),
                  LPARAM(done.item(doneHomePageButton)));

@@ -93,7 +93,7 @@ void pressHelpButton(HWND dialog) {
 TEST(UninstallHelp, DialogsOpenTheirHelpContext) {
     HelpViewer viewer;
     ASSERT_TRUE(viewer.ready());
-    extResource.load(GetModuleHandleA(nullptr), "C:\\nowhere\\uninstall.exe");
+    extResource.load(GetModuleHandleA(nullptr), L"C:\\nowhere\\uninstall.exe");
     struct Case {
         const char* templateName;
         LONG context;
@@ -116,7 +116,7 @@ TEST(UninstallHelp, DialogsOpenTheirHelpContext) {
 TEST(UninstallHelp, DoneDialogIgnoresHelpAndOpensTheContents) {
     HelpViewer viewer;
     ASSERT_TRUE(viewer.ready());
-    extResource.load(GetModuleHandleA(nullptr), "C:\\nowhere\\uninstall.exe");
+    extResource.load(GetModuleHandleA(nullptr), L"C:\\nowhere\\uninstall.exe");
     const TestDialog done(resourceModule, "DONEDLG", doneDialogProc);
     askForHelp(done.hwnd());
     EXPECT_TRUE(requests.empty());

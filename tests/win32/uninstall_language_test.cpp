@@ -135,11 +135,11 @@ protected:
     }
 
     void load() {
-        extResource.load(GetModuleHandleA(nullptr), folder.utility().c_str());
-        loadLanguageFile("uninstall.lng", folder.utility().c_str());
+        extResource.load(GetModuleHandleA(nullptr), folder.utility());
+        loadLanguageFile(L"uninstall.lng", folder.utility());
     }
 
-    void installModule() { folder.copyFromBuild(UNINSTALL_TEST_KVRLNG, "kvrlng.dll"); }
+    void installModule() { folder.copyFromBuild(UNINSTALL_TEST_KVRLNG, L"kvrlng.dll"); }
 
     TestFolder folder;
 };
@@ -166,7 +166,7 @@ TEST_F(UninstallLanguage, WithoutModuleAndFileEnglishUnscaledLeftToRight) {
 }
 
 TEST_F(UninstallLanguage, LanguageFileTranslatesAndScales) {
-    folder.write("uninstall.lng",
+    folder.write(L"uninstall.lng",
                  languageFileHead + entry(TextKind::dialog, "SETUPDLG", "", "120*110") +
                      entry(TextKind::dialog, "SETUPDLG", "Kivora Setup", "Kivora Einrichtung") +
                      entry(TextKind::dialog, "SETUPDLG", "Select &all", "&Alle waehlen") +
@@ -211,7 +211,7 @@ TEST_F(UninstallLanguage, WritingDirectionEntry) {
         bool rightToLeft;
     };
     for (const Case c : {Case{"RTL", true}, Case{"LTR", false}, Case{"rtl", false}}) {
-        folder.write("uninstall.lng",
+        folder.write(L"uninstall.lng",
                      languageFileHead + entry(TextKind::dialog, "LTR", "LTR", c.translation));
         load();
         const TestDialog done(resourceModule, "DONEDLG", behaviourProc);
@@ -249,7 +249,7 @@ TEST_F(UninstallLanguage, ModuleGivesItsTextsAndRightToLeftRunningNoCode) {
 
 TEST_F(UninstallLanguage, LanguageFileOverModuleLooksUpEnglishStrings) {
     installModule();
-    folder.write("uninstall.lng",
+    folder.write(L"uninstall.lng",
                  languageFileHead +
                      entry(TextKind::string, nullptr, "Uninstall completed", "Abgeschlossen") +
                      entry(TextKind::string, nullptr, "Deinstallation beendet", "wrong") +
@@ -263,6 +263,33 @@ TEST_F(UninstallLanguage, LanguageFileOverModuleLooksUpEnglishStrings) {
 
     const TestDialog done(resourceModule, "DONEDLG", behaviourProc);
     EXPECT_EQ(textOf(done.hwnd()), "Aus der Datei");
+}
+
+// A folder whose name the ANSI code page lacks ("Kivorā"): its own module and file are read,
+// never those of the folder a best fit would name ("Kivora").
+TEST_F(UninstallLanguage, ModuleAndFileComeFromTheFolderItselfNotItsBestFit) {
+    const std::wstring real = L"Kivor\x0101\\";
+    const std::wstring decoy = L"Kivora\\";
+    folder.makeFolder(real);
+    folder.makeFolder(decoy);
+    folder.copyFromBuild(UNINSTALL_TEST_KVRLNG, decoy + L"kvrlng.dll");
+    folder.write(decoy + L"uninstall.lng",
+                 languageFileHead + entry(TextKind::string, nullptr, "Uninstall completed",
+                                          "from the other folder"));
+    folder.write(real + L"uninstall.lng",
+                 languageFileHead + entry(TextKind::string, nullptr, "Uninstall completed",
+                                          "from its own folder"));
+    const std::wstring utility = folder.widePath() + real + L"uninstall.exe";
+    extResource.load(GetModuleHandleA(nullptr), utility);
+    loadLanguageFile(L"uninstall.lng", utility);
+    EXPECT_FALSE(extResource.loaded()) << "the other folder's module";
+    EXPECT_STREQ(loadString(5105), "from its own folder");
+    TearDown();
+
+    folder.copyFromBuild(UNINSTALL_TEST_KVRLNG, real + L"kvrlng.dll");
+    extResource.load(GetModuleHandleA(nullptr), utility);
+    EXPECT_TRUE(extResource.loaded());
+    EXPECT_STREQ(loadString(5105), "Deinstallation beendet");
 }
 
 } // namespace

@@ -31,10 +31,14 @@ std::string fileBytes(const std::string& path) {
     return bytes.str();
 }
 
+std::wstring wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+// The test program's folder is ASCII, as are the names.
 std::string besideUtility(const char* name) {
-    char path[MAX_PATH];
-    inUtilityFolder(name, path);
-    return path;
+    const std::wstring path = inUtilityFolder(name);
+    return std::string(path.begin(), path.end());
 }
 
 // Keys of the classes root and the utility's own key are left as the test found them.
@@ -86,6 +90,26 @@ TEST_F(UninstallSetup, KeyNamesOfTheCurrentUserLieBelowTheArchiversKey) {
 RegistryValue textValue(DWORD type, const std::wstring& text) {
     const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
     return {type, std::vector<BYTE>(bytes, bytes + (text.size() + 1) * sizeof(wchar_t))};
+}
+
+// Paths go in and out as wide text: letters the ANSI code page lacks stay as they are, where
+// the ANSI calls would give a best fit that names another folder.
+TEST_F(UninstallSetup, WideTextsAreStoredAsTheyAre) {
+    for (const std::wstring& text : {std::wstring(L"C:\\Tools\\Kivor\x0101\\Kivora.exe"),
+                                     std::wstring(L"\x05e7\x05d9\x05d1\x05d5\x05e8\x05d4"),
+                                     std::wstring(400, L'\x0101'), std::wstring()}) {
+        ASSERT_TRUE(regSetText(RegRoot::currentUser, "Setup", "Probe", text));
+        EXPECT_EQ(registryValues(HKEY_CURRENT_USER, "Software\\Kivora\\Setup"),
+                  (std::map<std::wstring, RegistryValue>{{L"Probe", textValue(REG_SZ, text)}}));
+        std::wstring read = L"unchanged";
+        EXPECT_TRUE(regReadText(RegRoot::currentUser, "Setup", "Probe", read));
+        EXPECT_EQ(read, text);
+    }
+    std::wstring read = L"unchanged";
+    EXPECT_FALSE(regReadText(RegRoot::currentUser, "Setup", "Missing", read));
+    EXPECT_EQ(read, std::wstring());
+    regSetNumber(RegRoot::currentUser, "Setup", "Number", 1);
+    EXPECT_FALSE(regReadText(RegRoot::currentUser, "Setup", "Number", read));
 }
 
 // The other program's "New" menu template: every kind of value, a text the ANSI code page
@@ -425,10 +449,10 @@ TEST_F(UninstallSetup, ShortcutsPointAtTheArchiverFiles) {
     const std::string commonGroup = specialFolder(CSIDL_COMMON_PROGRAMS) + "\\Kivora";
     SetupChoices choices;
     choices[startMenuLinkChoice] = choices[programGroupChoice] = 1;
-    char groupPath[programGroupPathSize] = "unchanged";
+    std::wstring groupPath = L"unchanged";
     std::vector<std::string> kept;
-    applyShortcuts(choices, groupPath, kept);
-    EXPECT_EQ(groupPath, group);
+    applyShortcuts(choices, &groupPath, kept);
+    EXPECT_EQ(groupPath, wide(group));
     const std::string description = "Process KVR, ZIP and other archive formats";
     const struct {
         std::string link;
@@ -448,12 +472,12 @@ TEST_F(UninstallSetup, ShortcutsPointAtTheArchiverFiles) {
     }
 
     choices[programGroupChoice] = 0;
-    applyShortcuts(choices, groupPath, kept);
-    EXPECT_EQ(groupPath, std::string());
+    applyShortcuts(choices, &groupPath, kept);
+    EXPECT_EQ(groupPath, std::wstring());
     for (const std::string& gone : {group, commonGroup})
         EXPECT_EQ(GetFileAttributesA(gone.c_str()), INVALID_FILE_ATTRIBUTES) << gone;
     choices[startMenuLinkChoice] = 0;
-    applyShortcuts(choices, groupPath, kept);
+    applyShortcuts(choices, &groupPath, kept);
     EXPECT_EQ(GetFileAttributesA(startLink.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -464,7 +488,7 @@ TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
     const std::string group = specialFolder(CSIDL_PROGRAMS) + "\\Kivora";
     const std::string commonGroup = specialFolder(CSIDL_COMMON_PROGRAMS) + "\\Kivora";
     const std::string notepad = "C:\\windows\\notepad.exe";
-    ASSERT_TRUE(createShortcut(startLink.c_str(), notepad.c_str(), "the user's"));
+    ASSERT_TRUE(createShortcut(wide(startLink), wide(notepad), L"the user's"));
     SetupChoices choices;
     choices[startMenuLinkChoice] = choices[programGroupChoice] = 1;
     std::vector<std::string> kept;
@@ -472,9 +496,13 @@ TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
     EXPECT_EQ(readLink(startLink)->target, notepad);
     EXPECT_EQ(kept, std::vector<std::string>{startLink});
     const std::string userItem = group + "\\Notes.lnk";
-    ASSERT_TRUE(createShortcut(userItem.c_str(), notepad.c_str(), "the user's"));
+    ASSERT_TRUE(createShortcut(wide(userItem), wide(notepad), L"the user's"));
     const std::string userFile = group + "\\readme.txt";
     std::ofstream(userFile) << "mine";
+    // A name the ANSI code page lacks is reported as it is, in UTF-8 as the message takes it.
+    const std::wstring userNotes = wide(group) + L"\\Notizen \x0101.txt";
+    CloseHandle(CreateFileW(userNotes.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
 
     kept.clear();
     applyShortcuts(SetupChoices{}, nullptr, kept);
@@ -482,7 +510,9 @@ TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
     EXPECT_EQ(readLink(userItem)->target, notepad);
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept,
-              (std::vector<std::string>{startLink, group + "\\Notes.lnk", group + "\\readme.txt"}));
+              (std::vector<std::string>{startLink, group + "\\Notes.lnk",
+                                        group + "\\Notizen \xc4\x81.txt", group + "\\readme.txt"}));
+    EXPECT_NE(GetFileAttributesW(userNotes.c_str()), INVALID_FILE_ATTRIBUTES);
     for (const char* name : {"Kivora.lnk", "Kivora help.lnk", "Console KVR manual.lnk"})
         EXPECT_EQ(GetFileAttributesA((group + "\\" + name).c_str()), INVALID_FILE_ATTRIBUTES)
             << name;
@@ -490,6 +520,7 @@ TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
     DeleteFileA(startLink.c_str());
     DeleteFileA(userItem.c_str());
     DeleteFileA(userFile.c_str());
+    DeleteFileW(userNotes.c_str());
     RemoveDirectoryA(group.c_str());
 }
 

@@ -2,30 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <windows.h>
 
 namespace uninstall {
 
 namespace {
 
-void removeTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+std::wstring wideFromAnsi(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(std::size_t(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+void removeTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeTree(folder + name + "\\");
+                removeTree(folder + name + L"\\");
             else
-                EXPECT_TRUE(DeleteFileA((folder + name).c_str())) << folder << name;
-        } while (FindNextFileA(search, &found));
+                EXPECT_TRUE(DeleteFileW((folder + name).c_str()));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << folder;
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
 }
 
 } // namespace
@@ -41,21 +47,35 @@ TestFolder::TestFolder() {
 }
 
 TestFolder::~TestFolder() {
-    removeTree(path_);
+    removeTree(widePath());
 }
 
-void TestFolder::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream file(path_ + name, std::ios::binary);
-    file << bytes;
-    EXPECT_TRUE(file.good()) << path_ << name;
+std::wstring TestFolder::widePath() const {
+    return wideFromAnsi(path_);
 }
 
-void TestFolder::copyFromBuild(const char* linuxPath, const std::string& name) const {
+void TestFolder::makeFolder(const std::wstring& name) const {
+    EXPECT_TRUE(CreateDirectoryW((widePath() + name).c_str(), nullptr));
+}
+
+void TestFolder::write(const std::wstring& name, const std::string& bytes) const {
+    const HANDLE file = CreateFileW((widePath() + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path_;
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                written == bytes.size())
+        << path_;
+    CloseHandle(file);
+}
+
+void TestFolder::copyFromBuild(const char* linuxPath, const std::wstring& name) const {
     std::string source = std::string("Z:") + linuxPath;
     for (char& c : source)
         if (c == '/')
             c = '\\';
-    EXPECT_TRUE(CopyFileA(source.c_str(), (path_ + name).c_str(), FALSE)) << source;
+    EXPECT_TRUE(CopyFileW(wideFromAnsi(source).c_str(), (widePath() + name).c_str(), FALSE))
+        << source;
 }
 
 } // namespace uninstall

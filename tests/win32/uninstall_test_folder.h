@@ -15,12 +15,15 @@ public:
 
     // With a trailing backslash.
     const std::string& path() const { return path_; }
+    std::wstring widePath() const;
     // Where the utility would be: its language module and file are looked for beside it.
-    std::string utility() const { return path_ + "uninstall.exe"; }
+    std::wstring utility() const { return widePath() + L"uninstall.exe"; }
 
-    void write(const std::string& name, const std::string& bytes) const;
+    // Names below the folder, which may hold letters the ANSI code page lacks.
+    void makeFolder(const std::wstring& name) const;
+    void write(const std::wstring& name, const std::string& bytes) const;
     // Copies a file of the build tree (a Linux path) into the folder.
-    void copyFromBuild(const char* linuxPath, const std::string& name) const;
+    void copyFromBuild(const char* linuxPath, const std::wstring& name) const;
 
 private:
     std::string path_;
