@@ -42,14 +42,18 @@ protected:
         std::filesystem::current_path(dir.path());
         writeFile(modelListFile, "OLD MODEL\r\n");
         writeFile(ownerListFile, "");
+        openLineForms();
+        ASSERT_TRUE(services.messageBoxes.empty()) << services.messageBoxes[0].text;
+    }
+
+    // The main window reads its settings; the test's database and code page stay.
+    void openLineForms() {
         const std::string connection = controlSettings.databaseConnection;
         app = std::make_unique<platform::Application>("inspline");
         createLineForms(*app);
-        // The main window read its settings; the test's database and code page stay.
         controlSettings.databaseConnection = connection;
         controlSettings.inputCharset = 0;
         book = bookForm;
-        ASSERT_TRUE(services.messageBoxes.empty()) << services.messageBoxes[0].text;
     }
 
     void TearDown() override {
@@ -410,12 +414,7 @@ TEST_P(Booking, WhileTheLineControllerIsAwayNoTestIsBookedAndNoRowTouched) {
     app.reset();
     PortFolder ports;
     services.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
-    const std::string connection = controlSettings.databaseConnection;
-    app = std::make_unique<platform::Application>("inspline");
-    createLineForms(*app);
-    controlSettings.databaseConnection = connection;
-    controlSettings.inputCharset = 0;
-    book = bookForm;
+    openLineForms();
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].text, "Error opening COM3,already in use?");
     services.messageBoxes.clear();

@@ -30,6 +30,18 @@ namespace inspline {
 // values in N (zeros 0, scale 9050).
 class BrakeStation : public ResultsDatabaseTest {
 protected:
+    // The vehicle's row refuses every update: a view reads as the row did but takes none.
+    // Then one service-brake run of axle 1 stores its result.
+    void refuseVehicleRowAndBrakeAxle1() {
+        raw().execute("alter table workdata rename to workdata_kept");
+        raw().execute("create view workdata as select * from workdata_kept");
+        services.messageBoxes.clear();
+        plan({9});
+        enter(9);
+        toBraking({40, 30});
+        brake({{3000, 2900}});
+    }
+
     void SetUp() override {
         ResultsDatabaseTest::SetUp();
         if (IsSkipped()) {

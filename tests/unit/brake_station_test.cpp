@@ -414,14 +414,7 @@ TEST_P(BrakeRun, ARefusedStoreStillGivesTheVerdictAndTheHistoryRow) {
     controlSettings.recordwasterbook = true;
     runStatement("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
                  "values('O''NEIL','2026-03-14 09:26:53')");
-    // A view reads as the row did but takes no update.
-    raw().execute("alter table workdata rename to workdata_kept");
-    raw().execute("create view workdata as select * from workdata_kept");
-    services.messageBoxes.clear();
-    plan({9});
-    enter(9);
-    toBraking({40, 30});
-    brake({{3000, 2900}});
+    refuseVehicleRowAndBrakeAxle1();
     EXPECT_NO_THROW(tick(40));
     EXPECT_TRUE(guideLine2.rfind("t19", 0) == 0 || guideLine2.rfind("t20", 0) == 0) << guideLine2;
     tick(130);
@@ -445,18 +438,12 @@ TEST_P(BrakeRun, ARefusedStoreStillGivesTheVerdictAndTheHistoryRow) {
 // A result that can be neither stored nor kept stops nothing: the station moves on and the
 // operator is told it was not stored.
 TEST_P(BrakeRun, AResultNeitherStoredNorKeptStopsNothing) {
-    raw().execute("alter table workdata rename to workdata_kept");
-    raw().execute("create view workdata as select * from workdata_kept");
     // Neither the refused results' file nor the journal can be written where a folder holds
     // its name.
     const std::filesystem::path folder = settingsDir();
     std::filesystem::create_directory(folder / "results.refused");
     std::filesystem::create_directory(folder / "results.journal");
-    services.messageBoxes.clear();
-    plan({9});
-    enter(9);
-    toBraking({40, 30});
-    brake({{3000, 2900}});
+    refuseVehicleRowAndBrakeAxle1();
     EXPECT_NO_THROW(tick(40));
     tick(130);
     EXPECT_NE(stepPhase, brakeResultPhase) << "the station moves on";
