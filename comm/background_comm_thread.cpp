@@ -59,7 +59,10 @@ bool TBackgroundCommThread::configure(const std::string& name, const std::string
 }
 
 bool TBackgroundCommThread::openAndStart() {
-    rxChunk_.clear();
+    {
+        const std::lock_guard lock(inboxMutex_);
+        inbox_.clear();
+    }
     try {
         port_.openPort();
         if (suspended()) {
@@ -125,6 +128,8 @@ void TBackgroundCommThread::waitFor() {
     }
     platform::services().serveUntil([this] { return finished_.load(); });
     thread_.join();
+    // A hand-over the thread queued before it ended must not outlive this reader.
+    platform::services().serveUntil([] { return true; });
 }
 
 // A hand-over error ends the body and stays in fatalException(); the port's errors do not.
@@ -172,10 +177,18 @@ bool TBackgroundCommThread::readWaiting() {
         return false;
     }
     if (!buffer.empty()) {
-        rxChunk_ = std::move(buffer);
-        platform::services().synchronize([this] { handOver(); });
+        queueHandOver(std::move(buffer));
     }
     return true;
+}
+
+void TBackgroundCommThread::queueHandOver(std::vector<std::uint8_t> chunk) {
+    const std::lock_guard lock(inboxMutex_);
+    appendBounded(inbox_, chunk);
+    if (!handOverQueued_) {
+        handOverQueued_ = true;
+        platform::services().post([this] { handOver(); });
+    }
 }
 
 // Called once the main window has taken the loss, so that no write of its meets the port
@@ -211,12 +224,18 @@ void TBackgroundCommThread::closeLostPort() {
     }
 }
 
-// On the user-interface thread, while the reader waits; so rxChunk_ is not being written.
+// On the user-interface thread.
 void TBackgroundCommThread::handOver() {
+    std::vector<std::uint8_t> chunk;
+    {
+        const std::lock_guard lock(inboxMutex_);
+        chunk.swap(inbox_);
+        handOverQueued_ = false;
+    }
     if (ending(terminateRequested_)) {
         return;
     }
-    appendBounded(rxPending, rxChunk_);
+    appendBounded(rxPending, chunk);
     platform::services().sendMessage(mainWindow_, deviceArrival, 0, portNumber_);
 }
 

@@ -37,16 +37,17 @@ inline constexpr std::chrono::milliseconds reopenInterval{2000};
 // receive data hold before they are emptied whole, so a full backlog is still parsed.
 inline constexpr std::size_t rxPendingLimit = 256 * 1024;
 
-// The reader of one device port: a worker thread polls the port every 10 ms and hands each
-// chunk it reads to the user-interface thread, which appends it to rxPending and tells the
-// main window with deviceArrival. It is also the write path to its port, used from the
-// user-interface thread. Created suspended; the thread starts when the port is opened, and a
-// port that does not open is lost from the start: the thread tries it as below, without a
-// deviceLost, since opening told the operator.
-// A port error of a read or a write is the port's loss: the thread tells the main window
-// (deviceLost), then opens the port again with the same name and settings every
-// reopenInterval until it opens, tells the main window (deviceBack) and reads on. The main
-// window keeps from writing while the port is lost.
+// The reader of one device port: a worker thread polls the port every 10 ms and queues what
+// it reads for the user-interface thread, which appends it to rxPending and tells the main
+// window with deviceArrival. The thread never waits for that hand-over, so a user-interface
+// thread held up (a box, a slow database) does not leave the port unread and its driver's
+// buffer overflowing: the bytes gather, bounded as rxPending is, until it is served. It is also the
+// write path to its port, used from the user-interface thread. Created suspended; the thread starts
+// when the port is opened, and a port that does not open is lost from the start: the thread tries
+// it as below, without a deviceLost, since opening told the operator. A port error of a read or a
+// write is the port's loss: the thread tells the main window (deviceLost), then opens the port
+// again with the same name and settings every reopenInterval until it opens, tells the main window
+// (deviceBack) and reads on. The main window keeps from writing while the port is lost.
 class TBackgroundCommThread {
 public:
     explicit TBackgroundCommThread(platform::Form& mainWindow);
@@ -94,12 +95,17 @@ private:
     // False when the thread was asked to end first.
     bool reopenWhenBack();
     void closeLostPort();
+    // Adds a chunk to the inbox and queues a hand-over unless one is queued already.
+    void queueHandOver(std::vector<std::uint8_t> chunk);
     void handOver();
     // On the user-interface thread, unless the program or this thread is ending.
     void tellMainWindow(unsigned message);
     void writeFailed(const ECommError& error);
 
-    std::vector<std::uint8_t> rxChunk_;
+    // Read and not yet handed over; guarded by inboxMutex_.
+    std::mutex inboxMutex_;
+    std::vector<std::uint8_t> inbox_;
+    bool handOverQueued_ = false;
     TCommPort port_;
     std::int32_t portNumber_ = 0;
     platform::Form& mainWindow_;

@@ -53,7 +53,10 @@ public:
     // Called from a worker thread: runs the call on the user-interface thread and returns
     // when it has run.
     virtual void synchronize(const std::function<void()>& call) = 0;
-    // On the user-interface thread: serves synchronised calls until done() holds.
+    // Called from a worker thread: queues the call for the user-interface thread and returns at
+    // once. Queued and synchronised calls run in the order they were made.
+    virtual void post(std::function<void()> call) = 0;
+    // On the user-interface thread: serves synchronised and queued calls until done() holds.
     virtual void serveUntil(const std::function<bool()>& done) = 0;
 
     // Delivers a window message of the program's own range to the form and returns when it

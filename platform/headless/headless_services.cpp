@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace platform {
 
@@ -51,6 +52,13 @@ void HeadlessServices::synchronize(const std::function<void()>& call) {
     }
 }
 
+void HeadlessServices::post(std::function<void()> call) {
+    auto request = std::make_unique<Pending>(Pending{std::move(call), false, nullptr, true});
+    const std::lock_guard lock(mutex_);
+    pending_.push_back(request.release());
+    queued_.notify_all();
+}
+
 int HeadlessServices::pumpSynchronized() {
     int ran = 0;
     std::unique_lock lock(mutex_);
@@ -58,6 +66,13 @@ int HeadlessServices::pumpSynchronized() {
         Pending* request = pending_.front();
         pending_.pop_front();
         lock.unlock();
+        if (request->queued) {
+            const std::unique_ptr<Pending> owned(request);
+            ++ran;
+            owned->call();
+            lock.lock();
+            continue;
+        }
         try {
             request->call();
         } catch (...) {

@@ -52,6 +52,8 @@ public:
     // From a worker: queued until the test thread pumps, then returns (or rethrows what the
     // call threw). On the user-interface thread: runs at once.
     void synchronize(const std::function<void()>& call) override;
+    // Queued until the test thread pumps; what the call throws comes out of the pump.
+    void post(std::function<void()> call) override;
     // Runs the queued calls; returns how many ran.
     int pumpSynchronized();
     void serveUntil(const std::function<bool()>& done) override;
@@ -88,6 +90,8 @@ private:
         std::function<void()> call;
         bool done = false;
         std::exception_ptr error;
+        // Queued with post: nobody waits, the pump deletes it.
+        bool queued = false;
     };
 
     std::thread::id uiThread_;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <memory>
 
 namespace platform::win32 {
 
@@ -92,6 +93,16 @@ void Win32Services::synchronize(const std::function<void()>& call) {
     changed_.wait(lock, [&] { return pending.done; });
 }
 
+void Win32Services::post(std::function<void()> call) {
+    auto queued = std::make_unique<PendingCall>();
+    queued->owned = std::move(call);
+    queued->call = &queued->owned;
+    const std::lock_guard lock(mutex_);
+    pending_.push_back(queued.release());
+    PostMessageW(static_cast<HWND>(syncWindow_), serveMessage, 0, 0);
+    changed_.notify_all();
+}
+
 void Win32Services::serveSynchronized() {
     std::unique_lock lock(mutex_);
     while (!pending_.empty()) {
@@ -100,7 +111,11 @@ void Win32Services::serveSynchronized() {
         lock.unlock();
         runHandler(*next->call);
         lock.lock();
-        next->done = true;
+        if (next->call == &next->owned) {
+            delete next;
+        } else {
+            next->done = true;
+        }
         changed_.notify_all();
     }
 }

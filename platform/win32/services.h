@@ -21,6 +21,7 @@ public:
     int messageBox(const std::string& text, const std::string& caption, unsigned style) override;
     void sleep(unsigned milliseconds) override;
     void synchronize(const std::function<void()>& call) override;
+    void post(std::function<void()> call) override;
     void serveUntil(const std::function<bool()>& done) override;
     void sendMessage(Form& form, unsigned message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;
@@ -35,9 +36,12 @@ public:
     void serveSynchronized();
 
 private:
+    // A synchronised call points at its caller's function, which waits for done; a queued
+    // one owns its function and is deleted once it has run.
     struct PendingCall {
         const std::function<void()>* call;
         bool done = false;
+        std::function<void()> owned;
     };
     unsigned long uiThread_;
     void* syncWindow_;

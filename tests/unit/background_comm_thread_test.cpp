@@ -86,6 +86,25 @@ TEST_F(ReaderOnTerminal, HandsEveryChunkOverAndTellsTheWindowItsPort) {
     EXPECT_EQ(reader->fatalException(), nullptr);
 }
 
+// A user-interface thread held up (a box, a slow database) does not stop the reading: the
+// port is emptied meanwhile, and what was read arrives whole and in order, in one hand-over.
+TEST_F(ReaderOnTerminal, ThePortIsReadWhileTheWindowIsBusy) {
+    openOnCom7();
+    std::string sent;
+    for (int chunk = 0; chunk < 40; ++chunk) {
+        const std::string part(1000, static_cast<char>('a' + chunk % 26));
+        line.send(part);
+        sent += part;
+        ASSERT_TRUE(eventually([&] { return reader->port().bytesWaiting() == 0; }))
+            << "the reader waits for the window at chunk " << chunk;
+    }
+    EXPECT_EQ(services.started, 1) << "one hand-over waits for all of it";
+    ASSERT_TRUE(serveArrivals(1));
+    services.pumpSynchronized();
+    EXPECT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals[0].pending, sent);
+}
+
 TEST_F(ReaderOnTerminal, WritesGoStraightToThePort) {
     openOnCom7();
     reader->sendText(std::string("I\0X", 3));

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -46,6 +47,27 @@ TEST(HeadlessServices, AWorkerWaitsUntilItsCallIsPumped) {
     EXPECT_TRUE(returned);
     EXPECT_EQ(value, 7);
     EXPECT_EQ(services.pumpSynchronized(), 0);
+}
+
+// A queued call does not hold its worker; queued and synchronised calls run in order.
+TEST(HeadlessServices, QueuedCallsRunInOrderWithSynchronisedOnes) {
+    HeadlessServices services;
+    std::vector<int> order; // touched by the test thread only, inside the pumped calls
+    std::atomic<bool> queuedFirst{false};
+    std::thread worker([&] {
+        services.post([&] { order.push_back(1); });
+        queuedFirst = true;
+        services.synchronize([&] { order.push_back(2); });
+        services.post([&] { order.push_back(3); });
+    });
+    while (!queuedFirst) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(order.empty()) << "nothing runs before the pump";
+    services.serveUntil([&] { return order.size() >= 2; });
+    worker.join();
+    services.pumpSynchronized();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(HeadlessServices, AnErrorOfTheCallReachesTheWorker) {

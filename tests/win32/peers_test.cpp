@@ -10,6 +10,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -246,6 +247,31 @@ TEST_F(Peers, AWorkerRunsItsCallOnTheUserInterfaceThread) {
     services().serveUntil([&] { return finished.load(); });
     worker.join();
     EXPECT_EQ(ranOn.load(), uiThread);
+}
+
+// A worker's queued call does not wait for the user-interface thread, and runs there in
+// order with the synchronised ones.
+TEST_F(Peers, AWorkersQueuedCallsRunInOrderOnTheUserInterfaceThread) {
+    const DWORD uiThread = GetCurrentThreadId();
+    std::vector<DWORD> ranOn;
+    std::vector<int> order;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        services().post([&] {
+            order.push_back(1);
+            ranOn.push_back(GetCurrentThreadId());
+        });
+        services().synchronize([&] { order.push_back(2); });
+        services().post([&] {
+            order.push_back(3);
+            ranOn.push_back(GetCurrentThreadId());
+        });
+        finished = true;
+    });
+    services().serveUntil([&] { return finished.load() && order.size() == 3; });
+    worker.join();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ranOn, (std::vector<DWORD>{uiThread, uiThread}));
 }
 
 // A handler that holds the thread up must not cost the timer its ticks: they are run at the
