@@ -2,6 +2,8 @@
 # Builds everything and runs every test: the native tree, the native tree under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows programs under Wine.
 # A failed build or test stage does not stop the others; the script fails if any did.
+# The Wine tests mostly wait on the line's own pace, so the sanitizer and fuzz stages run beside
+# them at the lowest priority, leaving the programs under test the processor they ask for.
 set -uo pipefail
 
 # shellcheck source-path=SCRIPTDIR
@@ -57,10 +59,12 @@ fi
 stage layers bash scripts/check-layers.sh
 stage format bash -c "git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror"
 
-for preset in native native-sanitize fuzz win32; do
+# Builds a preset and runs its tests.
+build_and_test() {
+    local preset=$1
     if ! stage "$preset build" build "$preset"; then
         skip "$preset tests" "its build failed"
-        continue
+        return
     fi
     if [[ $preset == win32 ]]; then
         stage "$preset tests" win32_tests
@@ -69,7 +73,45 @@ for preset in native native-sanitize fuzz win32; do
     else
         stage "$preset tests" ctest --preset "$preset" --no-tests=error
     fi
-done
+}
+
+# The sanitizer and fuzz stages, in the background: their output goes to a log, shown whole
+# when they are done, and their summary lines and failures to files the main run reads back.
+# renice reaches every process the stages start.
+background_log=build/background-stages.log
+background_outcome=build/background-stages
+background_stages() {
+    summary=()
+    failed=()
+    build_and_test native-sanitize
+    build_and_test fuzz
+    printf '%s\n' "${summary[@]}" >"$background_outcome.summary"
+    printf '%s\n' "${failed[@]}" >"$background_outcome.failed"
+}
+
+build_and_test native
+mkdir -p build
+rm -f "$background_outcome".*
+(
+    trap - EXIT # the Wine session is the main run's to end
+    renice -n 19 -p "$BASHPID" >/dev/null
+    background_stages
+) >"$background_log" 2>&1 &
+background_pid=$!
+build_and_test win32
+echo "=== waiting for the sanitizer and fuzz stages"
+wait "$background_pid"
+cat "$background_log"
+if [[ -f $background_outcome.summary ]]; then
+    mapfile -t background_summary <"$background_outcome.summary"
+    summary+=("${background_summary[@]}")
+    while read -r stage_name; do
+        [[ -n $stage_name ]] && failed+=("$stage_name")
+    done <"$background_outcome.failed"
+else
+    summary+=("background stages: ended before their summary")
+    failed+=("background stages")
+fi
 
 print_summary
 if ((${#failed[@]} > 0)); then

@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
 # The results journal off the clean path, with the real inspline.exe over a SQLite results
 # database of the test's own:
-#   locked:  another program holds the database file locked for 6 s at a time, with 1 s gaps,
-#            from the booking to the end of the test, through the weighing and the brakes; the
-#            program keeps what it cannot write, writes it when the file is free, and the rows
-#            are then, column for column, those of an uninterrupted test.
+#   locked:  a second program started on the same settings folder first refuses to start
+#            tests, with the notice that names the folder; then another program holds the
+#            database file locked for 6 s at a time, with 1 s gaps, from the booking to the end
+#            of the test, through the weighing and the brakes; the first program keeps what it
+#            cannot write, writes it when the file is free, and the rows are then, column for
+#            column, those of an uninterrupted test.
 #   kill:    with the file locked all along, so that every result goes into the journal, the
 #            program is killed at a random moment of the test, three times; the journal then
 #            holds only whole records, perhaps a torn end, and the next start writes exactly
 #            what it kept, nothing lost, nothing twice.
-#   second:  a second program started on the same settings folder refuses to start tests,
-#            with the notice that names the folder.
 # Usage: journal_faults.sh INSPLINE_EXE UIDRIVER_EXE LINESIM SCENARIO MODE, inside a Wine
 # session.
 set -euo pipefail
 
-rig_test_usage="SCENARIO locked|kill|second"
+rig_test_usage="SCENARIO locked|kill"
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" journal_faults "$@"
 scenario=$root/tools/linesim/scenarios/${rig_test_args[0]:?$usage}
 mode=${rig_test_args[1]:?$usage}
-[[ $mode == locked || $mode == kill || $mode == second ]] || fail "$usage"
+[[ $mode == locked || $mode == kill ]] || fail "$usage"
 # shellcheck source-path=SCRIPTDIR/../../scripts
 source "$root/scripts/line-inspection.sh"
 
@@ -66,9 +66,54 @@ write_kept_results() {
     done
 }
 
+# A second program on the same settings folder: told at its first tick that the journal is
+# in use, naming the folder, and refusing the test button.
+second_program_refuses() {
+    local settings_folder second_work second_pid in_use told shown
+    settings_folder=$(windows_path "$rig_dir/settings")
+    # The same program under another name, so that each can be asked apart.
+    cp "$INSPLINE_EXE" "$base/inspline2.exe"
+    second_work=$base/work2
+    mkdir -p "$second_work"
+    item_lists "$second_work"
+    rig_backgrounds "$second_work"
+    (cd "$second_work" && exec wine "$base/inspline2.exe") >"$base/inspline2.log" 2>&1 &
+    second_pid=$!
+    second() {
+        wine "$UIDRIVER_EXE" --process inspline2.exe "$@" 2>>"$base/uidriver2.err"
+    }
+    in_use=$(setting journalinuse)
+    told=0
+    for _ in $(seq 1 30); do
+        shown=$(second boxes || true)
+        if [[ $shown == *results$'\t'*"$in_use"* ]]; then
+            [[ $shown == *"$settings_folder"* ]] ||
+                fail "the notice does not name the folder $settings_folder: $shown"
+            echo "second program: $shown"
+            second press results OK >/dev/null || fail "cannot press the second program's box"
+            told=1
+            break
+        fi
+        second press inspline OK >/dev/null 2>&1 || true
+        second press ports OK >/dev/null 2>&1 || true
+        sleep 1
+    done
+    ((told)) || fail "the second program did not say that the journal is in use: $(second boxes)"
+    second click MainForm.Button1 >/dev/null || fail "cannot click the second program's test button"
+    second wait --timeout 5000 box results >/dev/null ||
+        fail "the second program's test button gave no notice"
+    [[ $(second boxes) == *"$in_use"* ]] || fail "the test button's notice: $(second boxes)"
+    second press results OK >/dev/null || true
+    [[ $(second get bookForm visible) == 0 ]] || fail "the second program opened its booking"
+    kill "$second_pid" 2>/dev/null || true
+    wine taskkill /F /IM inspline2.exe >/dev/null 2>&1 || true
+    wait "$second_pid" 2>/dev/null || true
+}
+
 case $mode in
 locked)
     rig_start "$scenario" "$base/rig"
+    second_program_refuses
     journal=$rig_dir/settings/results.journal
     book_scenario "$scenario"
     lock_database 6 1
@@ -109,54 +154,6 @@ kill)
         echo "journal_faults kill: run $run passed"
         rig_stop
     done
-    ;;
-second)
-    rig_start "$scenario" "$base/rig"
-    settings_folder=$(windows_path "$rig_dir/settings")
-    # The same program under another name, so that each can be asked apart.
-    cp "$INSPLINE_EXE" "$base/inspline2.exe"
-    second_work=$base/work2
-    mkdir -p "$second_work"
-    item_lists "$second_work"
-    rig_backgrounds "$second_work"
-    (cd "$second_work" && exec wine "$base/inspline2.exe") >"$base/inspline2.log" 2>&1 &
-    second_pid=$!
-    second() {
-        wine "$UIDRIVER_EXE" --process inspline2.exe "$@" 2>>"$base/uidriver2.err"
-    }
-    in_use=$(setting journalinuse)
-    told=0
-    for _ in $(seq 1 30); do
-        shown=$(second boxes || true)
-        if [[ $shown == *results$'\t'*"$in_use"* ]]; then
-            [[ $shown == *"$settings_folder"* ]] ||
-                fail "the notice does not name the folder $settings_folder: $shown"
-            echo "second program: $shown"
-            second press results OK >/dev/null || fail "cannot press the second program's box"
-            told=1
-            break
-        fi
-        second press inspline OK >/dev/null 2>&1 || true
-        second press ports OK >/dev/null 2>&1 || true
-        sleep 1
-    done
-    ((told)) || fail "the second program did not say that the journal is in use: $(second boxes)"
-    second click MainForm.Button1 >/dev/null || fail "cannot click the second program's test button"
-    second wait --timeout 5000 box results >/dev/null ||
-        fail "the second program's test button gave no notice"
-    [[ $(second boxes) == *"$in_use"* ]] || fail "the test button's notice: $(second boxes)"
-    second press results OK >/dev/null || true
-    [[ $(second get bookForm visible) == 0 ]] || fail "the second program opened its booking"
-    kill "$second_pid" 2>/dev/null || true
-    wine taskkill /F /IM inspline2.exe >/dev/null 2>&1 || true
-    wait "$second_pid" 2>/dev/null || true
-    # The first program still tests and stores.
-    journal=$rig_dir/settings/results.journal
-    book_scenario "$scenario"
-    wait_for_end_of_test 300 "$(prompt_text 8 "$RIG_SETTINGS" latin1)"
-    rig_stop
-    inspection_results check "$scenario" "$rig_dir/transcript.txt" "$database" \
-        "$base/registry.txt" "$RIG_SETTINGS" || fail "the stored results are not those of the scenario"
     ;;
 esac
 echo "journal_faults $mode: passed"
