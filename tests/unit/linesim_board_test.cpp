@@ -310,6 +310,60 @@ TEST_F(BoardScript, ARunThatUnplugsThePortAfterItsResultDoesSoOnceAfterT) {
     EXPECT_EQ(plugEvents_.size(), 2u) << "once";
 }
 
+// The board silent while the axle brakes, its port open: no line for the span, though it takes
+// commands; then the zero readings asked for meanwhile and the held braking, and the program's
+// attempt again of the run, which falls silent no more. The transcript marks the span.
+TEST_F(BoardScript, ARunThatSilencesTheBoardKeepsItsPortAndAnswersAfterwards) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("linesim-board-silent-" + std::to_string(::getpid()) + ".txt");
+    Scenario scenario = car();
+    scenario.brakes[0].silenceMilliseconds = 6000;
+    scenario.brakes[0].silentMilliseconds = 4000;
+    play(scenario, path);
+    send("B");
+    wait(2s);
+    send("5");
+    const Clock::duration turning = now_;
+    auto lines = wait(7s);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.back().at - turning, 6s + 10ms);
+    EXPECT_GT(newtons(valueOf(lines.back().text)->first, 120), 1000) << "braking";
+    send("S");
+    EXPECT_TRUE(wait(2900ms).empty());
+    EXPECT_TRUE(plugEvents_.empty());
+    EXPECT_GE(board_->terminal(), 0);
+
+    lines = wait(200ms);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GE(lines.front().at - turning, 10s);
+    bool zero = false, held = false;
+    for (const Line& line : lines) {
+        zero = zero || line.text == "S50120210";
+        held = held || (line.text[0] == 'B' && newtons(valueOf(line.text)->first, 120) >= 3098);
+    }
+    EXPECT_TRUE(zero) << "the zero readings asked for while silent";
+    EXPECT_TRUE(held) << "the tester holds the braking until it is told to stop";
+
+    send("IB");
+    lines = wait(500ms);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "BO");
+    send("5");
+    EXPECT_GT(wait(11s).size(), 10000u / 20) << "no second silence";
+
+    board_.reset();
+    std::ifstream file(path);
+    std::vector<std::string> marks;
+    for (std::string entry; std::getline(file, entry);) {
+        const std::string what = entry.substr(entry.find(' ') + 1);
+        if (what.starts_with("board ") || what.starts_with("recv S"))
+            marks.push_back(what);
+    }
+    file.close();
+    std::filesystem::remove(path);
+    EXPECT_EQ(marks, (std::vector<std::string>{"board silent", "recv S", "board speaks"}));
+}
+
 // Each fault of a run shows in the lines; the tester keeps to the run until the program has
 // moved on from it.
 TEST_F(BoardScript, FaultsOfARunAndWhereTheNextRunBegins) {

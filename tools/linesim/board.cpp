@@ -42,21 +42,27 @@ void Board::received(std::span<const std::uint8_t> bytes, Clock::time_point now)
 }
 
 std::optional<Clock::time_point> Board::wakeAt() const {
-    const auto& unplugging = brakes_.unplug();
-    return earlier(earlier(earlier(stream_ ? stream_->nextAt() : std::nullopt, brakes_.nextAt()),
-                           output_.wakeAt()),
-                   earlier(unplugging ? std::optional(unplugging->at) : std::nullopt, plugInAt_));
+    const auto& fault = brakes_.fault();
+    return earlier(
+        earlier(earlier(stream_ ? stream_->nextAt() : std::nullopt, brakes_.nextAt()),
+                output_.wakeAt()),
+        earlier(earlier(fault ? std::optional(fault->at) : std::nullopt, plugInAt_), speakAt_));
 }
 
 // Lines are queued at their own times, however late the rig wakes, so that their order and
 // spacing stay those of the board.
 void Board::tick(Clock::time_point now) {
-    if (const auto& unplugging = brakes_.unplug(); unplugging && unplugging->at <= now) {
-        unplug(unplugging->at, unplugging->span);
-        brakes_.unplugTaken();
+    if (const auto& fault = brakes_.fault(); fault && fault->at <= now) {
+        if (fault->kind == BrakeTester::Fault::Kind::unplug)
+            unplug(fault->at, fault->span);
+        else
+            fallSilent(fault->at, fault->span);
+        brakes_.faultTaken();
     }
     if (plugInAt_ && *plugInAt_ <= now)
         plugIn(*plugInAt_);
+    if (speakAt_ && *speakAt_ <= now)
+        speak(*speakAt_);
     for (;;) {
         const auto streamAt = stream_ ? stream_->nextAt() : std::nullopt;
         const auto brakesAt = brakes_.nextAt();
@@ -92,6 +98,19 @@ void Board::plugIn(Clock::time_point at) {
     transcript_.port("plugged", at, terminal_->slavePath());
     if (settings_.plugged)
         settings_.plugged(terminal_->slavePath());
+}
+
+// The board reads and the tester goes on measuring; its lines go nowhere until it speaks.
+void Board::fallSilent(Clock::time_point at, Clock::duration span) {
+    output_.silence();
+    speakAt_ = at + span;
+    transcript_.board("silent", at);
+}
+
+void Board::speak(Clock::time_point at) {
+    output_.speak();
+    speakAt_.reset();
+    transcript_.board("speaks", at);
 }
 
 void Board::finish() {

@@ -67,8 +67,18 @@ void LineOutput::plugIn(int terminal) {
     terminal_ = terminal;
 }
 
+void LineOutput::silence() {
+    silent_ = true;
+    pending_.clear();
+    refusedSince_.reset();
+}
+
+void LineOutput::speak() {
+    silent_ = false;
+}
+
 void LineOutput::flush(Clock::time_point now) {
-    if (terminal_ < 0) {
+    if (terminal_ < 0 || silent_) {
         pending_.clear();
         return;
     }
