@@ -310,10 +310,11 @@ TEST_F(BoardScript, ARunThatUnplugsThePortAfterItsResultDoesSoOnceAfterT) {
     EXPECT_EQ(plugEvents_.size(), 2u) << "once";
 }
 
-// The board silent while the axle brakes, its port open: no line for the span, though it takes
-// commands; then the zero readings asked for meanwhile and the held braking, and the program's
-// attempt again of the run, which falls silent no more. The transcript marks the span.
-TEST_F(BoardScript, ARunThatSilencesTheBoardKeepsItsPortAndAnswersAfterwards) {
+// The board silent while the axle brakes, its port open, as one whose power is lost: no line
+// for the span and no answer to a command, which the transcript keeps; then nothing unasked,
+// the zero readings when asked, and the program's attempt again of the run, which falls silent
+// no more.
+TEST_F(BoardScript, ARunThatSilencesTheBoardKeepsItsPortAndAnswersOnlyAfterwards) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("linesim-board-silent-" + std::to_string(::getpid()) + ".txt");
     Scenario scenario = car();
@@ -329,25 +330,19 @@ TEST_F(BoardScript, ARunThatSilencesTheBoardKeepsItsPortAndAnswersAfterwards) {
     EXPECT_LE(lines.back().at - turning, 6s + 10ms);
     EXPECT_GT(newtons(valueOf(lines.back().text)->first, 120), 1000) << "braking";
     send("S");
-    EXPECT_TRUE(wait(2900ms).empty());
+    EXPECT_TRUE(wait(3500ms).empty());
     EXPECT_TRUE(plugEvents_.empty());
     EXPECT_GE(board_->terminal(), 0);
 
+    send("S");
     lines = wait(200ms);
     ASSERT_FALSE(lines.empty());
-    EXPECT_GE(lines.front().at - turning, 10s);
-    bool zero = false, held = false;
-    for (const Line& line : lines) {
-        zero = zero || line.text == "S50120210";
-        held = held || (line.text[0] == 'B' && newtons(valueOf(line.text)->first, 120) >= 3098);
-    }
-    EXPECT_TRUE(zero) << "the zero readings asked for while silent";
-    EXPECT_TRUE(held) << "the tester holds the braking until it is told to stop";
-
+    for (const Line& line : lines)
+        EXPECT_EQ(line.text, "S50120210");
     send("IB");
     lines = wait(500ms);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "BO");
+    EXPECT_EQ(lines[0].text, "BO") << "the wheels still on the rollers";
     send("5");
     EXPECT_GT(wait(11s).size(), 10000u / 20) << "no second silence";
 
@@ -361,7 +356,8 @@ TEST_F(BoardScript, ARunThatSilencesTheBoardKeepsItsPortAndAnswersAfterwards) {
     }
     file.close();
     std::filesystem::remove(path);
-    EXPECT_EQ(marks, (std::vector<std::string>{"board silent", "recv S", "board speaks"}));
+    EXPECT_EQ(marks, (std::vector<std::string>{"board silent", "recv S unanswered, silent",
+                                               "board speaks", "recv S"}));
 }
 
 // Each fault of a run shows in the lines; the tester keeps to the run until the program has

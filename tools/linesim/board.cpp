@@ -100,15 +100,17 @@ void Board::plugIn(Clock::time_point at) {
         settings_.plugged(terminal_->slavePath());
 }
 
-// The board reads and the tester goes on measuring; its lines go nowhere until it speaks.
+// Until it speaks again the board only transcribes what it is sent; then it answers commands
+// as at its start, streaming nothing unasked.
 void Board::fallSilent(Clock::time_point at, Clock::duration span) {
-    output_.silence();
+    output_.drop();
+    stream_.reset();
+    brakes_.fallSilent();
     speakAt_ = at + span;
     transcript_.board("silent", at);
 }
 
 void Board::speak(Clock::time_point at) {
-    output_.speak();
     speakAt_.reset();
     transcript_.board("speaks", at);
 }
@@ -124,6 +126,10 @@ std::string Board::summary() const {
 
 void Board::command(char c, Clock::time_point now) {
     ++commands_;
+    if (speakAt_) {
+        transcript_.received(c, now, "unanswered, silent");
+        return;
+    }
     if (c == 'I') {
         stream_.reset();
         transcript_.received(c, now, brakes_.command(c, now));

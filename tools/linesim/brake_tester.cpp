@@ -175,6 +175,11 @@ Stream::LineAt BrakeTester::rolling(bool stops, const Pair& force) const {
     };
 }
 
+void BrakeTester::fallSilent() {
+    values_.reset();
+    status_.reset();
+}
+
 std::optional<Clock::time_point> BrakeTester::nextAt() const {
     std::optional<Clock::time_point> next = values_ ? values_->nextAt() : std::nullopt;
     if (status_ && (!next || status_->first < *next))

@@ -36,6 +36,9 @@ public:
     };
     const std::optional<Fault>& fault() const { return fault_; }
     void faultTaken() { fault_.reset(); }
+    // The board has lost its power: the lines it was to send are gone; where the run stands is
+    // kept.
+    void fallSilent();
 
 private:
     enum class State { idle, arriving, onRollers, rolling, stopped, braked, finished };

@@ -59,26 +59,20 @@ std::optional<Clock::time_point> LineOutput::wakeAt() const {
 
 void LineOutput::unplug() {
     terminal_ = -1;
-    pending_.clear();
-    refusedSince_.reset();
+    drop();
 }
 
 void LineOutput::plugIn(int terminal) {
     terminal_ = terminal;
 }
 
-void LineOutput::silence() {
-    silent_ = true;
+void LineOutput::drop() {
     pending_.clear();
     refusedSince_.reset();
 }
 
-void LineOutput::speak() {
-    silent_ = false;
-}
-
 void LineOutput::flush(Clock::time_point now) {
-    if (terminal_ < 0 || silent_) {
+    if (terminal_ < 0) {
         pending_.clear();
         return;
     }

@@ -29,10 +29,8 @@ public:
     // The terminal is gone: what is queued, and what is sent until plugIn, goes nowhere.
     void unplug();
     void plugIn(int terminal);
-    // The board sends nothing, its terminal left open: what is queued, and what is sent until
-    // speak, goes nowhere.
-    void silence();
-    void speak();
+    // What is queued goes nowhere: the board has lost it.
+    void drop();
 
     std::uint64_t lines() const { return lines_; }
     std::uint64_t dropped() const { return dropped_; }
@@ -51,7 +49,6 @@ private:
     Transcript& transcript_;
     std::mt19937& random_;
     std::deque<Piece> pending_;
-    bool silent_ = false;
     std::optional<Clock::time_point> refusedSince_;
     std::uint64_t sent_ = 0;
     std::uint64_t lines_ = 0;

@@ -83,8 +83,8 @@ struct BrakeRun {
     // Instead: unplugged this long after the program took the run's result ("T").
     std::optional<int> unplugAfterResultMilliseconds;
     // The board falls silent this long after the rollers first turn in the run, like one whose
-    // power is lost behind an adapter that stays: its port stays open and it takes commands,
-    // but it sends nothing for silentMilliseconds.
+    // power is lost behind an adapter that stays: its port stays open, but for
+    // silentMilliseconds it sends nothing and answers no command, and what it streamed is gone.
     std::optional<int> silenceMilliseconds;
     int silentMilliseconds = 5000;
 
