@@ -2,13 +2,14 @@
 # The line controller lost, by FAULT: "unplugged" (the default), linesim pulls the board's
 # terminal out for 3 s, by default (car_unplugged.ini) while the rollers of the first brake run
 # turn, with car_unplugged_after_result.ini just after the program took that run's result;
-# "silent", the board sends nothing for 5 s while those rollers turn, its port open
+# "silent", the board answers nothing for 8 s while those rollers turn, its port open
 # (car_silent.ini); "missing", the board's port is not there when the program starts, and comes
 # only after a booking was refused. The real inspline.exe must tell the operator which device on
-# which port was lost and that it is back, refuse to book a test meanwhile without touching the
-# database, measure a brake again from its start only when it had stored nothing of it
-# (ATTEMPTS: the attempts of each brake run), and store a complete row: every column what
-# scripts/inspection_results.py works out from the scenario and the transcript.
+# which port was lost and that it is back, ask a silent board until it answers, refuse to book
+# a test meanwhile without touching the database, measure a brake again from its start only
+# when it had stored nothing of it (ATTEMPTS: the attempts of each brake run), and store a
+# complete row: every column what scripts/inspection_results.py works out from the scenario and
+# the transcript.
 # Usage: controller_lost.sh INSPLINE_EXE UIDRIVER_EXE LINESIM [SCENARIO ATTEMPTS [FAULT]],
 # inside a Wine session.
 set -euo pipefail
@@ -78,6 +79,10 @@ inspection_results check "$scenario" "$rig_dir/transcript.txt" "$database" "$bas
 # With the port lost or the board silent while the rollers turn, the first brake run is
 # measured twice: the one the loss broke, then the whole one; lost after its result, or before
 # the test, once.
+if [[ $fault == silent ]]; then
+    asked=$(grep -c ' recv S unanswered, silent$' "$rig_dir/transcript.txt" || true)
+    ((asked > 0)) || fail "the silent board was not asked for its zero readings"
+fi
 attempts=$(awk '$2 == "recv" && $3 == "B" && $4 == "brake" { last[$5] = $NF }
     END { for (run in last) print run ":" last[run] }' "$rig_dir/transcript.txt" |
     sort -n | paste -sd ' ')
