@@ -96,13 +96,16 @@ def read_registry(path):
 
 
 class Transcript:
-    """linesim's transcript: (seconds, 'recv' or 'send', text, note) per entry."""
+    """linesim's transcript: (seconds, 'recv' or 'send', text, note) per entry; the commands
+    a silent board did not answer are left out, since they did nothing."""
 
     def __init__(self, path):
         self.entries = []
         for line in Path(path).read_text().splitlines():
             parts = line.split(" ", 3)
             note = parts[3] if len(parts) > 3 else ""
+            if parts[1] == "recv" and note == "unanswered, silent":
+                continue
             self.entries.append((float(parts[0]), parts[1], parts[2], note))
 
     def received(self, command):

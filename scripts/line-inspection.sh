@@ -40,7 +40,8 @@ inspection_connection() {
 }
 
 # press_box_saying CAPTION TEXT SECONDS: waits for a box captioned CAPTION that says TEXT and
-# presses it; another box of that caption may follow at once.
+# presses it, leaving what the boxes said in pressed_boxes; another box of that caption may
+# follow at once.
 press_box_saying() {
     local caption=$1 text=$2 deadline=$((SECONDS + $3)) shown
     until shown=$(ui boxes) && [[ $shown == *"$caption"$'\t'*"$text"* ]]; do
@@ -48,6 +49,8 @@ press_box_saying() {
         sleep 1
     done
     echo "$caption box: $shown"
+    # shellcheck disable=SC2034 # for the caller
+    pressed_boxes=$shown
     ui_asks press "$caption" OK || fail "cannot press the $caption box"
 }
 
@@ -78,6 +81,12 @@ booking_box() {
 # book_scenario SCENARIO: presses the test button and books the scenario's vehicle as a new
 # model with the items its stands play: a first inspection.
 book_scenario() {
+    fill_booking "$1"
+    start_booking
+}
+
+# fill_booking SCENARIO: the booking of book_scenario, up to the start button.
+fill_booking() {
     local plate axles side_slip service_axles park_axles suspension axle box
     local service_boxes=(CheckBox2 CheckBox3 CheckBox7 CheckBox8 CheckBox14)
     local park_boxes=(CheckBox9 CheckBox10 CheckBox11 CheckBox12 CheckBox13)
@@ -116,6 +125,10 @@ book_scenario() {
     fi
     # shellcheck disable=SC2034 # for the caller
     booked_plate=$plate
+}
+
+# Presses the booking window's start button; the window closes as the test starts.
+start_booking() {
     ui click bookForm.btnStart || fail "cannot click the start button"
     ui_asks wait --timeout 10000 bookForm visible 0 ||
         fail "the booking window stays open: $(ui boxes)"

@@ -1,13 +1,14 @@
 # shellcheck shell=bash
 # The line rig: one vehicle scenario played on the whole line for the real inspline.exe.
-# rig_start SCENARIO DIR gives the prefix a fresh HKCU\Dorvex (the ports, the stands' scale
-# factors and weigher, the settings folder), puts control.ini (RIG_SETTINGS, default
-# samples/control.ini) into DIR/settings and the windows' background pictures into DIR/work, starts linesim playing the board on COM6 and the LED
-# screen on COM4, starts the program in DIR/work and waits for its title screen. rig_stop
-# closes the program with its exit button, stops linesim and removes the registry key;
-# rig_cleanup, for a trap, ends whatever is still running. DIR collects the transcript of the
-# board (transcript.txt), the LED frames (led/), linesim's and the program's output and the
-# screenshots taken with rig_screenshot.
+# rig_start SCENARIO DIR [away] gives the prefix a fresh HKCU\Dorvex (the ports, the stands'
+# scale factors and weigher, the settings folder), puts control.ini (RIG_SETTINGS, default
+# samples/control.ini) into DIR/settings and the windows' background pictures into DIR/work,
+# starts linesim playing the board on COM6 and the LED screen on COM4 (with away, the board's
+# link taken away until rig_board_back), starts the program in DIR/work and waits for its title
+# screen. rig_stop closes the program with its exit button, stops linesim and removes the
+# registry key; rig_cleanup, for a trap, ends whatever is still running. DIR collects the
+# transcript of the board (transcript.txt), the LED frames (led/), linesim's and the program's
+# output and the screenshots taken with rig_screenshot.
 # The caller defines fail, sets INSPLINE_EXE, UIDRIVER_EXE, LINESIM and runs inside a Wine
 # session (scripts/wine-session.sh); scripts/inspline-ui.sh is sourced here.
 
@@ -48,7 +49,7 @@ rig_start_linesim() {
         --transcript "$rig_dir/transcript.txt" \
         >"$rig_dir/linesim.out" 2>"$rig_dir/linesim.err" &
     linesim_pid=$!
-    until grep -q '^board ' "$rig_dir/linesim.out"; do
+    until grep -qs '^board ' "$rig_dir/linesim.out"; do
         kill -0 "$linesim_pid" 2>/dev/null ||
             fail "linesim ended at its start: $(<"$rig_dir/linesim.err")"
         ((SECONDS < deadline)) || fail "linesim did not link its ports within 10 s"
@@ -64,8 +65,21 @@ rig_backgrounds() {
         fail "cannot write the background pictures"
 }
 
+# The board's link in the prefix taken away and put back, as a board whose cable is out: the
+# program finds no port of that name until it is back.
+rig_board_away() {
+    local link=$WINEPREFIX/dosdevices/com$rig_board_port
+    rig_board_target=$(readlink "$link") || fail "no link $link"
+    rm "$link" || fail "cannot remove $link"
+}
+
+rig_board_back() {
+    ln -s "$rig_board_target" "$WINEPREFIX/dosdevices/com$rig_board_port" ||
+        fail "cannot link com$rig_board_port again"
+}
+
 rig_start() {
-    local scenario=$1
+    local scenario=$1 board=${3:-}
     rig_dir=$2
     # The variables inspline-ui.sh works with.
     out=$rig_dir
@@ -75,6 +89,9 @@ rig_start() {
     rig_backgrounds "$work"
     rig_registry "$scenario"
     rig_start_linesim "$scenario"
+    if [[ $board == away ]]; then
+        rig_board_away
+    fi
     rig_program_started=$(date +%s.%N)
     start_inspline >/dev/null
     wait_for_title_screen >"$rig_dir/title.log"

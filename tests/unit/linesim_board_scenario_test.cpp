@@ -57,6 +57,8 @@ unplugged_for = 2
 axle = 2
 kind = park
 force = 1750 1700
+silent = 1.5
+silent_for = 4
 [calibration]
 brake = 3000 3000
 weigh = 500 0
@@ -83,7 +85,10 @@ TEST(ScenarioParse, ReadsEveryFieldOfAGoodFile) {
          1,
          false,
          6250,
-         2000},
+         2000,
+         std::nullopt,
+         std::nullopt,
+         5000},
         {2,
          linesim::BrakeKind::park,
          {1750, 1700},
@@ -95,7 +100,10 @@ TEST(ScenarioParse, ReadsEveryFieldOfAGoodFile) {
          0,
          true,
          std::nullopt,
-         3000},
+         3000,
+         std::nullopt,
+         1500,
+         4000},
     };
     expected.calibration =
         linesim::CalibrationLoads{linesim::Pair{3000, 3000}, linesim::Pair{500, 0}, -3, 7500};
@@ -103,7 +111,7 @@ TEST(ScenarioParse, ReadsEveryFieldOfAGoodFile) {
 }
 
 TEST(ScenarioParse, ShippedExamplesLoad) {
-    for (const char* name : {"car_passes", "truck_retest", "car_gives_up"}) {
+    for (const char* name : {"car_passes", "truck_retest", "car_gives_up", "car_silent"}) {
         SCOPED_TRACE(name);
         const Scenario scenario =
             linesim::loadScenario(std::string(LINESIM_SCENARIOS "/") + name + ".ini");
@@ -171,6 +179,8 @@ TEST(ScenarioParse, BadFilesNameLineAndReason) {
          "car.ini:16: \"leaves\" takes yes or no, not \"maybe\""},
         {car + "[brake]\naxle = 1\nkind = park\nforce = 1 1\nunplug = 1.0005\n",
          "car.ini:16: \"unplug\" takes seconds, not \"1.0005\""},
+        {car + "[brake]\naxle = 1\nkind = park\nforce = 1 1\nunplug = 1\nsilent = 2\n",
+         "car.ini:17: \"silent\" and \"unplug\" are faults of different runs"},
         // At the default scale a raw step is 0.905 N: 9050 N is the last force that fits.
         {car + "[brake]\naxle = 1\nkind = park\nforce = 9000 9050\n",
          "car.ini:12: the brake tester cannot read these forces at its scale"},

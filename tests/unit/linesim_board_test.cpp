@@ -310,6 +310,56 @@ TEST_F(BoardScript, ARunThatUnplugsThePortAfterItsResultDoesSoOnceAfterT) {
     EXPECT_EQ(plugEvents_.size(), 2u) << "once";
 }
 
+// The board silent while the axle brakes, its port open, as one whose power is lost: no line
+// for the span and no answer to a command, which the transcript keeps; then nothing unasked,
+// the zero readings when asked, and the program's attempt again of the run, which falls silent
+// no more.
+TEST_F(BoardScript, ARunThatSilencesTheBoardKeepsItsPortAndAnswersOnlyAfterwards) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("linesim-board-silent-" + std::to_string(::getpid()) + ".txt");
+    Scenario scenario = car();
+    scenario.brakes[0].silenceMilliseconds = 6000;
+    scenario.brakes[0].silentMilliseconds = 4000;
+    play(scenario, path);
+    send("B");
+    wait(2s);
+    send("5");
+    const Clock::duration turning = now_;
+    auto lines = wait(7s);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.back().at - turning, 6s + 10ms);
+    EXPECT_GT(newtons(valueOf(lines.back().text)->first, 120), 1000) << "braking";
+    send("S");
+    EXPECT_TRUE(wait(3500ms).empty());
+    EXPECT_TRUE(plugEvents_.empty());
+    EXPECT_GE(board_->terminal(), 0);
+
+    send("S");
+    lines = wait(200ms);
+    ASSERT_FALSE(lines.empty());
+    for (const Line& line : lines)
+        EXPECT_EQ(line.text, "S50120210");
+    send("IB");
+    lines = wait(500ms);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "BO") << "the wheels still on the rollers";
+    send("5");
+    EXPECT_GT(wait(11s).size(), 10000u / 20) << "no second silence";
+
+    board_.reset();
+    std::ifstream file(path);
+    std::vector<std::string> marks;
+    for (std::string entry; std::getline(file, entry);) {
+        const std::string what = entry.substr(entry.find(' ') + 1);
+        if (what.starts_with("board ") || what.starts_with("recv S"))
+            marks.push_back(what);
+    }
+    file.close();
+    std::filesystem::remove(path);
+    EXPECT_EQ(marks, (std::vector<std::string>{"board silent", "recv S unanswered, silent",
+                                               "board speaks", "recv S"}));
+}
+
 // Each fault of a run shows in the lines; the tester keeps to the run until the program has
 // moved on from it.
 TEST_F(BoardScript, FaultsOfARunAndWhereTheNextRunBegins) {

@@ -42,21 +42,27 @@ void Board::received(std::span<const std::uint8_t> bytes, Clock::time_point now)
 }
 
 std::optional<Clock::time_point> Board::wakeAt() const {
-    const auto& unplugging = brakes_.unplug();
-    return earlier(earlier(earlier(stream_ ? stream_->nextAt() : std::nullopt, brakes_.nextAt()),
-                           output_.wakeAt()),
-                   earlier(unplugging ? std::optional(unplugging->at) : std::nullopt, plugInAt_));
+    const auto& fault = brakes_.fault();
+    return earlier(
+        earlier(earlier(stream_ ? stream_->nextAt() : std::nullopt, brakes_.nextAt()),
+                output_.wakeAt()),
+        earlier(earlier(fault ? std::optional(fault->at) : std::nullopt, plugInAt_), speakAt_));
 }
 
 // Lines are queued at their own times, however late the rig wakes, so that their order and
 // spacing stay those of the board.
 void Board::tick(Clock::time_point now) {
-    if (const auto& unplugging = brakes_.unplug(); unplugging && unplugging->at <= now) {
-        unplug(unplugging->at, unplugging->span);
-        brakes_.unplugTaken();
+    if (const auto& fault = brakes_.fault(); fault && fault->at <= now) {
+        if (fault->kind == BrakeTester::Fault::Kind::unplug)
+            unplug(fault->at, fault->span);
+        else
+            fallSilent(fault->at, fault->span);
+        brakes_.faultTaken();
     }
     if (plugInAt_ && *plugInAt_ <= now)
         plugIn(*plugInAt_);
+    if (speakAt_ && *speakAt_ <= now)
+        speak(*speakAt_);
     for (;;) {
         const auto streamAt = stream_ ? stream_->nextAt() : std::nullopt;
         const auto brakesAt = brakes_.nextAt();
@@ -94,6 +100,21 @@ void Board::plugIn(Clock::time_point at) {
         settings_.plugged(terminal_->slavePath());
 }
 
+// Until it speaks again the board only transcribes what it is sent; then it answers commands
+// as at its start, streaming nothing unasked.
+void Board::fallSilent(Clock::time_point at, Clock::duration span) {
+    output_.drop();
+    stream_.reset();
+    brakes_.fallSilent();
+    speakAt_ = at + span;
+    transcript_.board("silent", at);
+}
+
+void Board::speak(Clock::time_point at) {
+    speakAt_.reset();
+    transcript_.board("speaks", at);
+}
+
 void Board::finish() {
     output_.flush(Clock::now());
 }
@@ -105,6 +126,10 @@ std::string Board::summary() const {
 
 void Board::command(char c, Clock::time_point now) {
     ++commands_;
+    if (speakAt_) {
+        transcript_.received(c, now, "unanswered, silent");
+        return;
+    }
     if (c == 'I') {
         stream_.reset();
         transcript_.received(c, now, brakes_.command(c, now));

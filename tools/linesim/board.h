@@ -51,10 +51,13 @@ private:
     Clock::duration pace();
     void unplug(Clock::time_point at, Clock::duration span);
     void plugIn(Clock::time_point at);
+    void fallSilent(Clock::time_point at, Clock::duration span);
+    void speak(Clock::time_point at);
 
     BoardSettings settings_;
     std::unique_ptr<PseudoTerminal> terminal_;
     std::optional<Clock::time_point> plugInAt_;
+    std::optional<Clock::time_point> speakAt_;
     Transcript transcript_;
     std::mt19937 random_;
     LineOutput output_;

@@ -56,10 +56,18 @@ std::string BrakeTester::command(char c, Clock::time_point now) {
                 ++brakings_;
             values_.emplace(now, pace_, rolling(stops, fails ? *run.imbalance : run.force));
             state_ = State::rolling;
-            if (run.unplugMilliseconds && unpluggedRun_ != run_) {
-                unpluggedRun_ = run_;
-                unplug_ = Unplug{now + std::chrono::milliseconds(*run.unplugMilliseconds),
-                                 std::chrono::milliseconds(run.unpluggedMilliseconds)};
+            if (faultedRun_ != run_) {
+                if (run.unplugMilliseconds) {
+                    faultedRun_ = run_;
+                    fault_ = Fault{Fault::Kind::unplug,
+                                   now + std::chrono::milliseconds(*run.unplugMilliseconds),
+                                   std::chrono::milliseconds(run.unpluggedMilliseconds)};
+                } else if (run.silenceMilliseconds) {
+                    faultedRun_ = run_;
+                    fault_ = Fault{Fault::Kind::silence,
+                                   now + std::chrono::milliseconds(*run.silenceMilliseconds),
+                                   std::chrono::milliseconds(run.silentMilliseconds)};
+                }
             }
             return stops   ? "rollers turn; the tester stops"
                    : fails ? "rollers turn; imbalanced"
@@ -78,10 +86,11 @@ std::string BrakeTester::command(char c, Clock::time_point now) {
             return "";
         state_ = State::finished;
         if (const BrakeRun& run = scenario_.brakes[run_];
-            run.unplugAfterResultMilliseconds && unpluggedRun_ != run_) {
-            unpluggedRun_ = run_;
-            unplug_ = Unplug{now + std::chrono::milliseconds(*run.unplugAfterResultMilliseconds),
-                             std::chrono::milliseconds(run.unpluggedMilliseconds)};
+            run.unplugAfterResultMilliseconds && faultedRun_ != run_) {
+            faultedRun_ = run_;
+            fault_ = Fault{Fault::Kind::unplug,
+                           now + std::chrono::milliseconds(*run.unplugAfterResultMilliseconds),
+                           std::chrono::milliseconds(run.unpluggedMilliseconds)};
         }
         return "result taken";
     case '6': {
@@ -164,6 +173,11 @@ Stream::LineAt BrakeTester::rolling(bool stops, const Pair& force) const {
         }
         return valueLine('B', brakeRaw(scenario_, newtons));
     };
+}
+
+void BrakeTester::fallSilent() {
+    values_.reset();
+    status_.reset();
 }
 
 std::optional<Clock::time_point> BrakeTester::nextAt() const {

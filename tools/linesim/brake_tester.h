@@ -25,15 +25,20 @@ public:
     // The line due at nextAt(), if any is still due.
     std::optional<std::string> take();
 
-    // When the board's port is to be unplugged, and for how long: set when the rollers first
-    // turn in a run with "unplug", or when its result is taken with "unplug_after_result",
-    // until taken.
-    struct Unplug {
+    // When the board's port is to be unplugged, or the board to fall silent, and for how long:
+    // set when the rollers first turn in a run with "unplug" or "silent", or when its result is
+    // taken with "unplug_after_result", until taken.
+    struct Fault {
+        enum class Kind { unplug, silence };
+        Kind kind;
         Clock::time_point at;
         Clock::duration span;
     };
-    const std::optional<Unplug>& unplug() const { return unplug_; }
-    void unplugTaken() { unplug_.reset(); }
+    const std::optional<Fault>& fault() const { return fault_; }
+    void faultTaken() { fault_.reset(); }
+    // The board has lost its power: the lines it was to send are gone; where the run stands is
+    // kept.
+    void fallSilent();
 
 private:
     enum class State { idle, arriving, onRollers, rolling, stopped, braked, finished };
@@ -54,9 +59,9 @@ private:
     bool vehicleOn_ = false;
     std::optional<std::pair<Clock::time_point, std::string>> status_;
     std::optional<Stream> values_;
-    std::optional<Unplug> unplug_;
-    // The run whose unplugging is planned already; once per run.
-    std::optional<std::size_t> unpluggedRun_;
+    std::optional<Fault> fault_;
+    // The run whose fault is planned already; once per run.
+    std::optional<std::size_t> faultedRun_;
 };
 
 } // namespace linesim

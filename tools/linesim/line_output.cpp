@@ -59,12 +59,16 @@ std::optional<Clock::time_point> LineOutput::wakeAt() const {
 
 void LineOutput::unplug() {
     terminal_ = -1;
-    pending_.clear();
-    refusedSince_.reset();
+    drop();
 }
 
 void LineOutput::plugIn(int terminal) {
     terminal_ = terminal;
+}
+
+void LineOutput::drop() {
+    pending_.clear();
+    refusedSince_.reset();
 }
 
 void LineOutput::flush(Clock::time_point now) {

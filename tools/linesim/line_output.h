@@ -29,6 +29,8 @@ public:
     // The terminal is gone: what is queued, and what is sent until plugIn, goes nowhere.
     void unplug();
     void plugIn(int terminal);
+    // What is queued goes nowhere: the board has lost it.
+    void drop();
 
     std::uint64_t lines() const { return lines_; }
     std::uint64_t dropped() const { return dropped_; }

@@ -240,6 +240,14 @@ BrakeRun readBrake(Section& section, const Reader& reader, int axles) {
             reader.decimal(section, "unplug_after_result", 3, 600, "seconds");
     if (reader.has(section, "unplugged_for"))
         run.unpluggedMilliseconds = reader.decimal(section, "unplugged_for", 3, 600, "seconds");
+    if (reader.has(section, "silent")) {
+        const int line = section.values.at("silent").second;
+        run.silenceMilliseconds = reader.decimal(section, "silent", 3, 600, "seconds");
+        if (run.unplugMilliseconds || run.unplugAfterResultMilliseconds)
+            reader.fail(line, "\"silent\" and \"unplug\" are faults of different runs");
+    }
+    if (reader.has(section, "silent_for"))
+        run.silentMilliseconds = reader.decimal(section, "silent_for", 3, 600, "seconds");
     return run;
 }
 

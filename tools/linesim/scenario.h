@@ -82,6 +82,11 @@ struct BrakeRun {
     int unpluggedMilliseconds = 3000;
     // Instead: unplugged this long after the program took the run's result ("T").
     std::optional<int> unplugAfterResultMilliseconds;
+    // The board falls silent this long after the rollers first turn in the run, like one whose
+    // power is lost behind an adapter that stays: its port stays open, but for
+    // silentMilliseconds it sends nothing and answers no command, and what it streamed is gone.
+    std::optional<int> silenceMilliseconds;
+    int silentMilliseconds = 5000;
 
     bool operator==(const BrakeRun&) const = default;
 };

@@ -44,6 +44,10 @@ void Transcript::port(const std::string& what, Clock::time_point at, const std::
     write(at, "port", what, note);
 }
 
+void Transcript::board(const std::string& what, Clock::time_point at) {
+    write(at, "board", what, "");
+}
+
 // Flushed per entry, so that a test can read it while the rig runs.
 void Transcript::write(Clock::time_point at, const std::string& direction, const std::string& bytes,
                        const std::string& note) {

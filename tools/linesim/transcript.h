@@ -20,6 +20,8 @@ public:
     void sent(const std::string& line, Clock::time_point at);
     // Something that befell the port itself: "port unplugged", "port plugged SLAVE".
     void port(const std::string& what, Clock::time_point at, const std::string& note = "");
+    // What the board itself did, its port open: "board silent", "board speaks".
+    void board(const std::string& what, Clock::time_point at);
 
 private:
     void write(Clock::time_point at, const std::string& direction, const std::string& bytes,
