@@ -211,6 +211,25 @@ TEST_P(DeadLinkTest, AStatementOnADeadLinkIsALostConnectionAndBothConnectionsReo
     EXPECT_EQ(valueOf(raw().query("select * from workdata", {}, 1).at(0), "RepeatTimes"), "4");
 }
 
+// The driver refuses to open a connection whose pqopt names a keepalive beside its own
+// KeepaliveTime, and an installation's own pqopt is kept whole.
+TEST_P(DeadLinkTest, AnInstallationsOwnLinkOptionsStand) {
+    const std::string direct = controlSettings.databaseConnection;
+    for (const char* own :
+         {";KeepaliveTime=30", ";keepaliveinterval=2", ";pqopt={application_name=inspline_own}"}) {
+        controlSettings.databaseConnection = direct + own;
+        closeResultsDatabase();
+        EXPECT_NO_THROW(runStatement("delete from workdata")) << own;
+    }
+    EXPECT_EQ(
+        raw()
+            .query("select * from pg_stat_activity where application_name='inspline_own'", {}, 1)
+            .size(),
+        1u);
+    closeResultsDatabase();
+    controlSettings.databaseConnection = direct;
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, DeadLinkTest, ::testing::Values(Server::PostgreSQL), serverName);
 
 } // namespace
