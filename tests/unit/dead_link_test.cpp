@@ -2,6 +2,7 @@
 #include "results_database_fixture.h"
 
 #include <net/if.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -9,9 +10,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <netinet/in.h>
-
 #include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <regex>
