@@ -187,21 +187,25 @@ TEST_P(DeadLinkTest, AStatementOnADeadLinkIsALostConnectionAndBothConnectionsReo
             direct, std::regex("Port=[0-9]+"), "Port=" + std::to_string(relay.port()));
         closeResultsDatabase();
         ResultsConnection worker;
-        ASSERT_TRUE(findRow("vehicledata", "RegisterNumber", "A1"));
-        runResultUpdate(worker, result(2));
+        try {
+            ASSERT_TRUE(findRow("vehicledata", "RegisterNumber", "A1"));
+            runResultUpdate(worker, result(2));
 
-        setLoopback(false);
-        std::optional<DbErrorKind> workerFailure;
-        std::thread replay(
-            [&] { workerFailure = failureOf([&] { runResultUpdate(worker, result(3)); }); });
-        EXPECT_EQ(failureOf([] { findRow("vehicledata", "RegisterNumber", "A1"); }),
-                  DbErrorKind::connectionLost);
-        replay.join();
-        EXPECT_EQ(workerFailure, DbErrorKind::connectionLost);
+            setLoopback(false);
+            std::optional<DbErrorKind> workerFailure;
+            std::thread replay(
+                [&] { workerFailure = failureOf([&] { runResultUpdate(worker, result(3)); }); });
+            EXPECT_EQ(failureOf([] { findRow("vehicledata", "RegisterNumber", "A1"); }),
+                      DbErrorKind::connectionLost);
+            replay.join();
+            EXPECT_EQ(workerFailure, DbErrorKind::connectionLost);
 
-        setLoopback(true);
-        runResultUpdate(worker, result(4));
-        EXPECT_TRUE(findRow("vehicledata", "RegisterNumber", "A1"));
+            setLoopback(true);
+            runResultUpdate(worker, result(4));
+            EXPECT_TRUE(findRow("vehicledata", "RegisterNumber", "A1"));
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.message();
+        }
         closeResultsDatabase();
     });
     line.join();
