@@ -180,7 +180,7 @@ OdbcConnection::OdbcConnection(const std::string& connectionText) {
         SQLSetConnectAttr(connection, SQL_ATTR_LOGIN_TIMEOUT,
                           reinterpret_cast<SQLPOINTER>(loginTimeoutSeconds), 0);
         std::string text = connectionText;
-        SQLCHAR completed[1024];
+        SQLCHAR completed[4096] = {};
         SQLSMALLINT completedLength = 0;
         // Plain names, never the A-suffixed ones: Wine 8's odbc32 has only these.
         const SQLRETURN rc =
@@ -193,6 +193,7 @@ OdbcConnection::OdbcConnection(const std::string& connectionText) {
             throw failure;
         }
         connection_ = connection;
+        completedText_ = reinterpret_cast<const char*>(completed);
         SQLCHAR name[128] = {};
         SQLSMALLINT nameLength = 0;
         checkCall(SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &nameLength),

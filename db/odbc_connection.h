@@ -23,6 +23,9 @@ public:
 
     // The server's product name, such as "SQLite" or "PostgreSQL".
     const std::string& dbmsName() const { return dbmsName_; }
+    // The connection text as the driver completed it: every option it took, the data source's
+    // own among them.
+    const std::string& completedText() const { return completedText_; }
 
     // Runs a text of one or more statements separated by ';', without a result set; the
     // statements take effect together or not at all. With everyUpdate, an update that changes no
@@ -38,6 +41,7 @@ private:
     void* environment_ = nullptr;
     void* connection_ = nullptr;
     std::string dbmsName_;
+    std::string completedText_;
 };
 
 } // namespace inspline

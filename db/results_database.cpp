@@ -23,25 +23,51 @@ ResultsConnection shared;
 // it, and the serial ports' buffers last a few seconds.
 constexpr int statementWaitMilliseconds = 2000;
 
-bool namesTimeout(std::string text) {
+// Whether a connection text names an option; option names take any case.
+bool names(std::string text, const std::string& part) {
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return text.find("timeout=") != std::string::npos;
+    return text.find(part) != std::string::npos;
+}
+
+// A PostgreSQL link that dies without a reset (a pulled cable, a host switched off, a firewall
+// that drops) holds a statement until the system gives the link up, a quarter of an hour, and
+// statement_timeout runs on the server. The driver hands pqopt to its client library: data
+// unacknowledged for 4 s ends the connection, so the statement fails as a lost connection within
+// about 5 s, inside the serial ports' buffers; keepalives find a link that died while the
+// connection idled, about 6 s after its last traffic. The driver refuses pqopt's keepalives
+// beside its own KeepaliveTime or KeepaliveInterval, and an installation's own pqopt stands.
+std::string deadLinkOptions(const std::string& completedText) {
+    if (names(completedText, "pqopt=")) {
+        return "";
+    }
+    const std::string keepalives =
+        names(completedText, "keepalive")
+            ? ""
+            : "keepalives=1 keepalives_idle=5 keepalives_interval=1 keepalives_count=3 ";
+    return ";pqopt={" + keepalives + "tcp_user_timeout=4000}";
 }
 
 // The SQLite driver waits for a locked file as long as its Timeout option says (100 s unless
 // set), and keeps its own wait over any pragma; a connection text that does not set it gets it.
+// A PostgreSQL connection gets a bound on a dead link, judged by the options the driver took,
+// the data source's among them.
 OdbcConnection& database(ResultsConnection& on = shared) {
     std::unique_ptr<OdbcConnection>& connection = on.connection;
     if (!connection) {
         const std::string wait = std::to_string(statementWaitMilliseconds);
         const std::string& text = controlSettings.databaseConnection;
         auto opened = std::make_unique<OdbcConnection>(text);
-        if (opened->dbmsName() == "SQLite" && !namesTimeout(text)) {
+        if (opened->dbmsName() == "SQLite" && !names(text, "timeout=")) {
             opened.reset();
             opened = std::make_unique<OdbcConnection>(text + ";Timeout=" + wait);
         } else if (opened->dbmsName() == "PostgreSQL") {
+            const std::string bound = deadLinkOptions(opened->completedText());
+            if (!bound.empty()) {
+                opened.reset();
+                opened = std::make_unique<OdbcConnection>(text + bound);
+            }
             opened->execute("set statement_timeout = " + wait);
         }
         connection = std::move(opened);
