@@ -274,54 +274,83 @@ def brakes(scenario, registry, settings, transcript, stored, expected, wastebook
         sent = transcript.sent(rolling, end)
         if any(text == "BS" for _, text in sent):
             continue
-        forces = brake_forces(scenario, registry, value_lines(sent, "B"))[spin_up:]
+        lines = value_lines(sent, "B")[spin_up:]
+        forces = brake_forces(scenario, registry, lines)
         n = axle
         if kind == "park":
             left, right = first_largest(forces, sum)
             expected.put(f"PFLAx{n}", str(left))
             expected.put(f"PFRAx{n}", str(right))
             continue
-        # The stored curve ends with the last line of braking; what came before it since the
-        # rolling resistance began is the phase of the curve that the line drew.
-        curve_left = stored.get(f"BFLSerialAx{n}") or ""
-        drawn = 700 - len(re.match(r"(0 )*", curve_left).group(0)) // 2
-        curve = forces[:drawn]
-        left, right = first_largest(curve, sum)
-        d_left, d_right = first_largest(curve, lambda p: abs(p[0] - p[1]))
-        weight = int(stored[f"AxleWeight{axle}"])
-        resistance = resistance_candidates(curve, sent, spin_up)
-        expected.put(f"BFLAx{n}", str(left))
-        expected.put(f"BFRAx{n}", str(right))
-        expected.put(f"ResLAx{n}", {str(r[0]) for r in resistance})
-        expected.put(f"ResRAx{n}", {str(r[1]) for r in resistance})
-        x, d = abs(left - right), abs(d_left - d_right)
-        if weight >= 10:
-            newtons = weight * 9.8
-            expected.put(f"opBEffAx{n}", one_decimal((left + right) * 100 / newtons))
+        stopped_at = transcript.entries[end][0] if end < len(transcript.entries) else None
+        times = [seconds for seconds, *_ in lines]
+        found = {}
+        phases = brake_phases(times, stopped_at)
+        resistance = resistance_candidates(forces, times)
+        for drawn, braking in phases:
+            for column, text in service_brake(
+                forces[braking:drawn], resistance, stored, axle, wastebook
+            ):
+                found.setdefault(column, set()).add(text)
+        for drawn in {drawn for drawn, _ in phases}:
+            curve = forces[max(0, drawn - 700) : drawn]
+            pad = [(0, 0)] * (700 - len(curve))
             for channel, side in ((0, "L"), (1, "R")):
-                expected.put(
-                    f"opResRatio{side}Ax{n}",
-                    {one_decimal(r[channel] * 100 / newtons) for r in resistance},
-                )
-            expected.put(f"opXRatioAxW{n}", one_decimal(d * 100 / newtons))
-            expected.put(f"opXAtMaxBFAx{n}", str(x))
-            expected.put(f"opXRatioAtMaxBFAxW{n}", one_decimal(x * 100 / newtons))
-        expected.put(f"MaxDiffAx{n}", str(d))
-        expected.put(f"BFLAtMaxDiffAx{n}", str(d_left))
-        expected.put(f"BFRAtMaxDiffAx{n}", str(d_right))
-        larger = max(left, right)
-        if left != right and larger > (10 if wastebook else 0):
-            expected.put(f"opXRatioAxF{n}", one_decimal(d * 100.0 / larger))
-            expected.put(f"opXRatioAtMaxBFAxF{n}", one_decimal(x * 100.0 / larger))
-        pad = [(0, 0)] * (700 - len(curve))
-        expected.put(f"BFLSerialAx{n}", "".join(f"{p[0]} " for p in pad + curve))
-        expected.put(f"BFRSerialAx{n}", "".join(f"{p[1]} " for p in pad + curve))
+                text = "".join(f"{p[channel]} " for p in pad + curve)
+                found.setdefault(f"BF{side}SerialAx{axle}", set()).add(text)
+        for column, texts in found.items():
+            expected.put(column, texts)
 
 
-def resistance_candidates(curve, sent, spin_up):
+# Lines the board sent this long before it received "I" may not have reached the program.
+IN_FLIGHT = 0.15
+
+
+def brake_phases(times, stopped_at):
+    """Each (lines drawn, first line of braking) that the line's clock allows: the curve holds
+    every line since the rolling resistance began, but for those still on their way when the
+    program stopped the rollers; braking begins 4.2 s into it."""
+    ends = {len(times)}
+    if stopped_at is not None:
+        ends |= {i for i, t in enumerate(times) if t >= stopped_at - IN_FLIGHT}
+    starts = {i for i, t in enumerate(times) if 3.9 <= t - times[0] <= 4.6} or {len(times)}
+    return {(e, min(b, e)) for e in ends for b in starts}
+
+
+def service_brake(phase, resistance, stored, axle, wastebook):
+    """(column, text) of the service brake, but for its curve, for the forces of one braking
+    phase; a column comes once for each value the rolling resistance's timing allows."""
+    n = axle
+    left, right = first_largest(phase, sum) or (0, 0)
+    d_left, d_right = first_largest(phase, lambda p: abs(p[0] - p[1])) or (0, 0)
+    weight = int(stored[f"AxleWeight{axle}"])
+    yield f"BFLAx{n}", str(left)
+    yield f"BFRAx{n}", str(right)
+    for r in resistance:
+        yield f"ResLAx{n}", str(r[0])
+        yield f"ResRAx{n}", str(r[1])
+    x, d = abs(left - right), abs(d_left - d_right)
+    if weight >= 10:
+        newtons = weight * 9.8
+        yield f"opBEffAx{n}", one_decimal((left + right) * 100 / newtons)
+        for r in resistance:
+            yield f"opResRatioLAx{n}", one_decimal(r[0] * 100 / newtons)
+            yield f"opResRatioRAx{n}", one_decimal(r[1] * 100 / newtons)
+        yield f"opXRatioAxW{n}", one_decimal(d * 100 / newtons)
+        yield f"opXAtMaxBFAx{n}", str(x)
+        yield f"opXRatioAtMaxBFAxW{n}", one_decimal(x * 100 / newtons)
+    yield f"MaxDiffAx{n}", str(d)
+    yield f"BFLAtMaxDiffAx{n}", str(d_left)
+    yield f"BFRAtMaxDiffAx{n}", str(d_right)
+    larger = max(left, right)
+    if left != right and larger > (10 if wastebook else 0):
+        yield f"opXRatioAxF{n}", one_decimal(d * 100.0 / larger)
+        yield f"opXRatioAtMaxBFAxF{n}", one_decimal(x * 100.0 / larger)
+
+
+def resistance_candidates(curve, times):
     """The rolling resistance for each end of its 4.2 s that the line's clock allows: the
     largest moving average over RES_COUNT lines, however small."""
-    times = [seconds for seconds, *_ in value_lines(sent, "B")][spin_up:]
     candidates = set()
     history = [(0, 0)] * RES_COUNT
     most = [0, 0]
@@ -461,6 +490,11 @@ def check(args):
             wastebook_expected,
             skip={"TestDateTime"},
         )
+        # Both rows take their curves from the same ring at the same moment.
+        for column in history_row.keys():
+            if re.fullmatch(r"BF[LR]SerialAx\d+", column) and history_row[column] != row[column]:
+                print(f"wastebook: {column} is not the curve of the workdata row")
+                failures += 1
     print(f"{failures} mismatches")
     return 1 if failures else 0
 
