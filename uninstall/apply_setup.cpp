@@ -69,7 +69,7 @@ SetupReport apply(const SetupChoices& choices, std::wstring* groupPathOut, bool 
     }
     notifyAssociationsChanged();
 
-    applyShortcuts(choices, groupPathOut, report.itemsKept);
+    applyShortcuts(choices, groupPathOut, report.itemsKept, report.linksNotMade);
     return report;
 }
 
@@ -96,6 +96,12 @@ std::string setupReportText(const SetupReport& report) {
         text += "These items were not made by the setup of Kivora and stay:";
         for (const std::string& item : report.itemsKept)
             text += "\n" + item;
+    }
+    if (!report.linksNotMade.empty()) {
+        text += text.empty() ? "" : "\n\n";
+        text += "These shortcuts could not be made:";
+        for (const std::string& link : report.linksNotMade)
+            text += "\n" + link;
     }
     return text;
 }

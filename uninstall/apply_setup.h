@@ -16,6 +16,8 @@ struct SetupReport {
     std::vector<std::string> typesNotGivenBack;
     // Shortcuts and program-group entries that are not the setup's and so stay, in UTF-8.
     std::vector<std::string> itemsKept;
+    // Shortcuts that were asked for and could not be written, in UTF-8.
+    std::vector<std::string> linksNotMade;
 };
 
 // Writes the archiver's integration into Windows as the choices say: what is unticked is

@@ -88,27 +88,30 @@ std::wstring wideName(const char* name) {
     return name ? std::wstring(name, name + std::strlen(name)) : std::wstring();
 }
 
-// Deletes every subkey of an open key, depth first, until a pass deletes nothing.
+// The names of an open key's subkeys, read before any is deleted, so that deleting does not
+// shift the enumeration.
+std::vector<std::string> subkeyNames(HKEY key) {
+    std::vector<std::string> names;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameLength = sizeof name;
+        if (RegEnumKeyExA(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, nameLength);
+    }
+    return names;
+}
+
+// Deletes every subkey of an open key, depth first.
 void deleteSubkeys(HKEY key) {
-    bool deleted = true;
-    while (deleted) {
-        deleted = false;
-        for (DWORD index = 0;; ++index) {
-            char name[256];
-            DWORD nameLength = sizeof name;
-            if (RegEnumKeyExA(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
-                break;
-            HKEY subkey;
-            if (RegOpenKeyExA(key, name, 0, KEY_READ | KEY_WRITE, &subkey) == ERROR_SUCCESS) {
-                deleteSubkeys(subkey);
-                RegCloseKey(subkey);
-            }
-            if (RegDeleteKeyA(key, name) == ERROR_SUCCESS) {
-                deleted = true;
-                break;
-            }
+    for (const std::string& name : subkeyNames(key)) {
+        HKEY subkey;
+        if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ | KEY_WRITE, &subkey) == ERROR_SUCCESS) {
+            deleteSubkeys(subkey);
+            RegCloseKey(subkey);
         }
+        RegDeleteKeyA(key, name.c_str());
     }
 }
 
@@ -139,16 +142,7 @@ bool deleteKeeping(HKEY key, const std::string& path, const std::vector<std::str
             break;
         }
     }
-    std::vector<std::string> names;
-    for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD nameLength = sizeof name;
-        if (RegEnumKeyExA(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, nameLength);
-    }
-    for (const std::string& name : names) {
+    for (const std::string& name : subkeyNames(key)) {
         const std::string sub = path.empty() ? name : path + "\\" + name;
         const bool kept = std::any_of(keep.begin(), keep.end(),
                                       [&](const std::string& k) { return equalNoCase(k, sub); });

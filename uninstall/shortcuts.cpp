@@ -84,14 +84,14 @@ std::wstring description() {
 // A link of that name that is not the archiver's is the user's: it is neither replaced nor
 // deleted, and the user hears that it stays.
 void archiverLink(const std::wstring& folder, bool on, bool keepExisting,
-                  std::vector<std::string>& kept) {
+                  std::vector<std::string>& kept, std::vector<std::string>& notMade) {
     const std::wstring link = folder + L"\\Kivora.lnk";
     const std::wstring target = inUtilityFolder("Kivora.exe");
     if (target.empty())
         return;
     if (!exists(link)) {
-        if (on)
-            createShortcut(link, target, description());
+        if (on && !createShortcut(link, target, description()))
+            notMade.push_back(utf8FromWide(link));
         return;
     }
     if (!pointsAt(link, target)) {
@@ -100,8 +100,8 @@ void archiverLink(const std::wstring& folder, bool on, bool keepExisting,
     }
     if (!on)
         DeleteFileW(link.c_str());
-    else if (!keepExisting)
-        createShortcut(link, target, description());
+    else if (!keepExisting && !createShortcut(link, target, description()))
+        notMade.push_back(utf8FromWide(link));
 }
 
 struct GroupEntry {
@@ -149,7 +149,8 @@ void removeProgramGroup(const std::wstring& group, std::vector<std::string>& kep
     RemoveDirectoryW(group.c_str());
 }
 
-void programGroup(int csidl, bool on, std::wstring* groupPathOut, std::vector<std::string>& kept) {
+void programGroup(int csidl, bool on, std::wstring* groupPathOut, std::vector<std::string>& kept,
+                  std::vector<std::string>& notMade) {
     const std::wstring programs = specialFolder(csidl);
     if (programs.empty())
         return;
@@ -165,8 +166,9 @@ void programGroup(int csidl, bool on, std::wstring* groupPathOut, std::vector<st
     const std::wstring text = description();
     for (const GroupEntry& entry : groupEntries()) {
         const std::wstring target = inUtilityFolder(entry.target);
-        if (!target.empty())
-            createShortcut(group + L"\\" + entry.linkName + L".lnk", target, text);
+        const std::wstring link = group + L"\\" + entry.linkName + L".lnk";
+        if (!target.empty() && !createShortcut(link, target, text))
+            notMade.push_back(utf8FromWide(link));
     }
 }
 
@@ -191,16 +193,17 @@ bool createShortcut(const std::wstring& linkPath, const std::wstring& target,
 }
 
 void applyShortcuts(const SetupChoices& choices, std::wstring* groupPathOut,
-                    std::vector<std::string>& kept) {
+                    std::vector<std::string>& kept, std::vector<std::string>& notMade) {
     if (groupPathOut)
         groupPathOut->clear();
     if (const std::wstring folder = specialFolder(CSIDL_DESKTOPDIRECTORY); !folder.empty())
-        archiverLink(folder, choices[desktopLinkChoice] != 0, true, kept);
+        archiverLink(folder, choices[desktopLinkChoice] != 0, true, kept, notMade);
     if (const std::wstring folder = specialFolder(CSIDL_STARTMENU); !folder.empty())
-        archiverLink(folder, choices[startMenuLinkChoice] != 0, false, kept);
-    programGroup(CSIDL_PROGRAMS, choices[programGroupChoice] != 0, groupPathOut, kept);
+        archiverLink(folder, choices[startMenuLinkChoice] != 0, false, kept, notMade);
+    programGroup(CSIDL_PROGRAMS, choices[programGroupChoice] != 0, groupPathOut, kept, notMade);
     if (windowsNt())
-        programGroup(CSIDL_COMMON_PROGRAMS, choices[programGroupChoice] != 0, nullptr, kept);
+        programGroup(CSIDL_COMMON_PROGRAMS, choices[programGroupChoice] != 0, nullptr, kept,
+                     notMade);
 }
 
 } // namespace uninstall

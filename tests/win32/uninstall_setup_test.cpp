@@ -1,5 +1,6 @@
 #include "tests/win32/uninstall_dialog_helpers.h"
 #include "tests/win32/uninstall_registry_probe.h"
+#include "uninstall/apply_setup.h"
 #include "uninstall/associate_extension.h"
 #include "uninstall/install_folder.h"
 #include "uninstall/registry.h"
@@ -451,8 +452,10 @@ TEST_F(UninstallSetup, ShortcutsPointAtTheArchiverFiles) {
     choices[startMenuLinkChoice] = choices[programGroupChoice] = 1;
     std::wstring groupPath = L"unchanged";
     std::vector<std::string> kept;
-    applyShortcuts(choices, &groupPath, kept);
+    std::vector<std::string> notMade;
+    applyShortcuts(choices, &groupPath, kept, notMade);
     EXPECT_EQ(groupPath, wide(group));
+    EXPECT_TRUE(notMade.empty());
     const std::string description = "Process KVR, ZIP and other archive formats";
     const struct {
         std::string link;
@@ -472,13 +475,40 @@ TEST_F(UninstallSetup, ShortcutsPointAtTheArchiverFiles) {
     }
 
     choices[programGroupChoice] = 0;
-    applyShortcuts(choices, &groupPath, kept);
+    applyShortcuts(choices, &groupPath, kept, notMade);
     EXPECT_EQ(groupPath, std::wstring());
     for (const std::string& gone : {group, commonGroup})
         EXPECT_EQ(GetFileAttributesA(gone.c_str()), INVALID_FILE_ATTRIBUTES) << gone;
     choices[startMenuLinkChoice] = 0;
-    applyShortcuts(choices, &groupPath, kept);
+    applyShortcuts(choices, &groupPath, kept, notMade);
     EXPECT_EQ(GetFileAttributesA(startLink.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(notMade.empty());
+}
+
+// A program group that cannot be made (a file holds its name) gets no links, and the user
+// hears which ones are missing.
+TEST_F(UninstallSetup, LinksThatCannotBeMadeAreReported) {
+    const std::string group = specialFolder(CSIDL_PROGRAMS) + "\\Kivora";
+    std::ofstream(group) << "not a folder";
+    SetupChoices choices;
+    choices[programGroupChoice] = 1;
+    std::vector<std::string> kept;
+    std::vector<std::string> notMade;
+    applyShortcuts(choices, nullptr, kept, notMade);
+    DeleteFileA(group.c_str());
+    const std::string commonGroup = specialFolder(CSIDL_COMMON_PROGRAMS) + "\\Kivora";
+    for (const char* name : {"Kivora.lnk", "Kivora help.lnk", "Console KVR manual.lnk"})
+        DeleteFileA((commonGroup + "\\" + name).c_str());
+    RemoveDirectoryA(commonGroup.c_str());
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(notMade,
+              (std::vector<std::string>{group + "\\Kivora.lnk", group + "\\Kivora help.lnk",
+                                        group + "\\Console KVR manual.lnk"}));
+    SetupReport report;
+    report.linksNotMade = notMade;
+    EXPECT_EQ(setupReportText(report), "These shortcuts could not be made:\n" + group +
+                                           "\\Kivora.lnk\n" + group + "\\Kivora help.lnk\n" +
+                                           group + "\\Console KVR manual.lnk");
 }
 
 // Links of the same names that are not the archiver's, and what the user put into the program
@@ -492,7 +522,8 @@ TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
     SetupChoices choices;
     choices[startMenuLinkChoice] = choices[programGroupChoice] = 1;
     std::vector<std::string> kept;
-    applyShortcuts(choices, nullptr, kept);
+    std::vector<std::string> notMade;
+    applyShortcuts(choices, nullptr, kept, notMade);
     EXPECT_EQ(readLink(startLink)->target, notepad);
     EXPECT_EQ(kept, std::vector<std::string>{startLink});
     const std::string userItem = group + "\\Notes.lnk";
@@ -505,7 +536,8 @@ TEST_F(UninstallSetup, TheUsersOwnShortcutsStay) {
                             FILE_ATTRIBUTE_NORMAL, nullptr));
 
     kept.clear();
-    applyShortcuts(SetupChoices{}, nullptr, kept);
+    applyShortcuts(SetupChoices{}, nullptr, kept, notMade);
+    EXPECT_TRUE(notMade.empty());
     EXPECT_EQ(readLink(startLink)->target, notepad);
     EXPECT_EQ(readLink(userItem)->target, notepad);
     std::sort(kept.begin(), kept.end());
