@@ -94,7 +94,7 @@ public:
     void purgeReceive();
     void checkPort();
 
-    bool isOpen() const { return open_; }
+    bool isOpen() const { return port_ != nullptr; }
     const std::string& portName() const { return portName_; }
     const CommTimeouts& timeouts() const { return timeouts_; }
     std::uint32_t baudRate() const;
@@ -104,13 +104,15 @@ public:
 
     // The platform's record of the line settings.
     struct LineSettings;
+    // The platform's open port, which closes it when it goes.
+    struct Port;
 
 private:
-    bool open_ = false;
     CommTimeouts timeouts_{};
     std::string portName_ = "COM88";
     std::unique_ptr<LineSettings> lineSettings_;
-    std::intptr_t handle_ = -1;
+    // None while the port is closed.
+    std::unique_ptr<Port> port_;
 };
 
 // The platform's last-error number, as an ECommError carries it.

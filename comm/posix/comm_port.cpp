@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -24,6 +25,20 @@ struct TCommPort::LineSettings {
     std::uint8_t dataBits;
     std::uint8_t parity;
     std::uint8_t stopBits;
+};
+
+// A destructor has no one to report to; the descriptor is released either way.
+struct TCommPort::Port {
+    explicit Port(int descriptor) : fd(descriptor) {}
+    ~Port() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+
+    int fd;
 };
 
 std::uint32_t lastSystemError() {
@@ -222,15 +237,10 @@ TCommPort::TCommPort()
     : lineSettings_(
           std::make_unique<LineSettings>(LineSettings{9600, 8, parity::none, stopBits::two})) {}
 
-// A destructor has no one to report to; the descriptor is released either way.
-TCommPort::~TCommPort() {
-    if (open_) {
-        ::close(static_cast<int>(handle_));
-    }
-}
+TCommPort::~TCommPort() = default;
 
 void TCommPort::setLineSettings(const std::string& text) {
-    if (open_) {
+    if (isOpen()) {
         fail(CommErrorKind::portOpen, "");
     }
     // The number the Windows parser leaves for a text it refuses.
@@ -243,10 +253,10 @@ void TCommPort::setLineSettings(const std::string& text) {
 void TCommPort::setParity(std::uint8_t code) {
     const std::uint8_t previous = lineSettings_->parity;
     lineSettings_->parity = code;
-    if (!open_) {
+    if (!isOpen()) {
         return;
     }
-    const int fd = static_cast<int>(handle_);
+    const int fd = port_->fd;
     termios attributes{};
     if (::tcgetattr(fd, &attributes) != 0 || !applyLineSettings(attributes, *lineSettings_) ||
         ::tcsetattr(fd, TCSANOW, &attributes) != 0) {
@@ -258,7 +268,7 @@ void TCommPort::setParity(std::uint8_t code) {
 }
 
 void TCommPort::openPort() {
-    if (open_) {
+    if (isOpen()) {
         return;
     }
     const std::string path = devicePath(portName_);
@@ -291,18 +301,16 @@ void TCommPort::openPort() {
     // The driver's buffers have no size to set here; the timeouts are kept by the reads and
     // writes below.
     timeouts_ = openTimeouts;
-    handle_ = fd;
-    open_ = true;
+    port_ = std::make_unique<Port>(fd);
 }
 
 // The descriptor is released even when close reports an error, so the port counts as closed.
 void TCommPort::closePort() {
-    if (!open_) {
+    if (!isOpen()) {
         return;
     }
-    const int fd = static_cast<int>(handle_);
-    open_ = false;
-    handle_ = -1;
+    const int fd = std::exchange(port_->fd, -1);
+    port_.reset();
     if (::close(fd) != 0) {
         fail(CommErrorKind::close, "close");
     }
@@ -311,7 +319,7 @@ void TCommPort::closePort() {
 // Ends with success when the write time runs out, as a Windows write does.
 int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
     checkPort();
-    const int fd = static_cast<int>(handle_);
+    const int fd = port_->fd;
     const auto deadline = Clock::now() + std::chrono::milliseconds(
                                              timeouts_.writeTotalConstant +
                                              std::uint64_t{timeouts_.writeTotalMultiplier} * count);
@@ -335,7 +343,7 @@ int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
 // further one, as a Windows read with these timeouts does.
 std::uint32_t TCommPort::readBytes(void* buffer, std::uint32_t count) {
     checkPort();
-    const int fd = static_cast<int>(handle_);
+    const int fd = port_->fd;
     const auto deadline = Clock::now() + std::chrono::milliseconds(
                                              timeouts_.readTotalConstant +
                                              std::uint64_t{timeouts_.readTotalMultiplier} * count);
@@ -369,7 +377,7 @@ std::uint32_t TCommPort::readBytes(void* buffer, std::uint32_t count) {
 std::uint32_t TCommPort::bytesWaiting() {
     checkPort();
     int waiting = 0;
-    if (::ioctl(static_cast<int>(handle_), FIONREAD, &waiting) != 0) {
+    if (::ioctl(port_->fd, FIONREAD, &waiting) != 0) {
         fail(CommErrorKind::status, "ioctl(FIONREAD)");
     }
     return static_cast<std::uint32_t>(waiting);
@@ -377,7 +385,7 @@ std::uint32_t TCommPort::bytesWaiting() {
 
 void TCommPort::purgeReceive() {
     checkPort();
-    if (::tcflush(static_cast<int>(handle_), TCIFLUSH) != 0) {
+    if (::tcflush(port_->fd, TCIFLUSH) != 0) {
         fail(CommErrorKind::purge, "tcflush");
     }
 }

@@ -1,11 +1,20 @@
 #include "comm/comm_port.h"
 
+#include "platform/win32/scoped_win.h"
+
 #include <windows.h>
+
+#include <utility>
 
 namespace inspline {
 
 struct TCommPort::LineSettings {
     DCB dcb;
+};
+
+// A destructor has no one to report to; the handle is released either way.
+struct TCommPort::Port {
+    platform::win32::ScopedHandle handle;
 };
 
 std::uint32_t lastSystemError() {
@@ -35,10 +44,6 @@ namespace {
     throw ECommError{kind, lastSystemError(), call};
 }
 
-HANDLE handleOf(std::intptr_t handle) {
-    return reinterpret_cast<HANDLE>(handle);
-}
-
 } // namespace
 
 TCommPort::TCommPort() : lineSettings_(std::make_unique<LineSettings>()) {
@@ -52,15 +57,10 @@ TCommPort::TCommPort() : lineSettings_(std::make_unique<LineSettings>()) {
     static_assert(sizeof(DCB) == 28);
 }
 
-// A destructor has no one to report to; the handle is released either way.
-TCommPort::~TCommPort() {
-    if (open_) {
-        CloseHandle(handleOf(handle_));
-    }
-}
+TCommPort::~TCommPort() = default;
 
 void TCommPort::setLineSettings(const std::string& text) {
-    if (open_) {
+    if (isOpen()) {
         fail(CommErrorKind::portOpen, "");
     }
     if (!BuildCommDCBA(text.c_str(), &lineSettings_->dcb)) {
@@ -72,7 +72,7 @@ void TCommPort::setParity(std::uint8_t code) {
     DCB& dcb = lineSettings_->dcb;
     const BYTE previous = dcb.Parity;
     dcb.Parity = code;
-    if (open_ && !SetCommState(handleOf(handle_), &dcb)) {
+    if (isOpen() && !SetCommState(port_->handle.get(), &dcb)) {
         const DWORD systemError = GetLastError();
         dcb.Parity = previous;
         throw ECommError{CommErrorKind::setParity, systemError, "SetCommState"};
@@ -80,7 +80,7 @@ void TCommPort::setParity(std::uint8_t code) {
 }
 
 void TCommPort::openPort() {
-    if (open_) {
+    if (isOpen()) {
         return;
     }
     DCB& dcb = lineSettings_->dcb;
@@ -92,18 +92,14 @@ void TCommPort::openPort() {
     // Through the device namespace: "COM10" and above open only as "\\.\COM10", and the
     // lower ones open that way as well.
     const std::string device = "\\\\.\\" + portName_;
-    HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    // A failure below closes the handle as the error leaves, after it took the system's number.
+    platform::win32::ScopedHandle handle(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                     0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!handle) {
         fail(CommErrorKind::open, "CreateFile");
     }
-    auto closeAndFail = [handle](CommErrorKind kind, const char* call) {
-        const DWORD systemError = GetLastError();
-        CloseHandle(handle);
-        throw ECommError{kind, systemError, call};
-    };
-    if (!GetCommState(handle, &dcb)) {
-        closeAndFail(CommErrorKind::getState, "GetCommState");
+    if (!GetCommState(handle.get(), &dcb)) {
+        fail(CommErrorKind::getState, "GetCommState");
     }
     // Only these come from the settings text; flow control and the special characters stay
     // as the port had them.
@@ -111,32 +107,30 @@ void TCommPort::openPort() {
     dcb.ByteSize = byteSize;
     dcb.Parity = parityCode;
     dcb.StopBits = stopBitsCode;
-    if (!SetCommState(handle, &dcb)) {
-        closeAndFail(CommErrorKind::setState, "SetCommState");
+    if (!SetCommState(handle.get(), &dcb)) {
+        fail(CommErrorKind::setState, "SetCommState");
     }
-    if (!SetupComm(handle, receiveBufferSize, transmitBufferSize)) {
-        closeAndFail(CommErrorKind::setupBuffers, "SetupComm");
+    if (!SetupComm(handle.get(), receiveBufferSize, transmitBufferSize)) {
+        fail(CommErrorKind::setupBuffers, "SetupComm");
     }
     timeouts_ = openTimeouts;
     COMMTIMEOUTS timeouts{timeouts_.readInterval, timeouts_.readTotalMultiplier,
                           timeouts_.readTotalConstant, timeouts_.writeTotalMultiplier,
                           timeouts_.writeTotalConstant};
-    if (!SetCommTimeouts(handle, &timeouts)) {
-        closeAndFail(CommErrorKind::setTimeouts, "SetCommTimeouts");
+    if (!SetCommTimeouts(handle.get(), &timeouts)) {
+        fail(CommErrorKind::setTimeouts, "SetCommTimeouts");
     }
-    handle_ = reinterpret_cast<std::intptr_t>(handle);
-    open_ = true;
+    port_ = std::make_unique<Port>(Port{std::move(handle)});
 }
 
 // The handle counts as released even when closing reports an error, as that of a device that
 // is gone does, so that the port can be opened again.
 void TCommPort::closePort() {
-    if (!open_) {
+    if (!isOpen()) {
         return;
     }
-    const HANDLE handle = handleOf(handle_);
-    open_ = false;
-    handle_ = -1;
+    const HANDLE handle = port_->handle.release();
+    port_.reset();
     if (!CloseHandle(handle)) {
         fail(CommErrorKind::close, "CloseHandle");
     }
@@ -145,7 +139,7 @@ void TCommPort::closePort() {
 int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
     checkPort();
     DWORD written = 0;
-    if (!WriteFile(handleOf(handle_), bytes, count, &written, nullptr)) {
+    if (!WriteFile(port_->handle.get(), bytes, count, &written, nullptr)) {
         fail(CommErrorKind::write, "WriteFile");
     }
     return 1;
@@ -154,7 +148,7 @@ int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
 std::uint32_t TCommPort::readBytes(void* buffer, std::uint32_t count) {
     checkPort();
     DWORD read = 0;
-    if (!ReadFile(handleOf(handle_), buffer, count, &read, nullptr)) {
+    if (!ReadFile(port_->handle.get(), buffer, count, &read, nullptr)) {
         fail(CommErrorKind::read, "ReadFile");
     }
     if (read < count) {
@@ -167,7 +161,7 @@ std::uint32_t TCommPort::bytesWaiting() {
     checkPort();
     DWORD errors = 0;
     COMSTAT status{};
-    if (!ClearCommError(handleOf(handle_), &errors, &status)) {
+    if (!ClearCommError(port_->handle.get(), &errors, &status)) {
         fail(CommErrorKind::status, "ClearCommError");
     }
     return status.cbInQue;
@@ -175,7 +169,7 @@ std::uint32_t TCommPort::bytesWaiting() {
 
 void TCommPort::purgeReceive() {
     checkPort();
-    if (!PurgeComm(handleOf(handle_), PURGE_RXCLEAR)) {
+    if (!PurgeComm(port_->handle.get(), PURGE_RXCLEAR)) {
         fail(CommErrorKind::purge, "PurgeComm");
     }
 }
