@@ -7,7 +7,7 @@ namespace inspline {
 // The platform files hold everything that touches the port itself.
 
 void TCommPort::setPortName(const std::string& name) {
-    if (isOpen()) {
+    if (open_) {
         throw ECommError{CommErrorKind::portOpen, lastSystemError()};
     }
     portName_ = name;
@@ -18,7 +18,7 @@ void TCommPort::writeText(const char* text) {
 }
 
 void TCommPort::checkPort() {
-    if (!isOpen()) {
+    if (!open_) {
         throw ECommError{CommErrorKind::portNotOpen, lastSystemError()};
     }
 }

@@ -94,7 +94,7 @@ public:
     void purgeReceive();
     void checkPort();
 
-    bool isOpen() const { return port_ != nullptr; }
+    bool isOpen() const { return open_; }
     const std::string& portName() const { return portName_; }
     const CommTimeouts& timeouts() const { return timeouts_; }
     std::uint32_t baudRate() const;
@@ -104,14 +104,15 @@ public:
 
     // The platform's record of the line settings.
     struct LineSettings;
-    // The platform's open port, which closes it when it goes.
+    // The platform's handle of the port while it is open, closed when it goes.
     struct Port;
 
 private:
+    bool open_ = false;
     CommTimeouts timeouts_{};
     std::string portName_ = "COM88";
     std::unique_ptr<LineSettings> lineSettings_;
-    // None while the port is closed.
+    // Made with the port object and kept for its whole life, open or not.
     std::unique_ptr<Port> port_;
 };
 

@@ -29,7 +29,7 @@ struct TCommPort::LineSettings {
 
 // A destructor has no one to report to; the descriptor is released either way.
 struct TCommPort::Port {
-    explicit Port(int descriptor) : fd(descriptor) {}
+    Port() = default;
     ~Port() {
         if (fd >= 0) {
             ::close(fd);
@@ -38,7 +38,7 @@ struct TCommPort::Port {
     Port(const Port&) = delete;
     Port& operator=(const Port&) = delete;
 
-    int fd;
+    int fd = -1;
 };
 
 std::uint32_t lastSystemError() {
@@ -235,12 +235,13 @@ bool await(int fd, short events, int milliseconds, CommErrorKind kind) {
 
 TCommPort::TCommPort()
     : lineSettings_(
-          std::make_unique<LineSettings>(LineSettings{9600, 8, parity::none, stopBits::two})) {}
+          std::make_unique<LineSettings>(LineSettings{9600, 8, parity::none, stopBits::two})),
+      port_(std::make_unique<Port>()) {}
 
 TCommPort::~TCommPort() = default;
 
 void TCommPort::setLineSettings(const std::string& text) {
-    if (isOpen()) {
+    if (open_) {
         fail(CommErrorKind::portOpen, "");
     }
     // The number the Windows parser leaves for a text it refuses.
@@ -253,7 +254,7 @@ void TCommPort::setLineSettings(const std::string& text) {
 void TCommPort::setParity(std::uint8_t code) {
     const std::uint8_t previous = lineSettings_->parity;
     lineSettings_->parity = code;
-    if (!isOpen()) {
+    if (!open_) {
         return;
     }
     const int fd = port_->fd;
@@ -268,7 +269,7 @@ void TCommPort::setParity(std::uint8_t code) {
 }
 
 void TCommPort::openPort() {
-    if (isOpen()) {
+    if (open_) {
         return;
     }
     const std::string path = devicePath(portName_);
@@ -301,16 +302,17 @@ void TCommPort::openPort() {
     // The driver's buffers have no size to set here; the timeouts are kept by the reads and
     // writes below.
     timeouts_ = openTimeouts;
-    port_ = std::make_unique<Port>(fd);
+    port_->fd = fd;
+    open_ = true;
 }
 
 // The descriptor is released even when close reports an error, so the port counts as closed.
 void TCommPort::closePort() {
-    if (!isOpen()) {
+    if (!open_) {
         return;
     }
     const int fd = std::exchange(port_->fd, -1);
-    port_.reset();
+    open_ = false;
     if (::close(fd) != 0) {
         fail(CommErrorKind::close, "close");
     }

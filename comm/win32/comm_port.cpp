@@ -46,7 +46,8 @@ namespace {
 
 } // namespace
 
-TCommPort::TCommPort() : lineSettings_(std::make_unique<LineSettings>()) {
+TCommPort::TCommPort()
+    : lineSettings_(std::make_unique<LineSettings>()), port_(std::make_unique<Port>()) {
     DCB& dcb = lineSettings_->dcb;
     dcb = DCB{};
     dcb.DCBlength = sizeof(DCB);
@@ -60,7 +61,7 @@ TCommPort::TCommPort() : lineSettings_(std::make_unique<LineSettings>()) {
 TCommPort::~TCommPort() = default;
 
 void TCommPort::setLineSettings(const std::string& text) {
-    if (isOpen()) {
+    if (open_) {
         fail(CommErrorKind::portOpen, "");
     }
     if (!BuildCommDCBA(text.c_str(), &lineSettings_->dcb)) {
@@ -72,7 +73,7 @@ void TCommPort::setParity(std::uint8_t code) {
     DCB& dcb = lineSettings_->dcb;
     const BYTE previous = dcb.Parity;
     dcb.Parity = code;
-    if (isOpen() && !SetCommState(port_->handle.get(), &dcb)) {
+    if (open_ && !SetCommState(port_->handle.get(), &dcb)) {
         const DWORD systemError = GetLastError();
         dcb.Parity = previous;
         throw ECommError{CommErrorKind::setParity, systemError, "SetCommState"};
@@ -80,7 +81,7 @@ void TCommPort::setParity(std::uint8_t code) {
 }
 
 void TCommPort::openPort() {
-    if (isOpen()) {
+    if (open_) {
         return;
     }
     DCB& dcb = lineSettings_->dcb;
@@ -120,17 +121,18 @@ void TCommPort::openPort() {
     if (!SetCommTimeouts(handle.get(), &timeouts)) {
         fail(CommErrorKind::setTimeouts, "SetCommTimeouts");
     }
-    port_ = std::make_unique<Port>(Port{std::move(handle)});
+    port_->handle = std::move(handle);
+    open_ = true;
 }
 
 // The handle counts as released even when closing reports an error, as that of a device that
 // is gone does, so that the port can be opened again.
 void TCommPort::closePort() {
-    if (!isOpen()) {
+    if (!open_) {
         return;
     }
     const HANDLE handle = port_->handle.release();
-    port_.reset();
+    open_ = false;
     if (!CloseHandle(handle)) {
         fail(CommErrorKind::close, "CloseHandle");
     }
