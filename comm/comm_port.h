@@ -104,13 +104,16 @@ public:
 
     // The platform's record of the line settings.
     struct LineSettings;
+    // The platform's handle of the port while it is open, closed when it goes.
+    struct Port;
 
 private:
     bool open_ = false;
     CommTimeouts timeouts_{};
     std::string portName_ = "COM88";
     std::unique_ptr<LineSettings> lineSettings_;
-    std::intptr_t handle_ = -1;
+    // Made with the port object and kept for its whole life, open or not.
+    std::unique_ptr<Port> port_;
 };
 
 // The platform's last-error number, as an ECommError carries it.

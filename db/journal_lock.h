@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace inspline {
@@ -23,10 +23,13 @@ public:
     // The system's reason when it is not held.
     const std::string& reason() const { return reason_; }
 
+    // The platform's open lock file, which closes it when it goes.
+    struct File;
+
 private:
     Outcome outcome_ = Outcome::failed;
     std::string reason_;
-    std::intptr_t handle_ = -1;
+    std::unique_ptr<File> file_;
 };
 
 } // namespace inspline

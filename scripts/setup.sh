@@ -16,6 +16,9 @@ packages=(
     fonts-wqy-microhei
     # The browser that prints the inspection report, and the PDF tools that read it back.
     chromium poppler-utils
+    # The screenshots and LED frames are compressed: zlib for the native tools and, linked
+    # statically, for the Windows ones.
+    zlib1g-dev libz-mingw-w64-dev
 )
 
 # Wine runs 32-bit programs through its 32-bit Linux loader. Kernels started without

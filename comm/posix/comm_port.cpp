@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -24,6 +25,20 @@ struct TCommPort::LineSettings {
     std::uint8_t dataBits;
     std::uint8_t parity;
     std::uint8_t stopBits;
+};
+
+// A destructor has no one to report to; the descriptor is released either way.
+struct TCommPort::Port {
+    Port() = default;
+    ~Port() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+
+    int fd = -1;
 };
 
 std::uint32_t lastSystemError() {
@@ -220,14 +235,10 @@ bool await(int fd, short events, int milliseconds, CommErrorKind kind) {
 
 TCommPort::TCommPort()
     : lineSettings_(
-          std::make_unique<LineSettings>(LineSettings{9600, 8, parity::none, stopBits::two})) {}
+          std::make_unique<LineSettings>(LineSettings{9600, 8, parity::none, stopBits::two})),
+      port_(std::make_unique<Port>()) {}
 
-// A destructor has no one to report to; the descriptor is released either way.
-TCommPort::~TCommPort() {
-    if (open_) {
-        ::close(static_cast<int>(handle_));
-    }
-}
+TCommPort::~TCommPort() = default;
 
 void TCommPort::setLineSettings(const std::string& text) {
     if (open_) {
@@ -246,7 +257,7 @@ void TCommPort::setParity(std::uint8_t code) {
     if (!open_) {
         return;
     }
-    const int fd = static_cast<int>(handle_);
+    const int fd = port_->fd;
     termios attributes{};
     if (::tcgetattr(fd, &attributes) != 0 || !applyLineSettings(attributes, *lineSettings_) ||
         ::tcsetattr(fd, TCSANOW, &attributes) != 0) {
@@ -291,7 +302,7 @@ void TCommPort::openPort() {
     // The driver's buffers have no size to set here; the timeouts are kept by the reads and
     // writes below.
     timeouts_ = openTimeouts;
-    handle_ = fd;
+    port_->fd = fd;
     open_ = true;
 }
 
@@ -300,9 +311,8 @@ void TCommPort::closePort() {
     if (!open_) {
         return;
     }
-    const int fd = static_cast<int>(handle_);
+    const int fd = std::exchange(port_->fd, -1);
     open_ = false;
-    handle_ = -1;
     if (::close(fd) != 0) {
         fail(CommErrorKind::close, "close");
     }
@@ -311,7 +321,7 @@ void TCommPort::closePort() {
 // Ends with success when the write time runs out, as a Windows write does.
 int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
     checkPort();
-    const int fd = static_cast<int>(handle_);
+    const int fd = port_->fd;
     const auto deadline = Clock::now() + std::chrono::milliseconds(
                                              timeouts_.writeTotalConstant +
                                              std::uint64_t{timeouts_.writeTotalMultiplier} * count);
@@ -335,7 +345,7 @@ int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
 // further one, as a Windows read with these timeouts does.
 std::uint32_t TCommPort::readBytes(void* buffer, std::uint32_t count) {
     checkPort();
-    const int fd = static_cast<int>(handle_);
+    const int fd = port_->fd;
     const auto deadline = Clock::now() + std::chrono::milliseconds(
                                              timeouts_.readTotalConstant +
                                              std::uint64_t{timeouts_.readTotalMultiplier} * count);
@@ -369,7 +379,7 @@ std::uint32_t TCommPort::readBytes(void* buffer, std::uint32_t count) {
 std::uint32_t TCommPort::bytesWaiting() {
     checkPort();
     int waiting = 0;
-    if (::ioctl(static_cast<int>(handle_), FIONREAD, &waiting) != 0) {
+    if (::ioctl(port_->fd, FIONREAD, &waiting) != 0) {
         fail(CommErrorKind::status, "ioctl(FIONREAD)");
     }
     return static_cast<std::uint32_t>(waiting);
@@ -377,7 +387,7 @@ std::uint32_t TCommPort::bytesWaiting() {
 
 void TCommPort::purgeReceive() {
     checkPort();
-    if (::tcflush(static_cast<int>(handle_), TCIFLUSH) != 0) {
+    if (::tcflush(port_->fd, TCIFLUSH) != 0) {
         fail(CommErrorKind::purge, "tcflush");
     }
 }

@@ -1,11 +1,20 @@
 #include "comm/comm_port.h"
 
+#include "platform/win32/scoped_win.h"
+
 #include <windows.h>
+
+#include <utility>
 
 namespace inspline {
 
 struct TCommPort::LineSettings {
     DCB dcb;
+};
+
+// A destructor has no one to report to; the handle is released either way.
+struct TCommPort::Port {
+    platform::win32::ScopedHandle handle;
 };
 
 std::uint32_t lastSystemError() {
@@ -35,13 +44,10 @@ namespace {
     throw ECommError{kind, lastSystemError(), call};
 }
 
-HANDLE handleOf(std::intptr_t handle) {
-    return reinterpret_cast<HANDLE>(handle);
-}
-
 } // namespace
 
-TCommPort::TCommPort() : lineSettings_(std::make_unique<LineSettings>()) {
+TCommPort::TCommPort()
+    : lineSettings_(std::make_unique<LineSettings>()), port_(std::make_unique<Port>()) {
     DCB& dcb = lineSettings_->dcb;
     dcb = DCB{};
     dcb.DCBlength = sizeof(DCB);
@@ -52,12 +58,7 @@ TCommPort::TCommPort() : lineSettings_(std::make_unique<LineSettings>()) {
     static_assert(sizeof(DCB) == 28);
 }
 
-// A destructor has no one to report to; the handle is released either way.
-TCommPort::~TCommPort() {
-    if (open_) {
-        CloseHandle(handleOf(handle_));
-    }
-}
+TCommPort::~TCommPort() = default;
 
 void TCommPort::setLineSettings(const std::string& text) {
     if (open_) {
@@ -72,7 +73,7 @@ void TCommPort::setParity(std::uint8_t code) {
     DCB& dcb = lineSettings_->dcb;
     const BYTE previous = dcb.Parity;
     dcb.Parity = code;
-    if (open_ && !SetCommState(handleOf(handle_), &dcb)) {
+    if (open_ && !SetCommState(port_->handle.get(), &dcb)) {
         const DWORD systemError = GetLastError();
         dcb.Parity = previous;
         throw ECommError{CommErrorKind::setParity, systemError, "SetCommState"};
@@ -92,18 +93,14 @@ void TCommPort::openPort() {
     // Through the device namespace: "COM10" and above open only as "\\.\COM10", and the
     // lower ones open that way as well.
     const std::string device = "\\\\.\\" + portName_;
-    HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    // A failure below closes the handle as the error leaves, after it took the system's number.
+    platform::win32::ScopedHandle handle(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                     0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!handle) {
         fail(CommErrorKind::open, "CreateFile");
     }
-    auto closeAndFail = [handle](CommErrorKind kind, const char* call) {
-        const DWORD systemError = GetLastError();
-        CloseHandle(handle);
-        throw ECommError{kind, systemError, call};
-    };
-    if (!GetCommState(handle, &dcb)) {
-        closeAndFail(CommErrorKind::getState, "GetCommState");
+    if (!GetCommState(handle.get(), &dcb)) {
+        fail(CommErrorKind::getState, "GetCommState");
     }
     // Only these come from the settings text; flow control and the special characters stay
     // as the port had them.
@@ -111,20 +108,20 @@ void TCommPort::openPort() {
     dcb.ByteSize = byteSize;
     dcb.Parity = parityCode;
     dcb.StopBits = stopBitsCode;
-    if (!SetCommState(handle, &dcb)) {
-        closeAndFail(CommErrorKind::setState, "SetCommState");
+    if (!SetCommState(handle.get(), &dcb)) {
+        fail(CommErrorKind::setState, "SetCommState");
     }
-    if (!SetupComm(handle, receiveBufferSize, transmitBufferSize)) {
-        closeAndFail(CommErrorKind::setupBuffers, "SetupComm");
+    if (!SetupComm(handle.get(), receiveBufferSize, transmitBufferSize)) {
+        fail(CommErrorKind::setupBuffers, "SetupComm");
     }
     timeouts_ = openTimeouts;
     COMMTIMEOUTS timeouts{timeouts_.readInterval, timeouts_.readTotalMultiplier,
                           timeouts_.readTotalConstant, timeouts_.writeTotalMultiplier,
                           timeouts_.writeTotalConstant};
-    if (!SetCommTimeouts(handle, &timeouts)) {
-        closeAndFail(CommErrorKind::setTimeouts, "SetCommTimeouts");
+    if (!SetCommTimeouts(handle.get(), &timeouts)) {
+        fail(CommErrorKind::setTimeouts, "SetCommTimeouts");
     }
-    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    port_->handle = std::move(handle);
     open_ = true;
 }
 
@@ -134,9 +131,8 @@ void TCommPort::closePort() {
     if (!open_) {
         return;
     }
-    const HANDLE handle = handleOf(handle_);
+    const HANDLE handle = port_->handle.release();
     open_ = false;
-    handle_ = -1;
     if (!CloseHandle(handle)) {
         fail(CommErrorKind::close, "CloseHandle");
     }
@@ -145,7 +141,7 @@ void TCommPort::closePort() {
 int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
     checkPort();
     DWORD written = 0;
-    if (!WriteFile(handleOf(handle_), bytes, count, &written, nullptr)) {
+    if (!WriteFile(port_->handle.get(), bytes, count, &written, nullptr)) {
         fail(CommErrorKind::write, "WriteFile");
     }
     return 1;
@@ -154,7 +150,7 @@ int TCommPort::writeBytes(const void* bytes, std::uint32_t count) {
 std::uint32_t TCommPort::readBytes(void* buffer, std::uint32_t count) {
     checkPort();
     DWORD read = 0;
-    if (!ReadFile(handleOf(handle_), buffer, count, &read, nullptr)) {
+    if (!ReadFile(port_->handle.get(), buffer, count, &read, nullptr)) {
         fail(CommErrorKind::read, "ReadFile");
     }
     if (read < count) {
@@ -167,7 +163,7 @@ std::uint32_t TCommPort::bytesWaiting() {
     checkPort();
     DWORD errors = 0;
     COMSTAT status{};
-    if (!ClearCommError(handleOf(handle_), &errors, &status)) {
+    if (!ClearCommError(port_->handle.get(), &errors, &status)) {
         fail(CommErrorKind::status, "ClearCommError");
     }
     return status.cbInQue;
@@ -175,7 +171,7 @@ std::uint32_t TCommPort::bytesWaiting() {
 
 void TCommPort::purgeReceive() {
     checkPort();
-    if (!PurgeComm(handleOf(handle_), PURGE_RXCLEAR)) {
+    if (!PurgeComm(port_->handle.get(), PURGE_RXCLEAR)) {
         fail(CommErrorKind::purge, "PurgeComm");
     }
 }

@@ -1,10 +1,17 @@
 #include "db/journal_lock.h"
 
+#include "platform/win32/scoped_win.h"
+
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace inspline {
+
+struct JournalLock::File {
+    platform::win32::ScopedHandle handle;
+};
 
 namespace {
 
@@ -22,9 +29,10 @@ std::string systemText(DWORD error) {
 // A second handle on a file opened without sharing fails with a sharing violation, across
 // processes, Wine's included.
 JournalLock::JournalLock(const std::filesystem::path& path) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    platform::win32::ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                   nullptr));
+    if (!file) {
         const DWORD error = GetLastError();
         outcome_ = error == ERROR_SHARING_VIOLATION ? Outcome::inUse : Outcome::failed;
         reason_ = systemText(error);
@@ -32,21 +40,16 @@ JournalLock::JournalLock(const std::filesystem::path& path) {
     }
     const std::string pid = std::to_string(GetCurrentProcessId()) + "\r\n";
     DWORD written = 0;
-    if (!SetEndOfFile(file) ||
-        !WriteFile(file, pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr) ||
-        written != pid.size() || !FlushFileBuffers(file)) {
+    if (!SetEndOfFile(file.get()) ||
+        !WriteFile(file.get(), pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr) ||
+        written != pid.size() || !FlushFileBuffers(file.get())) {
         reason_ = systemText(GetLastError());
-        CloseHandle(file);
         return;
     }
-    handle_ = reinterpret_cast<std::intptr_t>(file);
+    file_ = std::make_unique<File>(File{std::move(file)});
     outcome_ = Outcome::held;
 }
 
-JournalLock::~JournalLock() {
-    if (outcome_ == Outcome::held) {
-        CloseHandle(reinterpret_cast<HANDLE>(handle_));
-    }
-}
+JournalLock::~JournalLock() = default;
 
 } // namespace inspline

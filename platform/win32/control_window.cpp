@@ -27,9 +27,8 @@ LRESULT CALLBACK surfaceProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             paintChart(dc, r, static_cast<Chart&>(c), self->backgroundColor());
         } else if (c.kind() == ControlKind::Image) {
             const Bitmap& picture = static_cast<Image&>(c).picture();
-            HBRUSH brush = CreateSolidBrush(colorRef(self->backgroundColor()));
-            FillRect(dc, &r, brush);
-            DeleteObject(brush);
+            const ScopedGdiObj<HBRUSH> brush(CreateSolidBrush(colorRef(self->backgroundColor())));
+            FillRect(dc, &r, brush.get());
             if (!picture.empty()) {
                 const Bounds area = static_cast<Image&>(c).stretch()
                                         ? Bounds{0, 0, r.right, r.bottom}
@@ -37,9 +36,8 @@ LRESULT CALLBACK surfaceProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
                 GdiCanvas(dc).draw(picture, area);
             }
         } else {
-            HBRUSH brush = CreateSolidBrush(colorRef(self->backgroundColor()));
-            FillRect(dc, &r, brush);
-            DeleteObject(brush);
+            const ScopedGdiObj<HBRUSH> brush(CreateSolidBrush(colorRef(self->backgroundColor())));
+            FillRect(dc, &r, brush.get());
             DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
         }
         EndPaint(hwnd, &ps);
@@ -61,9 +59,8 @@ LRESULT CALLBACK groupProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     if (self != nullptr && message == WM_ERASEBKGND) {
         RECT r;
         GetClientRect(hwnd, &r);
-        HBRUSH brush = CreateSolidBrush(colorRef(self->backgroundColor()));
-        FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
-        DeleteObject(brush);
+        const ScopedGdiObj<HBRUSH> brush(CreateSolidBrush(colorRef(self->backgroundColor())));
+        FillRect(reinterpret_cast<HDC>(wParam), &r, brush.get());
         return 1;
     }
     if (message == WM_NCDESTROY) {
@@ -201,12 +198,6 @@ ControlWindow::~ControlWindow() {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-    }
-    if (brush_ != nullptr) {
-        DeleteObject(brush_);
-    }
 }
 
 void ControlWindow::prepareTyping() {
@@ -241,15 +232,13 @@ void ControlWindow::place() {
     Bounds b = control_.bounds();
     if (control_.kind() == ControlKind::Label && (b.width == 0 || b.height == 0)) {
         // A label without a size fits its caption, as an auto-sized label does.
-        HDC dc = GetDC(hwnd_);
-        HGDIOBJ old = SelectObject(dc, font_);
         const std::wstring text = widen(control_.caption(), control_.font().charset);
         SIZE extent{0, control_.font().height};
         if (!text.empty()) {
-            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            const ScopedGetDc dc(hwnd_);
+            const ScopedSelectObject fontSelected(dc.get(), font_.get());
+            GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
         }
-        SelectObject(dc, old);
-        ReleaseDC(hwnd_, dc);
         b.width = extent.cx;
         b.height = extent.cy;
     }
@@ -279,12 +268,10 @@ void ControlWindow::applyText() {
 }
 
 void ControlWindow::applyFont() {
-    HFONT old = font_;
-    font_ = createFont(control_.font());
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-    if (old != nullptr) {
-        DeleteObject(old);
-    }
+    // The window lets go of the old font before it is deleted.
+    ScopedGdiObj<HFONT> font(createFont(control_.font()));
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    font_ = std::move(font);
 }
 
 void ControlWindow::applyItems() {
@@ -369,10 +356,7 @@ void ControlWindow::changed(Property what) {
     case Property::Picture:
     case Property::Progress:
     case Property::Series:
-        if (brush_ != nullptr) {
-            DeleteObject(brush_);
-            brush_ = nullptr;
-        }
+        brush_.reset();
         InvalidateRect(hwnd_, nullptr, TRUE);
         break;
     case Property::Selection:
@@ -400,10 +384,10 @@ HBRUSH ControlWindow::colors(HDC dc) {
     }
     const COLORREF background = colorRef(backgroundColor());
     SetBkColor(dc, background);
-    if (brush_ == nullptr) {
-        brush_ = CreateSolidBrush(background);
+    if (!brush_) {
+        brush_.reset(CreateSolidBrush(background));
     }
-    return brush_;
+    return brush_.get();
 }
 
 void ControlWindow::command(WORD code) {

@@ -83,8 +83,8 @@ FormWindow::FormWindow(Form& form, int creationOrder) : form_(form) {
     tagWindow(hwnd_, form.name());
     SetPropW(hwnd_, creationOrderProperty,
              reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(creationOrder)));
-    font_ = createFont(form.font());
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    font_.reset(createFont(form.font()));
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     RECT client;
     GetClientRect(hwnd_, &client);
     form.clientSizeFromPeer(client.right, client.bottom);
@@ -96,9 +96,6 @@ FormWindow::~FormWindow() {
         RemovePropW(hwnd_, creationOrderProperty);
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
-    }
-    if (font_ != nullptr) {
-        DeleteObject(font_);
     }
 }
 
@@ -205,10 +202,9 @@ void FormWindow::changed(Property what) {
         applyBounds();
         break;
     case Property::Font: {
-        HFONT old = font_;
-        font_ = createFont(form_.font());
-        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-        DeleteObject(old);
+        ScopedGdiObj<HFONT> font(createFont(form_.font()));
+        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        font_ = std::move(font);
         break;
     }
     case Property::Color:
@@ -270,9 +266,8 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
         RECT r;
         GetClientRect(hwnd_, &r);
-        HBRUSH brush = CreateSolidBrush(colorRef(form_.color()));
-        FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
-        DeleteObject(brush);
+        const ScopedGdiObj<HBRUSH> brush(CreateSolidBrush(colorRef(form_.color())));
+        FillRect(reinterpret_cast<HDC>(wParam), &r, brush.get());
         return 1;
     }
     case WM_PAINT:

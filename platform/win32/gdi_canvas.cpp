@@ -1,5 +1,7 @@
 #include "platform/win32/gdi_canvas.h"
 
+#include "platform/win32/scoped_win.h"
+
 #include <vector>
 
 namespace platform::win32 {
@@ -34,13 +36,11 @@ void GdiCanvas::fillTiled(const Bitmap& picture, Bounds area) {
         return;
     }
     const Dib dib = dibOf(picture);
-    HBITMAP bitmap = CreateDIBitmap(dc_, &dib.info.bmiHeader, CBM_INIT, dib.pixels.data(),
-                                    &dib.info, DIB_RGB_COLORS);
-    HBRUSH brush = CreatePatternBrush(bitmap);
+    const ScopedGdiObj<HBITMAP> bitmap(CreateDIBitmap(
+        dc_, &dib.info.bmiHeader, CBM_INIT, dib.pixels.data(), &dib.info, DIB_RGB_COLORS));
+    const ScopedGdiObj<HBRUSH> brush(CreatePatternBrush(bitmap.get()));
     const RECT r{area.left, area.top, area.left + area.width, area.top + area.height};
-    FillRect(dc_, &r, brush);
-    DeleteObject(brush);
-    DeleteObject(bitmap);
+    FillRect(dc_, &r, brush.get());
 }
 
 void GdiCanvas::draw(const Bitmap& picture, Bounds area) {

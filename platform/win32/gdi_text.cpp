@@ -1,40 +1,17 @@
 #include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/win32/peers.h"
+#include "platform/win32/scoped_win.h"
 #include "platform/win32/services.h"
 #include "platform/win32/text_codec.h"
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <type_traits>
 
 namespace platform::win32 {
 
 namespace {
-
-struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-struct ObjectDeleter {
-    void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
-};
-using DcHandle = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-using ObjectHandle = std::unique_ptr<void, ObjectDeleter>;
-
-// Puts an object into the device context for as long as it lives.
-class Selection {
-public:
-    Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-    ~Selection() { SelectObject(dc_, previous_); }
-    Selection(const Selection&) = delete;
-    Selection& operator=(const Selection&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
 
 // The DIB holds 0x00RRGGBB, our pictures 0x00BBGGRR: the same swap both ways.
 std::uint32_t swapRedBlue(std::uint32_t c) {
@@ -49,7 +26,7 @@ void Win32Services::drawText(Bitmap& picture, int x, int y, const std::string& t
     if (picture.empty() || wide.empty()) {
         return;
     }
-    DcHandle dc(CreateCompatibleDC(nullptr));
+    ScopedCreatedDc dc(CreateCompatibleDC(nullptr));
     if (!dc) {
         throw Exception("Cannot create a drawing surface for text");
     }
@@ -61,7 +38,7 @@ void Win32Services::drawText(Bitmap& picture, int x, int y, const std::string& t
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    ObjectHandle dib(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ScopedGdiObj<HBITMAP> dib(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib || bits == nullptr) {
         throw Exception("Cannot create a picture of " + std::to_string(picture.width()) + " x " +
                         std::to_string(picture.height()) + " pixels for text");
@@ -73,18 +50,18 @@ void Win32Services::drawText(Bitmap& picture, int x, int y, const std::string& t
     }
     // The screen shows one bit per pixel: smoothed edges would only add stray dots.
     const std::wstring face = widen(font.name, font.charset);
-    ObjectHandle hfont(CreateFontW(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                                   font.italic, FALSE, FALSE, static_cast<DWORD>(font.charset),
-                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
-                                   DEFAULT_PITCH | FF_DONTCARE,
-                                   face.substr(0, LF_FACESIZE - 1).c_str()));
+    ScopedGdiObj<HFONT> hfont(
+        CreateFontW(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic, FALSE,
+                    FALSE, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                    face.substr(0, LF_FACESIZE - 1).c_str()));
     if (!hfont) {
         throw Exception("Cannot create the font \"" + font.name + "\"");
     }
     BOOL drawn;
     {
-        Selection pictureSelected(dc.get(), dib.get());
-        Selection fontSelected(dc.get(), hfont.get());
+        ScopedSelectObject pictureSelected(dc.get(), dib.get());
+        ScopedSelectObject fontSelected(dc.get(), hfont.get());
         SetBkMode(dc.get(), OPAQUE);
         SetBkColor(dc.get(), colorRef(background));
         SetTextColor(dc.get(), colorRef(textColor));

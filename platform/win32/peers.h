@@ -3,6 +3,7 @@
 #include "platform/forms/control.h"
 #include "platform/forms/form.h"
 #include "platform/forms/timer.h"
+#include "platform/win32/scoped_win.h"
 
 #include <windows.h>
 
@@ -58,8 +59,8 @@ private:
     HWND hwnd_ = nullptr;
     // Where the operator types, for an edit or a combo box.
     HWND typing_ = nullptr;
-    HFONT font_ = nullptr;
-    HBRUSH brush_ = nullptr;
+    ScopedGdiObj<HFONT> font_;
+    ScopedGdiObj<HBRUSH> brush_;
     bool updating_ = false;
 };
 
@@ -104,7 +105,7 @@ private:
 
     Form& form_;
     HWND hwnd_ = nullptr;
-    HFONT font_ = nullptr;
+    ScopedGdiObj<HFONT> font_;
     int nextId_ = 100;
     UINT_PTR nextTimerId_ = 1;
     std::map<HWND, ControlWindow*> children_;

@@ -1,6 +1,7 @@
 #include "platform/win32/surface_paint.h"
 
 #include "platform/win32/peers.h"
+#include "platform/win32/scoped_win.h"
 #include "platform/win32/text_codec.h"
 
 #include <algorithm>
@@ -13,9 +14,8 @@ namespace platform::win32 {
 namespace {
 
 void fill(HDC dc, const RECT& r, Color color) {
-    HBRUSH brush = CreateSolidBrush(colorRef(color));
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
+    const ScopedGdiObj<HBRUSH> brush(CreateSolidBrush(colorRef(color)));
+    FillRect(dc, &r, brush.get());
 }
 
 void text(HDC dc, int x, int y, const std::string& s, int charset, UINT align) {
@@ -84,18 +84,17 @@ void paintGauge(HDC dc, const RECT& area, const Gauge& gauge, Color background) 
     fill(dc, bar, gauge.foreColor());
     RECT edge = area;
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const ScopedSelectObject font(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     text(dc, (area.left + area.right) / 2, (area.top + area.bottom) / 2 - 6,
          std::to_string(static_cast<int>(std::lround(share * 100))) + "%", charsets::ansi,
          TA_CENTER | TA_TOP);
-    SelectObject(dc, old);
 }
 
 void paintChart(HDC dc, const RECT& area, const Chart& chart, Color background) {
     fill(dc, area, background);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const ScopedSelectObject font(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     TEXTMETRICW tm;
@@ -105,7 +104,6 @@ void paintChart(HDC dc, const RECT& area, const Chart& chart, Color background) 
 
     RECT plot{area.left + 4 * line, area.top + 2 * line, area.right - line, area.bottom - 3 * line};
     if (plot.right <= plot.left || plot.bottom <= plot.top) {
-        SelectObject(dc, oldFont);
         return;
     }
     text(dc, (area.left + area.right) / 2, area.top + line / 2, chart.title(), charset,
@@ -124,8 +122,8 @@ void paintChart(HDC dc, const RECT& area, const Chart& chart, Color background) 
                                                           (plot.bottom - plot.top)));
     };
 
-    HPEN grid = CreatePen(PS_DOT, 1, RGB(160, 160, 160));
-    HGDIOBJ oldPen = SelectObject(dc, grid);
+    const ScopedGdiObj<HPEN> grid(CreatePen(PS_DOT, 1, RGB(160, 160, 160)));
+    const ScopedSelectObject gridSelected(dc, grid.get());
     const double sx = stepOf(chart.bottomAxis(), rx);
     for (double x = std::ceil(rx.low / sx) * sx; x <= rx.high + sx * 1e-9; x += sx) {
         MoveToEx(dc, px(x), plot.top, nullptr);
@@ -141,12 +139,10 @@ void paintChart(HDC dc, const RECT& area, const Chart& chart, Color background) 
     text(dc, (plot.left + plot.right) / 2, plot.bottom + line + 4, chart.bottomAxis().title,
          charset, TA_CENTER | TA_TOP);
     text(dc, area.left + 2, plot.top - line - 2, chart.leftAxis().title, charset, TA_LEFT | TA_TOP);
-    SelectObject(dc, oldPen);
-    DeleteObject(grid);
 
     // Points beyond a fixed axis are drawn up to the plot's frame.
-    HRGN clip = CreateRectRgn(plot.left, plot.top, plot.right, plot.bottom);
-    SelectClipRgn(dc, clip);
+    const ScopedGdiObj<HRGN> clip(CreateRectRgn(plot.left, plot.top, plot.right, plot.bottom));
+    SelectClipRgn(dc, clip.get());
     for (const LineSeries* s : chart.series()) {
         if (s->points().empty()) {
             continue;
@@ -156,15 +152,11 @@ void paintChart(HDC dc, const RECT& area, const Chart& chart, Color background) 
         for (const ChartPoint& p : s->points()) {
             points.push_back({px(p.x), py(p.y)});
         }
-        HPEN pen = CreatePen(PS_SOLID, 1, colorRef(s->color()));
-        HGDIOBJ old = SelectObject(dc, pen);
+        const ScopedGdiObj<HPEN> pen(CreatePen(PS_SOLID, 1, colorRef(s->color())));
+        const ScopedSelectObject penSelected(dc, pen.get());
         Polyline(dc, points.data(), static_cast<int>(points.size()));
-        SelectObject(dc, old);
-        DeleteObject(pen);
     }
     SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
-    SelectObject(dc, oldFont);
 }
 
 } // namespace platform::win32

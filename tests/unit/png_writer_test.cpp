@@ -1,6 +1,7 @@
 #include "tools/uidriver/png_writer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Reference checksums written out bit by bit, independent of the writer's table-driven ones.
+// A reference CRC written out bit by bit, independent of the writer's.
 std::uint32_t referenceCrc32(const std::uint8_t* data, std::size_t size) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < size; ++i) {
@@ -25,23 +26,9 @@ std::uint32_t referenceCrc32(const std::uint8_t* data, std::size_t size) {
     return ~crc;
 }
 
-std::uint32_t referenceAdler32(const Bytes& data) {
-    std::uint64_t a = 1;
-    std::uint64_t b = 0;
-    for (std::uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return static_cast<std::uint32_t>((b << 16) | a);
-}
-
 std::uint32_t bigEndian32(const Bytes& bytes, std::size_t pos) {
     return std::uint32_t{bytes.at(pos)} << 24 | std::uint32_t{bytes.at(pos + 1)} << 16 |
            std::uint32_t{bytes.at(pos + 2)} << 8 | bytes.at(pos + 3);
-}
-
-unsigned littleEndian16(const Bytes& bytes, std::size_t pos) {
-    return bytes.at(pos) | unsigned{bytes.at(pos + 1)} << 8;
 }
 
 struct Chunk {
@@ -72,37 +59,13 @@ std::vector<Chunk> readChunks(const Bytes& file) {
     return chunks;
 }
 
-struct Inflated {
-    Bytes data;
-    std::vector<unsigned> blockLengths;
-};
-
-// Inflates a zlib stream that may only hold stored blocks.
-Inflated inflateStored(const Bytes& stream) {
-    Inflated out;
-    EXPECT_EQ(stream.at(0) & 0x0F, 8) << "compression method deflate";
-    EXPECT_LE(stream.at(0) >> 4, 7) << "window size";
-    EXPECT_EQ((stream.at(0) * 256 + stream.at(1)) % 31, 0) << "header check bits";
-    EXPECT_EQ(stream.at(1) & 0x20, 0) << "no preset dictionary";
-    std::size_t pos = 2;
-    bool final = false;
-    while (!final) {
-        const std::uint8_t header = stream.at(pos);
-        final = header & 1;
-        EXPECT_EQ(header & 0x06, 0) << "block type must be stored";
-        EXPECT_EQ(header & 0xF8, 0) << "stored block header padding";
-        const unsigned len = littleEndian16(stream, pos + 1);
-        EXPECT_EQ(len ^ 0xFFFFu, littleEndian16(stream, pos + 3)) << "NLEN";
-        pos += 5;
-        EXPECT_LE(pos + len, stream.size());
-        if (pos + len > stream.size())
-            return out;
-        out.data.insert(out.data.end(), stream.begin() + pos, stream.begin() + pos + len);
-        out.blockLengths.push_back(len);
-        pos += len;
-    }
-    EXPECT_EQ(stream.size(), pos + 4) << "only the Adler-32 follows the last block";
-    EXPECT_EQ(bigEndian32(stream, pos), referenceAdler32(out.data));
+// The scanlines of a zlib stream, inflated by zlib itself, which checks the stream's header
+// and its Adler-32.
+Bytes inflated(const Bytes& stream, std::size_t size) {
+    Bytes out(size + 1);
+    uLongf length = out.size();
+    EXPECT_EQ(uncompress(out.data(), &length, stream.data(), stream.size()), Z_OK);
+    out.resize(length);
     return out;
 }
 
@@ -149,17 +112,10 @@ protected:
 struct SizeCase {
     std::uint32_t width;
     std::uint32_t height;
-    std::vector<unsigned> blockLengths;
 };
 
-TEST_F(PngWriterTest, FileHoldsHeaderAndExactScanlinesInStoredBlocks) {
-    const SizeCase cases[] = {
-        {3, 2, {20}},                      // one short block
-        {1, 1, {4}},                       // smallest picture
-        {28, 771, {65535}},                // rows fill exactly one block: no empty block after it
-        {28, 772, {65535, 85}},            // one row more spills into a second block
-        {200, 250, {65535, 65535, 19180}}, // several full blocks
-    };
+TEST_F(PngWriterTest, FileHoldsHeaderAndExactScanlines) {
+    const SizeCase cases[] = {{3, 2}, {1, 1}, {28, 771}, {28, 772}, {200, 250}};
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const uidriver::RgbImage image = patternImage(c.width, c.height);
@@ -180,10 +136,21 @@ TEST_F(PngWriterTest, FileHoldsHeaderAndExactScanlinesInStoredBlocks) {
         EXPECT_EQ(Bytes(ihdr.begin() + 8, ihdr.end()), (Bytes{8, 2, 0, 0, 0}))
             << "8-bit RGB, deflate, filter method 0, not interlaced";
 
-        const Inflated inflated = inflateStored(chunks[1].data);
-        EXPECT_EQ(inflated.data, expectedScanlines(image));
-        EXPECT_EQ(inflated.blockLengths, c.blockLengths);
+        const Bytes scanlines = expectedScanlines(image);
+        EXPECT_EQ(inflated(chunks[1].data, scanlines.size()), scanlines);
     }
+}
+
+// A screen is mostly flat colour: written as it is, a screenshot takes megabytes.
+TEST_F(PngWriterTest, FlatPictureIsCompressed) {
+    uidriver::RgbImage image{800, 600, Bytes(800 * 600 * 3, 0xC0)};
+    for (std::size_t i = 0; i < image.pixels.size(); i += 997)
+        image.pixels[i] = 0;
+    const Bytes file = uidriver::encodePng(image);
+    EXPECT_LT(file.size(), image.pixels.size() / 20);
+    const std::vector<Chunk> chunks = readChunks(file);
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(inflated(chunks[1].data, expectedScanlines(image).size()), expectedScanlines(image));
 }
 
 TEST_F(PngWriterTest, OverwritesAnExistingFile) {

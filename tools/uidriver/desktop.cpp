@@ -1,5 +1,6 @@
 #include "tools/uidriver/desktop.h"
 
+#include "platform/win32/scoped_win.h"
 #include "tools/uidriver/errors.h"
 #include "tools/uidriver/window.h"
 
@@ -24,21 +25,19 @@ std::vector<HWND> topLevelWindows() {
 }
 
 std::map<DWORD, std::wstring> processNames() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const platform::win32::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
         throw Failure(L"cannot list the running processes (error " +
                       std::to_wstring(GetLastError()) + L")");
     std::map<DWORD, std::wstring> names;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more;
-         more = Process32NextW(snapshot, &entry)) {
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
         const std::wstring path = entry.szExeFile;
         names[entry.th32ProcessID] = path.substr(path.find_last_of(L"\\/") + 1);
     }
-    const DWORD error = GetLastError();
-    CloseHandle(snapshot);
-    if (error != ERROR_NO_MORE_FILES)
+    if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES)
         throw Failure(L"cannot list the running processes (error " + std::to_wstring(error) + L")");
     return names;
 }

@@ -1,48 +1,19 @@
 #include "tools/uidriver/png_writer.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include <zlib.h>
+
 namespace uidriver {
 namespace {
 
-constexpr std::size_t maxStoredBlock = 65535;
-
-const std::array<std::uint32_t, 256>& crcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
-std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes)
-        c = crcTable()[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t adler32(std::span<const std::uint8_t> bytes) {
-    constexpr std::uint32_t mod = 65521;
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (std::uint8_t byte : bytes) {
-        a = (a + byte) % mod;
-        b = (b + a) % mod;
-    }
-    return (b << 16) | a;
+std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) {
+    return static_cast<std::uint32_t>(
+        ::crc32(::crc32(0, nullptr, 0), bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -52,18 +23,13 @@ void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
 }
 
-void putLittleEndian16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
 void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
               std::span<const std::uint8_t> data) {
     putBigEndian32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t typeStart = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    putBigEndian32(out, crc32(std::span(out).subspan(typeStart)));
+    putBigEndian32(out, crc32Of(std::span(out).subspan(typeStart)));
 }
 
 // Each row gets filter type 0 (None) in front of its pixels.
@@ -79,20 +45,15 @@ std::vector<std::uint8_t> filteredScanlines(const RgbImage& image) {
     return raw;
 }
 
-std::vector<std::uint8_t> zlibStored(std::span<const std::uint8_t> data) {
-    std::vector<std::uint8_t> out{0x78, 0x01};
-    std::size_t pos = 0;
-    do {
-        const std::size_t len = std::min(maxStoredBlock, data.size() - pos);
-        const bool last = pos + len == data.size();
-        out.push_back(last ? 1 : 0);
-        putLittleEndian16(out, static_cast<std::uint16_t>(len));
-        putLittleEndian16(out, static_cast<std::uint16_t>(~len));
-        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos),
-                   data.begin() + static_cast<std::ptrdiff_t>(pos + len));
-        pos += len;
-    } while (pos < data.size());
-    putBigEndian32(out, adler32(data));
+std::vector<std::uint8_t> zlibStream(std::span<const std::uint8_t> data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::vector<std::uint8_t> out(size);
+    const int status = compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()),
+                                 Z_DEFAULT_COMPRESSION);
+    if (status != Z_OK)
+        throw std::runtime_error("cannot compress the picture (zlib error " +
+                                 std::to_string(status) + ")");
+    out.resize(size);
     return out;
 }
 
@@ -119,7 +80,7 @@ std::vector<std::uint8_t> encodePng(const RgbImage& image) {
     // Bit depth 8, colour type 2 (RGB), deflate, adaptive filtering, no interlace.
     header.insert(header.end(), {8, 2, 0, 0, 0});
     putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", zlibStored(filteredScanlines(image)));
+    putChunk(png, "IDAT", zlibStream(filteredScanlines(image)));
     putChunk(png, "IEND", {});
     return png;
 }

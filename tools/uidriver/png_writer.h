@@ -14,9 +14,8 @@ struct RgbImage {
     std::vector<std::uint8_t> pixels;
 };
 
-// The bytes of a PNG file of the picture. The image data is deflate in stored blocks: a
-// screenshot tool gains nothing from a compressor of its own. Throws std::invalid_argument
-// when the size is zero or does not match the pixel count.
+// The bytes of a PNG file of the picture, its rows compressed by zlib. Throws
+// std::invalid_argument when the size is zero or does not match the pixel count.
 std::vector<std::uint8_t> encodePng(const RgbImage& image);
 
 // Writes encodePng(image) to path. Throws std::runtime_error naming the path and the reason

@@ -1,5 +1,6 @@
 #include "tools/uidriver/screenshot.h"
 
+#include "platform/win32/scoped_win.h"
 #include "tools/uidriver/errors.h"
 
 #include <string>
@@ -11,22 +12,6 @@ namespace {
     throw Failure(std::wstring(L"screenshot: ") + call + L" failed (error " +
                   std::to_wstring(GetLastError()) + L")");
 }
-
-struct ScreenDc {
-    HDC dc = GetDC(nullptr);
-    ~ScreenDc() { ReleaseDC(nullptr, dc); }
-};
-
-struct MemoryDc {
-    HDC dc;
-    explicit MemoryDc(HDC screen) : dc(CreateCompatibleDC(screen)) {}
-    ~MemoryDc() { DeleteDC(dc); }
-};
-
-struct Bitmap {
-    HBITMAP handle = nullptr;
-    ~Bitmap() { DeleteObject(handle); }
-};
 
 } // namespace
 
@@ -44,11 +29,11 @@ RgbImage captureScreen(RECT area) {
     const int width = clipped.right - clipped.left;
     const int height = clipped.bottom - clipped.top;
 
-    const ScreenDc screenDc;
-    if (!screenDc.dc)
+    const platform::win32::ScopedGetDc screenDc(nullptr);
+    if (!screenDc)
         throwGdiError(L"GetDC");
-    const MemoryDc memory(screenDc.dc);
-    if (!memory.dc)
+    const platform::win32::ScopedCreatedDc memory(CreateCompatibleDC(screenDc.get()));
+    if (!memory)
         throwGdiError(L"CreateCompatibleDC");
 
     BITMAPINFO info{};
@@ -59,16 +44,19 @@ RgbImage captureScreen(RECT area) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    Bitmap bitmap;
-    bitmap.handle = CreateDIBSection(screenDc.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap.handle)
+    const platform::win32::ScopedGdiObj<HBITMAP> bitmap(
+        CreateDIBSection(screenDc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap)
         throwGdiError(L"CreateDIBSection");
 
-    const HGDIOBJ previous = SelectObject(memory.dc, bitmap.handle);
-    const BOOL copied = BitBlt(memory.dc, 0, 0, width, height, screenDc.dc, clipped.left,
-                               clipped.top, SRCCOPY | CAPTUREBLT);
-    const DWORD error = GetLastError();
-    SelectObject(memory.dc, previous);
+    BOOL copied;
+    DWORD error;
+    {
+        const platform::win32::ScopedSelectObject selected(memory.get(), bitmap.get());
+        copied = BitBlt(memory.get(), 0, 0, width, height, screenDc.get(), clipped.left,
+                        clipped.top, SRCCOPY | CAPTUREBLT);
+        error = GetLastError();
+    }
     if (!copied)
         throw Failure(L"screenshot: BitBlt failed (error " + std::to_wstring(error) + L")");
     GdiFlush();
