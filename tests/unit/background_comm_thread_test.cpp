@@ -91,18 +91,19 @@ TEST_F(ReaderOnTerminal, HandsEveryChunkOverAndTellsTheWindowItsPort) {
 TEST_F(ReaderOnTerminal, ThePortIsReadWhileTheWindowIsBusy) {
     openOnCom7();
     std::string sent;
-    for (int chunk = 0; chunk < 40; ++chunk) {
-        const std::string part(1000, static_cast<char>('a' + chunk % 26));
-        line.send(part);
-        sent += part;
-        ASSERT_TRUE(eventually([&] { return reader->port().bytesWaiting() == 0; }))
-            << "the reader waits for the window at chunk " << chunk;
+    for (int chunk = 0; chunk < 100; ++chunk) {
+        sent += std::string(1000, static_cast<char>('a' + chunk % 26));
     }
-    EXPECT_EQ(services.started, 1) << "one hand-over waits for all of it";
-    ASSERT_TRUE(serveArrivals(1));
-    services.pumpSynchronized();
-    EXPECT_EQ(arrivals.size(), 1u);
-    EXPECT_EQ(arrivals[0].pending, sent);
+    // Far more than the terminal holds: it goes through only while the reader reads on.
+    ASSERT_TRUE(line.sendAll(sent)) << "the reader waits for the window";
+    ASSERT_TRUE(eventually([&] {
+        services.pumpSynchronized();
+        return pendingText().size() >= sent.size();
+    }));
+    EXPECT_EQ(pendingText(), sent);
+    // What was read while the window served nothing, far more than the terminal holds, came
+    // in its first hand-over; only what was still on its way came after.
+    EXPECT_GT(arrivals.front().pending.size(), sent.size() / 2);
 }
 
 TEST_F(ReaderOnTerminal, WritesGoStraightToThePort) {

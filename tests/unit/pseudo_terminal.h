@@ -77,6 +77,25 @@ public:
     void send(const std::string& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
+    // Writes all of bytes as the port's side takes them, waiting up to five seconds for room;
+    // false when the port's side stopped taking them.
+    bool sendAll(const std::string& bytes) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            const ssize_t n = ::write(master_, bytes.data() + written, bytes.size() - written);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+            } else {
+                pollfd p{master_, POLLOUT, 0};
+                ::poll(&p, 1, 10);
+            }
+        }
+        return true;
+    }
     // What the port wrote, waiting up to a second for count bytes.
     std::string receive(std::size_t count) {
         std::string got;
