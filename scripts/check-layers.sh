@@ -21,8 +21,8 @@ declare -A allowed=(
     [calibration]="platform config comm line calibration"
     [stations]="platform config db judgement comm line guidance calibration stations"
     [booking]="platform config db judgement comm line guidance calibration stations booking"
-    # The inspection report of a stored test, judged by the stations' verdicts.
-    [report]="platform config db judgement comm line guidance calibration stations report"
+    # The inspection report of a stored test, judged by the line's own verdicts.
+    [report]="platform config db judgement report"
     [core]="platform config db judgement comm line guidance stations booking calibration report core"
     [app]="platform config db judgement comm line guidance stations booking calibration report core app"
     [uninstall]="uninstall"
