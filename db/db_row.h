@@ -10,9 +10,17 @@ namespace inspline {
 // for null.
 using DbRow = std::map<std::string, std::optional<std::string>>;
 
-// A column the row does not have counts as null.
-bool isNull(const DbRow& row, const std::string& column);
+// A column the row does not have counts as null. Both are inline so that the verdicts, which
+// read a stored row, need no part of the database access.
+inline bool isNull(const DbRow& row, const std::string& column) {
+    const auto it = row.find(column);
+    return it == row.end() || !it->second;
+}
+
 // The text of the column; empty for null.
-const std::string& valueOf(const DbRow& row, const std::string& column);
+inline const std::string& valueOf(const DbRow& row, const std::string& column) {
+    static const std::string none;
+    return isNull(row, column) ? none : *row.at(column);
+}
 
 } // namespace inspline

@@ -1,13 +1,13 @@
 #include "report/inspection_report.h"
 
 #include "config/control_settings.h"
+#include "judgement/brake_verdicts.h"
+#include "judgement/decimal_text.h"
 #include "platform/text_encoding.h"
 #include "report/html_text.h"
 #include "report/report_curves.h"
 #include "report/report_judgement.h"
 #include "report/row_numbers.h"
-#include "stations/brake_judgement.h"
-#include "stations/decimal_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "report/report_judgement.h"
 
 #include "config/control_settings.h"
+#include "judgement/brake_verdicts.h"
 #include "report/row_numbers.h"
-#include "stations/brake_judgement.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,18 +10,21 @@ declare -A allowed=(
     [platform]="platform"
     [config]="platform config"
     [db]="platform config db"
+    # The verdicts and decimal texts; of db/ they read only the row type (db/db_row.h) and link
+    # nothing.
+    [judgement]="platform config db judgement"
     [comm]="platform config comm"
     [line]="platform config line"
     [guidance]="platform config comm line guidance"
     # The windows, on top of the line; they reach the main window only through
     # line/line_window.h.
     [calibration]="platform config comm line calibration"
-    [stations]="platform config db comm line guidance calibration stations"
-    [booking]="platform config db comm line guidance calibration stations booking"
-    # The inspection report of a stored test, judged by the stations' verdicts.
-    [report]="platform config db comm line guidance calibration stations report"
-    [core]="platform config db comm line guidance stations booking calibration report core"
-    [app]="platform config db comm line guidance stations booking calibration report core app"
+    [stations]="platform config db judgement comm line guidance calibration stations"
+    [booking]="platform config db judgement comm line guidance calibration stations booking"
+    # The inspection report of a stored test, judged by the line's own verdicts.
+    [report]="platform config db judgement report"
+    [core]="platform config db judgement comm line guidance stations booking calibration report core"
+    [app]="platform config db judgement comm line guidance stations booking calibration report core app"
     [uninstall]="uninstall"
 )
 

@@ -1,7 +1,7 @@
 #include "stations/brake_forces.h"
 
 #include "config/registry_settings.h"
-#include "stations/float_rounding.h"
+#include "judgement/float_rounding.h"
 
 namespace inspline {
 

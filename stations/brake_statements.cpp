@@ -2,11 +2,11 @@
 
 #include "config/control_settings.h"
 #include "db/results_database.h"
+#include "judgement/decimal_text.h"
 #include "line/booked_test.h"
 #include "line/session_state.h"
 #include "stations/brake_curve.h"
 #include "stations/brake_test.h"
-#include "stations/decimal_text.h"
 #include "stations/result_statements.h"
 #include "stations/result_store.h"
 #include "stations/weighing.h"

@@ -5,8 +5,8 @@
 #include "comm/line_controller.h"
 #include "config/registry_settings.h"
 #include "guidance/guidance_screen.h"
+#include "judgement/decimal_text.h"
 #include "line/session_state.h"
-#include "stations/decimal_text.h"
 #include "stations/side_slip_test.h"
 
 #include <algorithm>

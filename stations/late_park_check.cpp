@@ -1,5 +1,6 @@
 #include "stations/late_park_check.h"
 
+#include "judgement/brake_verdicts.h"
 #include "line/session_state.h"
 #include "stations/brake_judgement.h"
 

@@ -1,4 +1,4 @@
-#include "stations/decimal_text.h"
+#include "judgement/decimal_text.h"
 
 #include <gtest/gtest.h>
 
