@@ -151,7 +151,7 @@ std::uint32_t parkBrakeVerdict(const ParkBrakeCheck& check, AxleWeights& weights
 std::uint32_t judgeServiceBrake(std::int32_t pos) {
     ServiceBrakeCheck check{brakeMeasurement.maxForceLeft,
                             brakeMeasurement.maxForceRight,
-                            controlSettings.judgeall,
+                            controlSettings.behaviour.judgeAll,
                             laterPlanned(serviceBrakePosOfAxle, pos),
                             std::nullopt,
                             std::nullopt};
