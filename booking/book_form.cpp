@@ -197,7 +197,7 @@ void TbookForm::FormCreate() {
 void TbookForm::FormActivate() {
     for (platform::Control* c :
          std::initializer_list<platform::Control*>{&plateEdit, &VehiModel, &Chezhu}) {
-        c->setFontCharset(controlSettings.inputCharset);
+        c->setFontCharset(controlSettings.charsets.input);
     }
 }
 
@@ -240,8 +240,8 @@ void TbookForm::applyCaptions() {
         control->setCaption(*caption);
     }
     applyTextCharset(*this);
-    firstcheck.setFontCharset(controlSettings.textCharset);
-    reinspectionRadio.setFontCharset(controlSettings.textCharset);
+    firstcheck.setFontCharset(controlSettings.charsets.text);
+    reinspectionRadio.setFontCharset(controlSettings.charsets.text);
 }
 
 // Labels, group boxes and check boxes show configurable texts.
@@ -250,7 +250,7 @@ void TbookForm::applyTextCharset(platform::Container& container) {
         const platform::ControlKind kind = c->kind();
         if (kind == platform::ControlKind::Label || kind == platform::ControlKind::GroupBox ||
             kind == platform::ControlKind::CheckBox) {
-            c->setFontCharset(controlSettings.textCharset);
+            c->setFontCharset(controlSettings.charsets.text);
         }
         if (auto* inner = dynamic_cast<platform::Container*>(c)) {
             applyTextCharset(*inner);
@@ -447,9 +447,9 @@ bool TbookForm::controllerThere() {
     const ControllerConnection& controller = lineController();
     const std::string port =
         controller.reader != nullptr ? controller.reader->port().portName() : std::string();
-    platform::services().messageBox(
-        portNotice(controlSettings.noBookingNotice, controlSettings.controllerName, port), "ports",
-        platform::mb::ok | platform::mb::iconWarning);
+    platform::services().messageBox(portNotice(controlSettings.ports.noBookingNotice,
+                                               controlSettings.ports.controllerName, port),
+                                    "ports", platform::mb::ok | platform::mb::iconWarning);
     return false;
 }
 
@@ -457,7 +457,7 @@ void TbookForm::btnStartClick() {
     if (!controllerThere()) {
         return;
     }
-    writeKeptResults(controlSettings.resultsKeptNotice);
+    writeKeptResults(controlSettings.database.resultsKeptNotice);
     if (!entriesPass()) {
         return;
     }

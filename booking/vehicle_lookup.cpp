@@ -111,7 +111,7 @@ void bookTest() {
     }
     testDateTime = platform::services().now();
     setUpTestRow();
-    if (controlSettings.recordwasterbook) {
+    if (controlSettings.behaviour.recordHistory) {
         createHistoryRow();
     }
     followVehicleRow(plateNumber, findRow("workdata", "RegisterNumber", plateNumber));

@@ -167,11 +167,11 @@ void Tcalform::design() {
     finishButton.setCaption("finish");
 }
 
-void Tcalform::startView(std::int32_t view, int promptIndex, const char* command,
+void Tcalform::startView(std::int32_t view, Guidance prompt, const char* command,
                          std::initializer_list<platform::Button*> enabled,
                          std::initializer_list<platform::Button*> disabled) {
     stepPos = view;
-    guideLine2 = controlSettings.promptText[promptIndex];
+    guideLine2 = controlSettings.guidance.text(prompt);
     sendToController(command);
     for (platform::Button* b : enabled) {
         b->setEnabled(true);
@@ -182,17 +182,18 @@ void Tcalform::startView(std::int32_t view, int promptIndex, const char* command
 }
 
 void Tcalform::Button1Click() {
-    startView(brakeView, 17, "Z", {&brakeLeftPointButton, &brakeRightPointButton},
+    startView(brakeView, Guidance::brake, "Z", {&brakeLeftPointButton, &brakeRightPointButton},
               {&weigherLeftPointButton, &weigherRightPointButton, &sideSlipPointButton});
 }
 
 void Tcalform::Button2Click() {
-    startView(weigherView, 22, "X", {&weigherLeftPointButton, &weigherRightPointButton},
+    startView(weigherView, Guidance::scaleCalibration, "X",
+              {&weigherLeftPointButton, &weigherRightPointButton},
               {&brakeLeftPointButton, &brakeRightPointButton, &sideSlipPointButton});
 }
 
 void Tcalform::Button3Click() {
-    startView(sideSlipView, 23, "S", {&sideSlipPointButton},
+    startView(sideSlipView, Guidance::slipCalibration, "S", {&sideSlipPointButton},
               {&brakeLeftPointButton, &brakeRightPointButton, &weigherLeftPointButton,
                &weigherRightPointButton});
 }
@@ -265,7 +266,7 @@ void Tcalform::applyCaptions() {
         {&polarityBox, &captions.checkbox1_caption},
     };
     for (const auto& [control, caption] : controlCaptions) {
-        control->setFontCharset(controlSettings.textCharset);
+        control->setFontCharset(controlSettings.charsets.text);
         control->setCaption(*caption);
     }
 }

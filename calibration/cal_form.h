@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/control_settings.h"
 #include "platform/forms/form.h"
 
 namespace inspline {
@@ -69,7 +70,7 @@ public:
 
 private:
     void design();
-    void startView(std::int32_t view, int promptIndex, const char* command,
+    void startView(std::int32_t view, Guidance prompt, const char* command,
                    std::initializer_list<platform::Button*> enabled,
                    std::initializer_list<platform::Button*> disabled);
     void applyCaptions();

@@ -29,124 +29,131 @@ namespace {
 using Settings = ControlSettings;
 
 // How a key's text becomes a setting; a text that is no number of the kind leaves the default.
-using Member = std::variant<std::int32_t Settings::*, std::uint32_t Settings::*, float Settings::*,
-                            std::string Settings::*, bool Settings::*>;
+using Target = std::variant<std::int32_t*, std::uint32_t*, float*, std::string*, bool*>;
+
+// The member of a section's struct that a key sets.
+template <auto section, auto member> Target at(Settings& settings) {
+    return &(settings.*section.*member);
+}
 
 struct Field {
     const char* section;
     const char* key;
-    Member member;
+    Target (*member)(Settings&);
 };
 
 const Field fields[] = {
-    {"tm_limit", "startResAfter", &Settings::startResAfter},
-    {"tm_limit", "assertGoneAfter", &Settings::assertGoneAfter},
-    {"tm_limit", "time4braketest", &Settings::time4braketest},
-    {"tm_limit", "time4tipsrollerrun", &Settings::time4tipsrollerrun},
-    {"threshold", "WStableLimit", &Settings::WStableLimit},
-    {"threshold", "AxleWeightLimit", &Settings::AxleWeightLimit},
-    {"key_default", "size", &Settings::buttonFontSize},
-    {"key_default", "font", &Settings::buttonFontName},
-    {"LEDScreen", "font", &Settings::ledFontName},
-    {"LEDScreen", "size", &Settings::ledFontHeight},
-    {"LEDScreen", "LEDid", &Settings::LEDid},
-    {"LEDScreen", "DCB", &Settings::ledPortSettings},
-    {"LEDScreen", "height", &Settings::ledPixelHeight},
-    {"LEDScreen", "width", &Settings::ledPixelWidth},
-    {"MEGA128", "DCB", &Settings::controllerPortSettings},
-    {"behavior", "recordwasterbook", &Settings::recordwasterbook},
-    {"behavior", "judgeall", &Settings::judgeall},
-    {"behavior", "test4light", &Settings::test4light},
+    {"tm_limit", "startResAfter", at<&Settings::timing, &TimingSettings::spinUpReadings>},
+    {"tm_limit", "assertGoneAfter", at<&Settings::timing, &TimingSettings::vehicleGoneSeconds>},
+    {"tm_limit", "time4braketest", at<&Settings::timing, &TimingSettings::brakeTestSeconds>},
+    {"tm_limit", "time4tipsrollerrun", at<&Settings::timing, &TimingSettings::driveOffTipSeconds>},
+    {"threshold", "WStableLimit", at<&Settings::thresholds, &ThresholdSettings::weightStableStep>},
+    {"threshold", "AxleWeightLimit",
+     at<&Settings::thresholds, &ThresholdSettings::axleWeightLimit>},
+    {"key_default", "size", at<&Settings::buttons, &ButtonSettings::fontSize>},
+    {"key_default", "font", at<&Settings::buttons, &ButtonSettings::fontName>},
+    {"LEDScreen", "font", at<&Settings::ledScreen, &LedSettings::fontName>},
+    {"LEDScreen", "size", at<&Settings::ledScreen, &LedSettings::fontHeight>},
+    {"LEDScreen", "LEDid", at<&Settings::ledScreen, &LedSettings::address>},
+    {"LEDScreen", "DCB", at<&Settings::ledScreen, &LedSettings::portSettings>},
+    {"LEDScreen", "height", at<&Settings::ledScreen, &LedSettings::pixelHeight>},
+    {"LEDScreen", "width", at<&Settings::ledScreen, &LedSettings::pixelWidth>},
+    {"MEGA128", "DCB", at<&Settings::controller, &ControllerSettings::portSettings>},
+    {"behavior", "recordwasterbook", at<&Settings::behaviour, &BehaviourSettings::recordHistory>},
+    {"behavior", "judgeall", at<&Settings::behaviour, &BehaviourSettings::judgeAll>},
+    {"behavior", "test4light", at<&Settings::behaviour, &BehaviourSettings::testLights>},
     // An installation whose results database is not the data source "testdata" names its own.
-    {"database", "connection", &Settings::databaseConnection},
-    {"database", "resultskept", &Settings::resultsKeptNotice},
-    {"database", "resultswritten", &Settings::resultsWrittenNotice},
-    {"database", "resultrefused", &Settings::resultRefusedNotice},
-    {"database", "resultindoubt", &Settings::resultInDoubtNotice},
-    {"database", "journal", &Settings::journalFolder},
-    {"database", "journaldamaged", &Settings::journalDamagedNotice},
-    {"database", "journalinuse", &Settings::journalInUseNotice},
-    {"database", "journalunwritable", &Settings::journalUnwritableNotice},
-    {"database", "resultnotstored", &Settings::resultNotStoredNotice},
-    {"ports", "controller", &Settings::controllerName},
-    {"ports", "ledscreen", &Settings::ledScreenName},
-    {"ports", "lost", &Settings::portLostNotice},
-    {"ports", "back", &Settings::portBackNotice},
-    {"ports", "silent", &Settings::boardSilentNotice},
-    {"ports", "nobooking", &Settings::noBookingNotice},
-    {"report", "folder", &Settings::reportFolder},
-    {"report", "notwritten", &Settings::reportNotWrittenNotice},
-    {"report", "title", &Settings::reportTitle},
-    {"report", "station", &Settings::reportStation},
-    {"report", "line", &Settings::reportLine},
-    {"report", "plate", &Settings::reportPlate},
-    {"report", "model", &Settings::reportModel},
-    {"report", "owner", &Settings::reportOwner},
-    {"report", "axles", &Settings::reportAxles},
-    {"report", "tested", &Settings::reportTested},
-    {"report", "inspection", &Settings::reportInspection},
-    {"report", "first", &Settings::reportFirst},
-    {"report", "repeat", &Settings::reportRepeat},
-    {"report", "sideslip", &Settings::reportSideSlip},
-    {"report", "weights", &Settings::reportWeights},
-    {"report", "axle", &Settings::reportAxle},
-    {"report", "left", &Settings::reportLeft},
-    {"report", "right", &Settings::reportRight},
-    {"report", "axleload", &Settings::reportAxleLoad},
-    {"report", "total", &Settings::reportTotal},
-    {"report", "value", &Settings::reportValue},
-    {"report", "limit", &Settings::reportLimit},
-    {"report", "result", &Settings::reportResult},
-    {"report", "suspension", &Settings::reportSuspension},
-    {"report", "absorption", &Settings::reportAbsorption},
-    {"report", "difference", &Settings::reportDifference},
-    {"report", "brakes", &Settings::reportBrakes},
-    {"report", "servicebrake", &Settings::reportServiceBrake},
-    {"report", "parkbrake", &Settings::reportParkBrake},
-    {"report", "imbalance", &Settings::reportImbalance},
-    {"report", "resistance", &Settings::reportResistance},
-    {"report", "efficiency", &Settings::reportEfficiency},
-    {"report", "curve", &Settings::reportCurve},
-    {"report", "vehiclechecks", &Settings::reportVehicleChecks},
-    {"report", "vehicleservice", &Settings::reportVehicleService},
-    {"report", "vehiclepark", &Settings::reportVehiclePark},
-    {"report", "passed", &Settings::reportPassed},
-    {"report", "failed", &Settings::reportFailed},
-    {"report", "nottested", &Settings::reportNotTested},
-    {"report", "verdict", &Settings::reportVerdict},
-    {"report", "sideslipmost", &Settings::reportSideSlipMost},
-    {"report", "absorptionleast", &Settings::reportAbsorptionLeast},
-    {"report", "absorptiondifferencemost", &Settings::reportAbsorptionDifferenceMost},
+    {"database", "connection", at<&Settings::database, &DatabaseSettings::connection>},
+    {"database", "resultskept", at<&Settings::database, &DatabaseSettings::resultsKeptNotice>},
+    {"database", "resultswritten",
+     at<&Settings::database, &DatabaseSettings::resultsWrittenNotice>},
+    {"database", "resultrefused", at<&Settings::database, &DatabaseSettings::resultRefusedNotice>},
+    {"database", "resultindoubt", at<&Settings::database, &DatabaseSettings::resultInDoubtNotice>},
+    {"database", "journal", at<&Settings::database, &DatabaseSettings::journalFolder>},
+    {"database", "journaldamaged",
+     at<&Settings::database, &DatabaseSettings::journalDamagedNotice>},
+    {"database", "journalinuse", at<&Settings::database, &DatabaseSettings::journalInUseNotice>},
+    {"database", "journalunwritable",
+     at<&Settings::database, &DatabaseSettings::journalUnwritableNotice>},
+    {"database", "resultnotstored",
+     at<&Settings::database, &DatabaseSettings::resultNotStoredNotice>},
+    {"ports", "controller", at<&Settings::ports, &PortNotices::controllerName>},
+    {"ports", "ledscreen", at<&Settings::ports, &PortNotices::ledScreenName>},
+    {"ports", "lost", at<&Settings::ports, &PortNotices::lostNotice>},
+    {"ports", "back", at<&Settings::ports, &PortNotices::backNotice>},
+    {"ports", "silent", at<&Settings::ports, &PortNotices::silentNotice>},
+    {"ports", "nobooking", at<&Settings::ports, &PortNotices::noBookingNotice>},
+    {"report", "folder", at<&Settings::report, &ReportSettings::folder>},
+    {"report", "notwritten", at<&Settings::report, &ReportSettings::notWrittenNotice>},
+    {"report", "title", at<&Settings::report, &ReportSettings::title>},
+    {"report", "station", at<&Settings::report, &ReportSettings::station>},
+    {"report", "line", at<&Settings::report, &ReportSettings::line>},
+    {"report", "plate", at<&Settings::report, &ReportSettings::plate>},
+    {"report", "model", at<&Settings::report, &ReportSettings::model>},
+    {"report", "owner", at<&Settings::report, &ReportSettings::owner>},
+    {"report", "axles", at<&Settings::report, &ReportSettings::axles>},
+    {"report", "tested", at<&Settings::report, &ReportSettings::tested>},
+    {"report", "inspection", at<&Settings::report, &ReportSettings::inspection>},
+    {"report", "first", at<&Settings::report, &ReportSettings::first>},
+    {"report", "repeat", at<&Settings::report, &ReportSettings::repeat>},
+    {"report", "sideslip", at<&Settings::report, &ReportSettings::sideSlip>},
+    {"report", "weights", at<&Settings::report, &ReportSettings::weights>},
+    {"report", "axle", at<&Settings::report, &ReportSettings::axle>},
+    {"report", "left", at<&Settings::report, &ReportSettings::left>},
+    {"report", "right", at<&Settings::report, &ReportSettings::right>},
+    {"report", "axleload", at<&Settings::report, &ReportSettings::axleLoad>},
+    {"report", "total", at<&Settings::report, &ReportSettings::total>},
+    {"report", "value", at<&Settings::report, &ReportSettings::value>},
+    {"report", "limit", at<&Settings::report, &ReportSettings::limit>},
+    {"report", "result", at<&Settings::report, &ReportSettings::result>},
+    {"report", "suspension", at<&Settings::report, &ReportSettings::suspension>},
+    {"report", "absorption", at<&Settings::report, &ReportSettings::absorption>},
+    {"report", "difference", at<&Settings::report, &ReportSettings::difference>},
+    {"report", "brakes", at<&Settings::report, &ReportSettings::brakes>},
+    {"report", "servicebrake", at<&Settings::report, &ReportSettings::serviceBrake>},
+    {"report", "parkbrake", at<&Settings::report, &ReportSettings::parkBrake>},
+    {"report", "imbalance", at<&Settings::report, &ReportSettings::imbalance>},
+    {"report", "resistance", at<&Settings::report, &ReportSettings::resistance>},
+    {"report", "efficiency", at<&Settings::report, &ReportSettings::efficiency>},
+    {"report", "curve", at<&Settings::report, &ReportSettings::curve>},
+    {"report", "vehiclechecks", at<&Settings::report, &ReportSettings::vehicleChecks>},
+    {"report", "vehicleservice", at<&Settings::report, &ReportSettings::vehicleService>},
+    {"report", "vehiclepark", at<&Settings::report, &ReportSettings::vehiclePark>},
+    {"report", "passed", at<&Settings::report, &ReportSettings::passed>},
+    {"report", "failed", at<&Settings::report, &ReportSettings::failed>},
+    {"report", "nottested", at<&Settings::report, &ReportSettings::notTested>},
+    {"report", "verdict", at<&Settings::report, &ReportSettings::verdict>},
+    {"report", "sideslipmost", at<&Settings::report, &ReportSettings::sideSlipMost>},
+    {"report", "absorptionleast", at<&Settings::report, &ReportSettings::absorptionLeast>},
+    {"report", "absorptiondifferencemost",
+     at<&Settings::report, &ReportSettings::absorptionDifferenceMost>},
 };
 
 struct FieldReader {
-    Settings& settings;
     std::optional<std::string> text;
 
-    void operator()(std::int32_t Settings::*member) const {
+    void operator()(std::int32_t* member) const {
         if (const auto value = text ? wholeNumber(*text) : std::nullopt) {
-            settings.*member = *value;
+            *member = *value;
         }
     }
     // Read as a signed number and kept as its bits, as the file's reader always has.
-    void operator()(std::uint32_t Settings::*member) const {
+    void operator()(std::uint32_t* member) const {
         if (const auto value = text ? wholeNumber(*text) : std::nullopt) {
-            settings.*member = static_cast<std::uint32_t>(*value);
+            *member = static_cast<std::uint32_t>(*value);
         }
     }
-    void operator()(float Settings::*member) const {
+    void operator()(float* member) const {
         if (const auto value = text ? realNumber(*text) : std::nullopt) {
-            settings.*member = *value;
+            *member = *value;
         }
     }
-    void operator()(std::string Settings::*member) const {
+    void operator()(std::string* member) const {
         if (text) {
-            settings.*member = *text;
+            *member = *text;
         }
     }
-    void operator()(bool Settings::*member) const {
-        settings.*member = text.value_or("no") == "yes";
-    }
+    void operator()(bool* member) const { *member = text.value_or("no") == "yes"; }
 };
 
 std::int32_t charsetOf(const platform::SettingsFile& file, const char* section) {
@@ -172,26 +179,28 @@ std::string controlSettingsPath() {
 void readControlSettings(const platform::SettingsFile& file) {
     Settings read;
     for (const Field& field : fields) {
-        std::visit(FieldReader{read, file.read(field.section, field.key)}, field.member);
+        std::visit(FieldReader{file.read(field.section, field.key)}, field.member(read));
     }
     // The timing values adjusted into their ranges; the limits compare unsigned, so a negative
     // value is not raised.
-    if (read.time4tipsrollerrun > 3.0f || !(read.time4tipsrollerrun >= 1.5f)) {
-        read.time4tipsrollerrun = 2.2f;
+    TimingSettings& timing = read.timing;
+    if (timing.driveOffTipSeconds > 3.0f || !(timing.driveOffTipSeconds >= 1.5f)) {
+        timing.driveOffTipSeconds = 2.2f;
     }
-    if (read.time4braketest < 7) {
-        read.time4braketest = 7;
+    if (timing.brakeTestSeconds < 7) {
+        timing.brakeTestSeconds = 7;
     }
-    if (read.assertGoneAfter < 4) {
-        read.assertGoneAfter = 4;
+    if (timing.vehicleGoneSeconds < 4) {
+        timing.vehicleGoneSeconds = 4;
     }
-    for (std::size_t n = 1; n < read.promptText.size(); ++n) {
+    std::array<std::string, 100>& texts = read.guidance.texts;
+    for (std::size_t n = 1; n < texts.size(); ++n) {
         if (auto text = file.read("prompt", "msg" + std::to_string(n))) {
-            read.promptText[n] = *text;
+            texts[n] = *text;
         }
     }
-    read.textCharset = charsetOf(file, "prompt");
-    read.inputCharset = charsetOf(file, "login");
+    read.charsets.text = charsetOf(file, "prompt");
+    read.charsets.input = charsetOf(file, "login");
     controlSettings = read;
     captions = readCaptions(file);
 }

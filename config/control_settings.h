@@ -4,59 +4,131 @@
 #include "platform/settings_file.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace inspline {
 
-// Settings of control.ini that are not captions, named after their keys where the key names
-// them. Read once while the main window is built; touched only on the user-interface thread.
+// Settings of control.ini that are not captions, one struct per section of the file; the
+// file's keys are in the field table of control_settings.cpp. Read once while the main window
+// is built; touched only on the user-interface thread.
 
 inline constexpr const char* defaultDatabaseConnection = "DSN=testdata;UID=postgres;PWD=48310936";
 
 // The guidance texts when the file has none: two blanks each, none at index 0.
 std::array<std::string, 100> defaultPromptTexts();
 
-struct ControlSettings {
-    // tm_limit
-    std::int32_t startResAfter = 30;
-    std::uint32_t assertGoneAfter = 8;
-    std::uint32_t time4braketest = 8;
-    float time4tipsrollerrun = 2.2f;
-    // threshold
-    std::int32_t WStableLimit = 10;
-    std::int32_t AxleWeightLimit = 100;
-    // key_default: the main window's three buttons (size in points).
-    std::int32_t buttonFontSize = 24;
-    std::string buttonFontName = "ms sans serif";
-    // LEDScreen
-    std::string ledFontName = "ms sans serif";
-    std::int32_t ledFontHeight = 16;
-    std::int32_t LEDid = 1;
-    std::string ledPortSettings = "115200,N,8,1";
-    std::int32_t ledPixelHeight = 16;
-    std::int32_t ledPixelWidth = 128;
-    // MEGA128
-    std::string controllerPortSettings = "57600,N,8,1";
-    // behavior: on only for the exact text "yes".
-    bool recordwasterbook = false;
-    bool judgeall = false;
-    bool test4light = false;
-    // prompt: guidance text n is key msg<n>, index 1..99 (entry 0 unused).
-    std::array<std::string, 100> promptText = defaultPromptTexts();
-    // Font character sets: prompt/charset for configurable labels, login/charset for the
-    // booking window's input boxes; the default text is "THAI_CHARSET".
-    std::int32_t textCharset = platform::charsets::thai;
-    std::int32_t inputCharset = platform::charsets::thai;
-    // database/connection: the results database's connection text, the data source "testdata"
-    // with the user "postgres" unless the file names another one.
-    std::string databaseConnection = defaultDatabaseConnection;
-    // database/journal: the folder of the results journal; empty, the settings folder; a
-    // relative one is beside control.ini.
+// The guidance texts the program shows, by what they say; the value is the text's number in
+// [prompt] (msg<n>).
+enum class Guidance : std::size_t {
+    crossSlipPlate = 3,
+    axleOnPlates = 5,
+    axleOnScale = 6,
+    stayOnRollers = 7,
+    testFinished = 8,
+    releasePedal = 13,
+    brakeRetest = 14,
+    releaseBrake = 15,
+    axle = 16,
+    brake = 17,
+    parkBrake = 18,
+    pass = 19,
+    fail = 20,
+    retest = 21,
+    scaleCalibration = 22,
+    slipCalibration = 23,
+    rollersRunning = 24,
+    restarting = 25,
+    dragTest = 26,
+    pullHandbrake = 27,
+    brakeTest = 28,
+    welcome = 31,
+    lineTitle = 32,
+    driveOff = 35,
+    weighingStayStill = 37,
+    sideSlip = 38,
+    calibration = 39,
+    suspensionTest = 42,
+    ontoRollers = 44,
+    brakeTestVoid = 45,
+};
+
+// tm_limit
+struct TimingSettings {
+    // Readings of the spin-up before the rolling resistance is measured.
+    std::int32_t spinUpReadings = 30;
+    // After a brake's result: the vehicle counts as gone from the rollers after this.
+    std::uint32_t vehicleGoneSeconds = 8;
+    std::uint32_t brakeTestSeconds = 8;
+    // After a brake's result: when the driver is told to drive off.
+    float driveOffTipSeconds = 2.2f;
+};
+
+// threshold
+struct ThresholdSettings {
+    // A step of the weight between two readings this large or larger starts its standing
+    // still over.
+    std::int32_t weightStableStep = 10;
+    // The weight above which an axle is on the plates.
+    std::int32_t axleWeightLimit = 100;
+};
+
+// key_default: the main window's three buttons (size in points).
+struct ButtonSettings {
+    std::int32_t fontSize = 24;
+    std::string fontName = "ms sans serif";
+};
+
+// LEDScreen
+struct LedSettings {
+    std::string fontName = "ms sans serif";
+    std::int32_t fontHeight = 16;
+    // The screen's address, the first byte of each frame.
+    std::int32_t address = 1;
+    std::string portSettings = "115200,N,8,1";
+    std::int32_t pixelHeight = 16;
+    std::int32_t pixelWidth = 128;
+};
+
+// MEGA128: the line controller board.
+struct ControllerSettings {
+    std::string portSettings = "57600,N,8,1";
+};
+
+// behavior: on only for the exact text "yes".
+struct BehaviourSettings {
+    // A history row (wastebook) for every test.
+    bool recordHistory = false;
+    bool judgeAll = false;
+    bool testLights = false;
+};
+
+// prompt: guidance text n is key msg<n>, index 1..99 (entry 0 unused).
+struct GuidanceTexts {
+    std::array<std::string, 100> texts = defaultPromptTexts();
+
+    const std::string& text(Guidance g) const { return texts[static_cast<std::size_t>(g)]; }
+    std::string& text(Guidance g) { return texts[static_cast<std::size_t>(g)]; }
+};
+
+// Font character sets: prompt/charset for configurable labels, login/charset for the booking
+// window's input boxes; the default text is "THAI_CHARSET".
+struct CharsetSettings {
+    std::int32_t text = platform::charsets::thai;
+    std::int32_t input = platform::charsets::thai;
+};
+
+// database
+struct DatabaseSettings {
+    // The results database's connection text, the data source "testdata" with the user
+    // "postgres" unless the file names another one.
+    std::string connection = defaultDatabaseConnection;
+    // The folder of the results journal; empty, the settings folder; a relative one is beside
+    // control.ini.
     std::string journalFolder;
-    // database: what the operator is told while results are kept on this computer because the
-    // database cannot take them; the others are followed by a count, a statement, a file or a
-    // folder.
+    // What the operator is told while results are kept on this computer because the database
+    // cannot take them; the others are followed by a count, a statement, a file or a folder.
     std::string resultsKeptNotice = "The results database cannot be reached. Results are kept "
                                     "on this computer and written when it is back.";
     std::string resultsWrittenNotice = "Kept results written to the database:";
@@ -74,66 +146,86 @@ struct ControlSettings {
     // nor kept; the test went on without it.
     std::string resultNotStoredNotice =
         "A result could not be stored; the test went on without it:";
-    // ports: what the operator is told when a device's port is lost and when it is back;
-    // {device} stands for the device's name, {port} for the port's name.
+};
+
+// ports: what the operator is told when a device's port is lost and when it is back;
+// {device} stands for the device's name, {port} for the port's name.
+struct PortNotices {
     std::string controllerName = "line controller";
     std::string ledScreenName = "LED screen";
-    std::string portLostNotice = "The {device} on {port} was lost; reconnecting...";
-    std::string portBackNotice = "The {device} on {port} is back.";
+    std::string lostNotice = "The {device} on {port} was lost; reconnecting...";
+    std::string backNotice = "The {device} on {port} is back.";
     // After the lost notice of a board whose port is open but that sent nothing.
-    std::string boardSilentNotice =
+    std::string silentNotice =
         "It sent nothing for 3 seconds while a measurement waited for its readings.";
     // A booking refused while the line controller is away.
     std::string noBookingNotice = "The {device} on {port} is not connected: no test can start "
                                   "until it is back.";
-    // report: the inspection report's texts, and the limits of the items the line does not
-    // judge: side slip either way in m/km, the least suspension absorption and the largest
-    // left-right absorption difference in %.
+};
+
+// report: the inspection report's texts, and the limits of the items the line does not judge:
+// side slip either way in m/km, the least suspension absorption and the largest left-right
+// absorption difference in %.
+struct ReportSettings {
     // The folder the reports are written to; a relative one is beside control.ini.
-    std::string reportFolder = "reports";
+    std::string folder = "reports";
     // Told with the reason when a finished test's report could not be written.
-    std::string reportNotWrittenNotice = "The inspection report could not be written:";
-    std::string reportTitle = "Vehicle inspection report";
-    std::string reportStation = "Vehicle inspection station";
-    std::string reportLine = "Line 1";
-    std::string reportPlate = "Plate";
-    std::string reportModel = "Model";
-    std::string reportOwner = "Owner";
-    std::string reportAxles = "Axles";
-    std::string reportTested = "Tested";
-    std::string reportInspection = "Inspection";
-    std::string reportFirst = "first inspection";
-    std::string reportRepeat = "re-inspection";
-    std::string reportSideSlip = "Side slip";
-    std::string reportWeights = "Weights";
-    std::string reportAxle = "Axle";
-    std::string reportLeft = "Left";
-    std::string reportRight = "Right";
-    std::string reportAxleLoad = "Axle load";
-    std::string reportTotal = "Vehicle";
-    std::string reportValue = "Value";
-    std::string reportLimit = "Limit";
-    std::string reportResult = "Result";
-    std::string reportSuspension = "Suspension";
-    std::string reportAbsorption = "Absorption";
-    std::string reportDifference = "Left-right difference";
-    std::string reportBrakes = "Brakes";
-    std::string reportServiceBrake = "Service brake";
-    std::string reportParkBrake = "Park brake";
-    std::string reportImbalance = "Imbalance";
-    std::string reportResistance = "Rolling resistance";
-    std::string reportEfficiency = "Efficiency";
-    std::string reportCurve = "Force curve";
-    std::string reportVehicleChecks = "Vehicle brake checks";
-    std::string reportVehicleService = "Service brake force / weight force";
-    std::string reportVehiclePark = "Park brake force / weight force";
-    std::string reportPassed = "passed";
-    std::string reportFailed = "failed";
-    std::string reportNotTested = "not tested";
-    std::string reportVerdict = "Overall verdict";
-    float reportSideSlipMost = 5;
-    float reportAbsorptionLeast = 40;
-    float reportAbsorptionDifferenceMost = 15;
+    std::string notWrittenNotice = "The inspection report could not be written:";
+    std::string title = "Vehicle inspection report";
+    std::string station = "Vehicle inspection station";
+    std::string line = "Line 1";
+    std::string plate = "Plate";
+    std::string model = "Model";
+    std::string owner = "Owner";
+    std::string axles = "Axles";
+    std::string tested = "Tested";
+    std::string inspection = "Inspection";
+    std::string first = "first inspection";
+    std::string repeat = "re-inspection";
+    std::string sideSlip = "Side slip";
+    std::string weights = "Weights";
+    std::string axle = "Axle";
+    std::string left = "Left";
+    std::string right = "Right";
+    std::string axleLoad = "Axle load";
+    std::string total = "Vehicle";
+    std::string value = "Value";
+    std::string limit = "Limit";
+    std::string result = "Result";
+    std::string suspension = "Suspension";
+    std::string absorption = "Absorption";
+    std::string difference = "Left-right difference";
+    std::string brakes = "Brakes";
+    std::string serviceBrake = "Service brake";
+    std::string parkBrake = "Park brake";
+    std::string imbalance = "Imbalance";
+    std::string resistance = "Rolling resistance";
+    std::string efficiency = "Efficiency";
+    std::string curve = "Force curve";
+    std::string vehicleChecks = "Vehicle brake checks";
+    std::string vehicleService = "Service brake force / weight force";
+    std::string vehiclePark = "Park brake force / weight force";
+    std::string passed = "passed";
+    std::string failed = "failed";
+    std::string notTested = "not tested";
+    std::string verdict = "Overall verdict";
+    float sideSlipMost = 5;
+    float absorptionLeast = 40;
+    float absorptionDifferenceMost = 15;
+};
+
+struct ControlSettings {
+    TimingSettings timing;
+    ThresholdSettings thresholds;
+    ButtonSettings buttons;
+    LedSettings ledScreen;
+    ControllerSettings controller;
+    BehaviourSettings behaviour;
+    GuidanceTexts guidance;
+    CharsetSettings charsets;
+    DatabaseSettings database;
+    PortNotices ports;
+    ReportSettings report;
 };
 // The settings the program runs with.
 extern ControlSettings controlSettings;

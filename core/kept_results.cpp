@@ -8,17 +8,17 @@ KeptResults::KeptResults(const std::filesystem::path& folder) {
     try {
         journal_ = std::make_unique<ResultsJournal>(folder);
     } catch (const JournalInUse&) {
-        refusal_ = controlSettings.journalInUseNotice + "\n" + folder.string();
+        refusal_ = controlSettings.database.journalInUseNotice + "\n" + folder.string();
     } catch (const platform::Exception& e) {
-        refusal_ =
-            controlSettings.journalUnwritableNotice + "\n" + folder.string() + "\n\n" + e.message();
+        refusal_ = controlSettings.database.journalUnwritableNotice + "\n" + folder.string() +
+                   "\n\n" + e.message();
     }
     if (!journal_) {
         notices_.add(refusal_);
         return;
     }
     if (!journal_->damagedCopy().empty()) {
-        notices_.add(controlSettings.journalDamagedNotice + "\n" +
+        notices_.add(controlSettings.database.journalDamagedNotice + "\n" +
                      journal_->damagedCopy().string());
     }
     writer_ =
@@ -68,26 +68,26 @@ void KeptResults::tell(std::string notice) {
 }
 
 void KeptResults::databaseAway(const std::string& message) {
-    tell(controlSettings.resultsKeptNotice + "\n\n" + message);
+    tell(controlSettings.database.resultsKeptNotice + "\n\n" + message);
 }
 
 void KeptResults::resultsWritten(std::size_t count) {
-    tell(controlSettings.resultsWrittenNotice + " " + std::to_string(count));
+    tell(controlSettings.database.resultsWrittenNotice + " " + std::to_string(count));
 }
 
 void KeptResults::resultRefused(const std::string& statement, const std::string& message,
                                 const std::string& refusedFile) {
-    tell(controlSettings.resultRefusedNotice + "\n" + refusedFile + "\n\n" + statement + "\n\n" +
-         message);
+    tell(controlSettings.database.resultRefusedNotice + "\n" + refusedFile + "\n\n" + statement +
+         "\n\n" + message);
 }
 
 void KeptResults::resultInDoubt(const std::string& statement) {
-    tell(controlSettings.resultInDoubtNotice + "\n" + statement);
+    tell(controlSettings.database.resultInDoubtNotice + "\n" + statement);
 }
 
 std::filesystem::path journalFolder() {
     // An absolute folder replaces the settings folder.
-    return std::filesystem::path(settingsDir()) / controlSettings.journalFolder;
+    return std::filesystem::path(settingsDir()) / controlSettings.database.journalFolder;
 }
 
 } // namespace inspline

@@ -22,7 +22,7 @@ void LostPorts::lost(std::intptr_t port) {
     if (device == controllerDevice) {
         controller_.portLost();
     }
-    tell(controlSettings.portLostNotice, device, *reader, "\n\n" + reader->lossError().message(),
+    tell(controlSettings.ports.lostNotice, device, *reader, "\n\n" + reader->lossError().message(),
          platform::mb::ok | platform::mb::iconWarning);
 }
 
@@ -33,7 +33,7 @@ void LostPorts::back(std::intptr_t port) {
         return;
     }
     portClosed[static_cast<std::size_t>(port)] = 0;
-    tell(controlSettings.portBackNotice, device, *reader, "",
+    tell(controlSettings.ports.backNotice, device, *reader, "",
          platform::mb::ok | platform::mb::iconInformation);
     if (device == controllerDevice) {
         controller_.portBack();
@@ -54,15 +54,15 @@ void LostPorts::boardSilent() {
         return;
     }
     controller_.portLost();
-    tell(controlSettings.portLostNotice, controllerDevice, *controller_.reader,
-         "\n\n" + controlSettings.boardSilentNotice, platform::mb::ok | platform::mb::iconWarning);
+    tell(controlSettings.ports.lostNotice, controllerDevice, *controller_.reader,
+         "\n\n" + controlSettings.ports.silentNotice, platform::mb::ok | platform::mb::iconWarning);
 }
 
 void LostPorts::boardHeard() {
     if (controller_.reader == nullptr) {
         return;
     }
-    tell(controlSettings.portBackNotice, controllerDevice, *controller_.reader, "",
+    tell(controlSettings.ports.backNotice, controllerDevice, *controller_.reader, "",
          platform::mb::ok | platform::mb::iconInformation);
     controller_.portBack();
 }
@@ -87,8 +87,8 @@ int LostPorts::deviceOn(std::intptr_t port, TBackgroundCommThread*& reader) cons
 
 void LostPorts::tell(const std::string& pattern, int device, TBackgroundCommThread& reader,
                      const std::string& detail, unsigned style) {
-    const std::string& name =
-        device == controllerDevice ? controlSettings.controllerName : controlSettings.ledScreenName;
+    const std::string& name = device == controllerDevice ? controlSettings.ports.controllerName
+                                                         : controlSettings.ports.ledScreenName;
     notices_.add(portNotice(pattern, name, reader.port().portName()) + detail, style);
 }
 

@@ -170,8 +170,9 @@ bool TMainForm::resultsKept() const {
 
 void TMainForm::bindDevices() {
     controller.attach(
-        bindDevice(controllerDevice, "MEGA128_1", controlSettings.controllerPortSettings, *this));
-    ledReader = bindDevice(ledScreenDevice, "LEDscr1", controlSettings.ledPortSettings, *this);
+        bindDevice(controllerDevice, "MEGA128_1", controlSettings.controller.portSettings, *this));
+    ledReader =
+        bindDevice(ledScreenDevice, "LEDscr1", controlSettings.ledScreen.portSettings, *this);
     lostPorts.openedAtStart();
 }
 
@@ -189,15 +190,15 @@ void TMainForm::prepareGuidanceImages() {
 }
 
 void TMainForm::showTitleGuidance() {
-    guideLine1 = controlSettings.promptText[31];
-    guideLine2 = controlSettings.promptText[32];
+    guideLine1 = controlSettings.guidance.text(Guidance::welcome);
+    guideLine2 = controlSettings.guidance.text(Guidance::lineTitle);
     showGuidance();
 }
 
 void TMainForm::applyButtonsAndCaptions() {
     for (platform::Button* button : {&startButton, &calibrateButton, &exitButton}) {
-        button->setFontName(controlSettings.buttonFontName);
-        button->setFontHeight(pixelsOfPoints(controlSettings.buttonFontSize));
+        button->setFontName(controlSettings.buttons.fontName);
+        button->setFontHeight(pixelsOfPoints(controlSettings.buttons.fontSize));
     }
     startButton.setCaption(captions.k_start);
     calibrateButton.setCaption(captions.k_calibration);
@@ -206,14 +207,14 @@ void TMainForm::applyButtonsAndCaptions() {
 }
 
 void TMainForm::applyTitle() {
-    titleLabel.setFontCharset(controlSettings.textCharset);
+    titleLabel.setFontCharset(controlSettings.charsets.text);
     titleLabel.setCaption(captions.big_caption);
 }
 
 void TMainForm::sizeLineImages() {
     for (platform::Image* screen : {&screen1, &screen2}) {
-        screen->setWidth(controlSettings.ledPixelWidth);
-        screen->setHeight(controlSettings.ledPixelHeight);
+        screen->setWidth(controlSettings.ledScreen.pixelWidth);
+        screen->setHeight(controlSettings.ledScreen.pixelHeight);
     }
 }
 
@@ -292,7 +293,7 @@ void TMainForm::Button2Click() {
         }
     }
     controller.empty();
-    guideLine1 = controlSettings.promptText[39];
+    guideLine1 = controlSettings.guidance.text(Guidance::calibration);
     guideLine2 = std::string(16, ' ');
 }
 
@@ -342,8 +343,8 @@ void TMainForm::startSequencer() {
 }
 
 void TMainForm::resultNotStored(const std::string& statement, const std::string& message) {
-    notStoredNotices.add(controlSettings.resultNotStoredNotice + "\n" + statement + "\n\n" +
-                         message);
+    notStoredNotices.add(controlSettings.database.resultNotStoredNotice + "\n" + statement +
+                         "\n\n" + message);
 }
 
 void TMainForm::showBookingStatus(const std::string& text) {

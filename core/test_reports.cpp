@@ -62,14 +62,14 @@ void TestReports::readWaiting() {
         const std::optional<platform::DateTime> time =
             tab == std::string::npos ? std::nullopt : platform::parseDateTime(line.substr(0, tab));
         if (!time) {
-            notices_.add(controlSettings.reportNotWrittenNotice + "\n" + file_.string() + ": " +
+            notices_.add(controlSettings.report.notWrittenNotice + "\n" + file_.string() + ": " +
                          line);
             continue;
         }
         waiting_.push_back({line.substr(tab + 1), *time});
     }
     if (!in.eof()) {
-        notices_.add(controlSettings.reportNotWrittenNotice + "\n" + file_.string() +
+        notices_.add(controlSettings.report.notWrittenNotice + "\n" + file_.string() +
                      ": cannot be read");
     }
 }
@@ -81,7 +81,7 @@ void TestReports::keepWaiting() {
     if (waiting_.empty()) {
         std::filesystem::remove(file_, error);
         if (error) {
-            notices_.add(controlSettings.reportNotWrittenNotice + "\n" + file_.string() + ": " +
+            notices_.add(controlSettings.report.notWrittenNotice + "\n" + file_.string() + ": " +
                          error.message());
         }
         return;
@@ -104,7 +104,7 @@ void TestReports::keepWaiting() {
     }
     if (!kept) {
         std::filesystem::remove(partial, error);
-        notices_.add(controlSettings.reportNotWrittenNotice + "\n" + file_.string() +
+        notices_.add(controlSettings.report.notWrittenNotice + "\n" + file_.string() +
                      ": the waiting reports cannot be kept; they are written while the program "
                      "runs");
     }
@@ -114,7 +114,7 @@ bool TestReports::write(const Test& test) {
     try {
         const std::optional<ReportInputs> inputs = testInputs(test.plate, test.time);
         if (!inputs) {
-            notices_.add(controlSettings.reportNotWrittenNotice + "\n" + test.plate + " " +
+            notices_.add(controlSettings.report.notWrittenNotice + "\n" + test.plate + " " +
                          platform::dateTimeText(test.time) + ": no stored test");
             return true;
         }
@@ -123,9 +123,9 @@ bool TestReports::write(const Test& test) {
         if (e.passing()) {
             return false;
         }
-        notices_.add(controlSettings.reportNotWrittenNotice + "\n" + e.message());
+        notices_.add(controlSettings.report.notWrittenNotice + "\n" + e.message());
     } catch (const platform::Exception& e) {
-        notices_.add(controlSettings.reportNotWrittenNotice + "\n" + e.message());
+        notices_.add(controlSettings.report.notWrittenNotice + "\n" + e.message());
     }
     return true;
 }

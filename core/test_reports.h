@@ -20,7 +20,7 @@ public:
     // Takes the reports that waited when the program last ended.
     explicit TestReports(const std::filesystem::path& folder);
 
-    // The test of plate (in the code page of inputCharset) that started at time has ended.
+    // The test of plate (in the code page of charsets.input) that started at time has ended.
     void testEnded(const std::string& plate, const platform::DateTime& time, bool resultsKept);
     // Every few seconds: writes the waiting reports once no results are kept, then shows the
     // notices.

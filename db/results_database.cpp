@@ -57,7 +57,7 @@ OdbcConnection& database(ResultsConnection& on = shared) {
     std::unique_ptr<OdbcConnection>& connection = on.connection;
     if (!connection) {
         const std::string wait = std::to_string(statementWaitMilliseconds);
-        const std::string& text = controlSettings.databaseConnection;
+        const std::string& text = controlSettings.database.connection;
         auto opened = std::make_unique<OdbcConnection>(text);
         if (opened->dbmsName() == "SQLite" && !names(text, "timeout=")) {
             opened.reset();
@@ -92,13 +92,13 @@ template <typename Use> auto onDatabase(Use use) {
 }
 
 std::string toDatabase(const std::string& text) {
-    return platform::utf8FromCharset(text, controlSettings.inputCharset);
+    return platform::utf8FromCharset(text, controlSettings.charsets.input);
 }
 
 DbRow fromDatabase(DbRow row) {
     for (auto& [column, value] : row) {
         if (value) {
-            *value = platform::charsetFromUtf8(*value, controlSettings.inputCharset);
+            *value = platform::charsetFromUtf8(*value, controlSettings.charsets.input);
         }
     }
     return row;

@@ -12,7 +12,7 @@
 namespace inspline {
 
 // The results database, reached through one ODBC connection that opens on first use. Texts
-// cross this boundary as byte strings in the code page of inputCharset (the code page the
+// cross this boundary as byte strings in the code page of charsets.input (the code page the
 // operator's entries arrive in) and are stored as UTF-8. Every failure of the connection or
 // of a statement throws inspline::DbError (a platform::Exception) with the driver's message; a
 // connection found lost is closed, and the next use opens it again.
@@ -30,7 +30,7 @@ struct ResultsConnection {
     std::unique_ptr<OdbcConnection> connection;
 };
 
-// Closes the connection; the next use opens it again with databaseConnection (control.ini).
+// Closes the connection; the next use opens it again with database.connection (control.ini).
 void closeResultsDatabase();
 // Closes the connection and opens it again at once.
 void reopenResultsDatabase();

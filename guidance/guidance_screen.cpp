@@ -32,11 +32,11 @@ Image* upperImage = nullptr;
 Image* lowerImage = nullptr;
 
 int lineWidth() {
-    return std::clamp(controlSettings.ledPixelWidth, 0, maxGuidancePixels);
+    return std::clamp(controlSettings.ledScreen.pixelWidth, 0, maxGuidancePixels);
 }
 
 int lineHeight() {
-    return std::clamp(controlSettings.ledPixelHeight, 0, maxGuidancePixels);
+    return std::clamp(controlSettings.ledScreen.pixelHeight, 0, maxGuidancePixels);
 }
 
 void requirePreparedImages() {
@@ -53,11 +53,11 @@ bool ledScreenBound() {
 
 void drawLine(Image& image, const std::string& text) {
     Bitmap picture(lineWidth(), lineHeight(), colors::black);
-    const platform::Font font{controlSettings.ledFontName,
-                              controlSettings.ledFontHeight,
+    const platform::Font font{controlSettings.ledScreen.fontName,
+                              controlSettings.ledScreen.fontHeight,
                               false,
                               false,
-                              controlSettings.textCharset,
+                              controlSettings.charsets.text,
                               colors::white};
     platform::services().drawText(picture, 0, 0, text, font, colors::white, colors::black);
     image.setPicture(std::move(picture));
@@ -90,7 +90,7 @@ std::vector<std::uint8_t> frameBody() {
     const int height = lineHeight();
     const std::size_t bitmapSize = static_cast<std::size_t>(width) * height / 8;
     std::vector<std::uint8_t> frame(1 + frameSync.size() + 2 * bitmapSize, 0);
-    frame[0] = static_cast<std::uint8_t>(controlSettings.LEDid & 0xFF);
+    frame[0] = static_cast<std::uint8_t>(controlSettings.ledScreen.address & 0xFF);
     std::copy(frameSync.begin(), frameSync.end(), frame.begin() + 1);
     const std::size_t upperAt = 1 + frameSync.size();
     putBitmap(upperImage->picture(), width, height, frame.data() + upperAt);
@@ -101,8 +101,8 @@ std::vector<std::uint8_t> frameBody() {
 } // namespace
 
 void prepareGuidanceImages(Image& upper, Image& lower) {
-    controlSettings.ledFontHeight =
-        std::clamp(controlSettings.ledFontHeight, minLedFontHeight, maxLedFontHeight);
+    controlSettings.ledScreen.fontHeight =
+        std::clamp(controlSettings.ledScreen.fontHeight, minLedFontHeight, maxLedFontHeight);
     upperImage = &upper;
     lowerImage = &lower;
     for (Image* image : {upperImage, lowerImage}) {

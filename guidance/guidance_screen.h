@@ -29,7 +29,8 @@ inline constexpr std::int32_t maxGuidancePixels = 4096;
 // Writes the bytes to the screen's port in one write; a failure throws the port's error.
 using GuidanceWrite = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
-// Keeps ledFontHeight in 10..16 and makes both images black at ledPixelWidth x ledPixelHeight.
+// Keeps ledScreen.fontHeight in 10..16 and makes both images black at ledScreen.pixelWidth x
+// ledScreen.pixelHeight.
 // upper and lower (the main window's screen1 and screen2) are the images of the two lines from
 // now on, so they must outlive every later call here; no frame is pending.
 void prepareGuidanceImages(platform::Image& upper, platform::Image& lower);

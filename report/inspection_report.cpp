@@ -64,7 +64,7 @@ std::vector<CurveLine> measuredPart(CurveLine left, CurveLine right) {
 }
 
 std::string setting(const std::string& text) {
-    return htmlEscaped(platform::utf8FromCharset(text, controlSettings.textCharset));
+    return htmlEscaped(platform::utf8FromCharset(text, controlSettings.charsets.text));
 }
 
 std::string stored(const std::optional<DbRow>& row, const std::string& column) {
@@ -72,7 +72,7 @@ std::string stored(const std::optional<DbRow>& row, const std::string& column) {
         return missingValue;
     }
     return htmlEscaped(
-        platform::utf8FromCharset(valueOf(*row, column), controlSettings.inputCharset));
+        platform::utf8FromCharset(valueOf(*row, column), controlSettings.charsets.input));
 }
 
 std::string whole(std::optional<double> value) {
@@ -102,10 +102,10 @@ public:
         : in(inputs), axles(reportAxleCount(inputs)), shownAxles(axles.value_or(1)) {}
 
     std::string html() {
-        const ControlSettings& s = controlSettings;
-        out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
-              setting(s.reportTitle) + " " + stored(in.test, "RegisterNumber") + "</title><style>" +
-              style + "</style></head><body>\n";
+        const ReportSettings& s = controlSettings.report;
+        out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + setting(s.title) +
+              " " + stored(in.test, "RegisterNumber") + "</title><style>" + style +
+              "</style></head><body>\n";
         header();
         sideSlip();
         weights();
@@ -113,7 +113,7 @@ public:
         brakes();
         vehicleChecks();
         const ItemVerdict overall = overallVerdict(verdicts);
-        out += "<p class=\"verdict\" data-item=\"overall\">" + setting(s.reportVerdict) + ": " +
+        out += "<p class=\"verdict\" data-item=\"overall\">" + setting(s.verdict) + ": " +
                verdictSpan(overall) + "</p>\n</body></html>\n";
         return out;
     }
@@ -126,16 +126,16 @@ private:
     std::string out;
 
     static std::string verdictSpan(ItemVerdict verdict) {
-        const ControlSettings& s = controlSettings;
+        const ReportSettings& s = controlSettings.report;
         switch (verdict) {
         case ItemVerdict::passed:
-            return "<span class=\"passed\">" + setting(s.reportPassed) + "</span>";
+            return "<span class=\"passed\">" + setting(s.passed) + "</span>";
         case ItemVerdict::failed:
-            return "<span class=\"failed\">" + setting(s.reportFailed) + "</span>";
+            return "<span class=\"failed\">" + setting(s.failed) + "</span>";
         case ItemVerdict::notTested:
             break;
         }
-        return "<span class=\"notTested\">" + setting(s.reportNotTested) + "</span>";
+        return "<span class=\"notTested\">" + setting(s.notTested) + "</span>";
     }
 
     // The verdict's cell, counted for the overall verdict.
@@ -147,34 +147,34 @@ private:
     static std::string cell(const std::string& text) { return "<td class=\"n\">" + text + "</td>"; }
 
     void header() {
-        const ControlSettings& s = controlSettings;
+        const ReportSettings& s = controlSettings.report;
         const std::optional<double> repeat = numberIn(in.test, "RepeatTimes");
         // A first inspection stores the counter 2; a re-inspection the stored one plus 1.
         const std::string inspection =
-            !repeat ? missingValue : setting(*repeat <= 2 ? s.reportFirst : s.reportRepeat);
+            !repeat ? missingValue : setting(*repeat <= 2 ? s.first : s.repeat);
         const std::optional<platform::DateTime> tested = testDateTimeOf(in.test);
         const std::string testedText =
             tested ? platform::dateTimeText(*tested) : stored(in.test, "TestDateTime");
-        out += "<header><h1>" + setting(s.reportTitle) + "</h1><p class=\"station\">" +
-               setting(s.reportStation) + " &middot; " + setting(s.reportLine) + "</p></header>\n";
+        out += "<header><h1>" + setting(s.title) + "</h1><p class=\"station\">" +
+               setting(s.station) + " &middot; " + setting(s.line) + "</p></header>\n";
         out += "<table class=\"facts\">";
-        out += "<tr><th>" + setting(s.reportPlate) + "</th><td data-item=\"plate\">" +
-               stored(in.test, "RegisterNumber") + "</td><th>" + setting(s.reportTested) +
+        out += "<tr><th>" + setting(s.plate) + "</th><td data-item=\"plate\">" +
+               stored(in.test, "RegisterNumber") + "</td><th>" + setting(s.tested) +
                "</th><td data-item=\"tested\">" + testedText + "</td></tr>";
-        out += "<tr><th>" + setting(s.reportModel) + "</th><td data-item=\"model\">" +
-               stored(in.vehicle, "Model") + "</td><th>" + setting(s.reportInspection) +
+        out += "<tr><th>" + setting(s.model) + "</th><td data-item=\"model\">" +
+               stored(in.vehicle, "Model") + "</td><th>" + setting(s.inspection) +
                "</th><td data-item=\"inspection\">" + inspection + "</td></tr>";
-        out += "<tr><th>" + setting(s.reportOwner) + "</th><td data-item=\"owner\">" +
-               stored(in.vehicle, "Owner") + "</td><th>" + setting(s.reportAxles) +
+        out += "<tr><th>" + setting(s.owner) + "</th><td data-item=\"owner\">" +
+               stored(in.vehicle, "Owner") + "</td><th>" + setting(s.axles) +
                "</th><td data-item=\"axles\">" + (axles ? std::to_string(*axles) : missingValue) +
                "</td></tr></table>\n";
     }
 
     void sideSlip() {
-        const ControlSettings& s = controlSettings;
-        out += "<section><h2>" + setting(s.reportSideSlip) + "</h2><table><tr><th>" +
-               setting(s.reportAxle) + "</th><th>" + setting(s.reportValue) + " (m/km)</th><th>" +
-               setting(s.reportLimit) + " (m/km)</th><th>" + setting(s.reportResult) + "</th></tr>";
+        const ReportSettings& s = controlSettings.report;
+        out += "<section><h2>" + setting(s.sideSlip) + "</h2><table><tr><th>" + setting(s.axle) +
+               "</th><th>" + setting(s.value) + " (m/km)</th><th>" + setting(s.limit) +
+               " (m/km)</th><th>" + setting(s.result) + "</th></tr>";
         for (std::int32_t a = 1; a <= 6; ++a) {
             const std::optional<double> slip = numberIn(in.test, column("SideSlip", a));
             // The line measures the front axle; another axle shows only with a stored value.
@@ -184,18 +184,17 @@ private:
             out += "<tr data-item=\"sideslip-" + std::to_string(a) + "\"><td>" + std::to_string(a) +
                    "</td>" +
                    cell(slip ? oneDecimal(slip) : stored(in.test, column("SideSlip", a))) +
-                   cell("&plusmn;" + limitText(s.reportSideSlipMost)) +
-                   judged(sideSlipVerdict(slip)) + "</tr>";
+                   cell("&plusmn;" + limitText(s.sideSlipMost)) + judged(sideSlipVerdict(slip)) +
+                   "</tr>";
         }
         out += "</table></section>\n";
     }
 
     void weights() {
-        const ControlSettings& s = controlSettings;
-        out += "<section><h2>" + setting(s.reportWeights) + "</h2><table><tr><th>" +
-               setting(s.reportAxle) + "</th><th>" + setting(s.reportLeft) + " (kg)</th><th>" +
-               setting(s.reportRight) + " (kg)</th><th>" + setting(s.reportAxleLoad) +
-               " (kg)</th></tr>";
+        const ReportSettings& s = controlSettings.report;
+        out += "<section><h2>" + setting(s.weights) + "</h2><table><tr><th>" + setting(s.axle) +
+               "</th><th>" + setting(s.left) + " (kg)</th><th>" + setting(s.right) +
+               " (kg)</th><th>" + setting(s.axleLoad) + " (kg)</th></tr>";
         std::optional<double> total = 0;
         for (std::int32_t a = 1; a <= shownAxles; ++a) {
             const std::optional<double> load = numberIn(in.test, column("AxleWeight", a));
@@ -205,18 +204,17 @@ private:
                    cell(whole(numberIn(in.test, column("WWeightR", a)))) + cell(whole(load)) +
                    "</tr>";
         }
-        out += "<tr data-item=\"weight-total\"><th colspan=\"3\">" + setting(s.reportTotal) +
-               "</th>" + cell(whole(total)) + "</tr></table></section>\n";
+        out += "<tr data-item=\"weight-total\"><th colspan=\"3\">" + setting(s.total) + "</th>" +
+               cell(whole(total)) + "</tr></table></section>\n";
     }
 
     void suspension() {
-        const ControlSettings& s = controlSettings;
-        out += "<section><h2>" + setting(s.reportSuspension) + "</h2><table><tr><th>" +
-               setting(s.reportAxle) + "</th><th></th><th>" + setting(s.reportValue) +
-               " (%)</th><th>" + setting(s.reportLimit) + " (%)</th><th>" +
-               setting(s.reportResult) + "</th></tr>";
-        const std::string least = "&ge; " + limitText(s.reportAbsorptionLeast);
-        const std::string most = "&le; " + limitText(s.reportAbsorptionDifferenceMost);
+        const ReportSettings& s = controlSettings.report;
+        out += "<section><h2>" + setting(s.suspension) + "</h2><table><tr><th>" + setting(s.axle) +
+               "</th><th></th><th>" + setting(s.value) + " (%)</th><th>" + setting(s.limit) +
+               " (%)</th><th>" + setting(s.result) + "</th></tr>";
+        const std::string least = "&ge; " + limitText(s.absorptionLeast);
+        const std::string most = "&le; " + limitText(s.absorptionDifferenceMost);
         std::string figures;
         // The suspension plates test the wheels of axles 1 and 2.
         for (std::int32_t a = 1; a <= std::min(shownAxles, 2); ++a) {
@@ -225,23 +223,23 @@ private:
             const std::optional<double> right = numberIn(in.test, "AbsorbR" + n);
             const std::optional<double> difference = numberIn(in.test, "AbsorbX" + n);
             out += "<tr data-item=\"absorption-" + n + "-left\"><td>" + n + "</td><td>" +
-                   setting(s.reportAbsorption) + " " + setting(s.reportLeft) + "</td>" +
+                   setting(s.absorption) + " " + setting(s.left) + "</td>" +
                    cell(oneDecimal(left)) + cell(least) + judged(absorptionVerdict(left)) + "</tr>";
             out += "<tr data-item=\"absorption-" + n + "-right\"><td>" + n + "</td><td>" +
-                   setting(s.reportAbsorption) + " " + setting(s.reportRight) + "</td>" +
+                   setting(s.absorption) + " " + setting(s.right) + "</td>" +
                    cell(oneDecimal(right)) + cell(least) + judged(absorptionVerdict(right)) +
                    "</tr>";
             out += "<tr data-item=\"absorption-" + n + "-difference\"><td>" + n + "</td><td>" +
-                   setting(s.reportDifference) + "</td>" + cell(oneDecimal(difference)) +
-                   cell(most) + judged(absorptionDifferenceVerdict(difference)) + "</tr>";
+                   setting(s.difference) + "</td>" + cell(oneDecimal(difference)) + cell(most) +
+                   judged(absorptionDifferenceVerdict(difference)) + "</tr>";
             const std::string svg = curveSvg({{seriesIn(in.test, "SuspSerL" + n), leftColour},
                                               {seriesIn(in.test, "SuspSerR" + n), rightColour}},
                                              60, 16);
             if (!svg.empty()) {
                 figures += "<figure data-item=\"suspension-curve-" + n + "\">" + svg +
-                           "<figcaption>" + setting(s.reportAxle) + " " + n +
-                           " (kg): <span class=\"left\">" + setting(s.reportLeft) +
-                           "</span> / <span class=\"right\">" + setting(s.reportRight) +
+                           "<figcaption>" + setting(s.axle) + " " + n +
+                           " (kg): <span class=\"left\">" + setting(s.left) +
+                           "</span> / <span class=\"right\">" + setting(s.right) +
                            "</span></figcaption></figure>";
             }
         }
@@ -249,18 +247,17 @@ private:
     }
 
     void brakes() {
-        const ControlSettings& s = controlSettings;
-        out += "<section><h2>" + setting(s.reportBrakes) + "</h2><table><tr><th rowspan=\"2\">" +
-               setting(s.reportAxle) + "</th><th colspan=\"2\">" + setting(s.reportServiceBrake) +
-               " (N)</th><th rowspan=\"2\">" + setting(s.reportImbalance) +
-               " (%)</th><th rowspan=\"2\">" + setting(s.reportLimit) +
-               " (%)</th><th colspan=\"2\">" + setting(s.reportResistance) +
-               " (N)</th><th rowspan=\"2\">" + setting(s.reportEfficiency) +
-               " (%)</th><th colspan=\"2\">" + setting(s.reportParkBrake) +
-               " (N)</th><th rowspan=\"2\">" + setting(s.reportResult) + "</th><th rowspan=\"2\">" +
-               setting(s.reportCurve) + " (N)</th></tr><tr>";
+        const ReportSettings& s = controlSettings.report;
+        out += "<section><h2>" + setting(s.brakes) + "</h2><table><tr><th rowspan=\"2\">" +
+               setting(s.axle) + "</th><th colspan=\"2\">" + setting(s.serviceBrake) +
+               " (N)</th><th rowspan=\"2\">" + setting(s.imbalance) +
+               " (%)</th><th rowspan=\"2\">" + setting(s.limit) + " (%)</th><th colspan=\"2\">" +
+               setting(s.resistance) + " (N)</th><th rowspan=\"2\">" + setting(s.efficiency) +
+               " (%)</th><th colspan=\"2\">" + setting(s.parkBrake) +
+               " (N)</th><th rowspan=\"2\">" + setting(s.result) + "</th><th rowspan=\"2\">" +
+               setting(s.curve) + " (N)</th></tr><tr>";
         for (int i = 0; i < 3; ++i) {
-            out += "<th>" + setting(s.reportLeft) + "</th><th>" + setting(s.reportRight) + "</th>";
+            out += "<th>" + setting(s.left) + "</th><th>" + setting(s.right) + "</th>";
         }
         out += "</tr>";
         const std::string limit = "&le; " + limitText(imbalanceLimit);
@@ -298,16 +295,15 @@ private:
     }
 
     void vehicleChecks() {
-        const ControlSettings& s = controlSettings;
-        out += "<section><h2>" + setting(s.reportVehicleChecks) + "</h2><table><tr><th></th><th>" +
-               setting(s.reportServiceBrake) + " / " + setting(s.reportParkBrake) +
-               " (N)</th><th>" + setting(s.reportAxleLoad) + " (kg)</th><th>" +
-               setting(s.reportValue) + " (%)</th><th>" + setting(s.reportLimit) + " (%)</th><th>" +
-               setting(s.reportResult) + "</th></tr>";
-        vehicleCheck("vehicle-service", setting(s.reportVehicleService),
+        const ReportSettings& s = controlSettings.report;
+        out += "<section><h2>" + setting(s.vehicleChecks) + "</h2><table><tr><th></th><th>" +
+               setting(s.serviceBrake) + " / " + setting(s.parkBrake) + " (N)</th><th>" +
+               setting(s.axleLoad) + " (kg)</th><th>" + setting(s.value) + " (%)</th><th>" +
+               setting(s.limit) + " (%)</th><th>" + setting(s.result) + "</th></tr>";
+        vehicleCheck("vehicle-service", setting(s.vehicleService),
                      vehicleServiceBrakeCheck(in.test, axles), serviceBrakeMinimum);
-        vehicleCheck("vehicle-park", setting(s.reportVehiclePark),
-                     vehicleParkBrakeCheck(in.test, axles), parkBrakeMinimum);
+        vehicleCheck("vehicle-park", setting(s.vehiclePark), vehicleParkBrakeCheck(in.test, axles),
+                     parkBrakeMinimum);
         out += "</table></section>\n";
     }
 };

@@ -47,7 +47,7 @@ std::filesystem::path writeRequestedReport(const ReportRequest& request) {
     readControlSettings(*platform::services().openSettingsFile(controlSettingsPath()));
     // The rows are found by the plate as the booking window would have taken it.
     const std::string plate =
-        platform::charsetFromUtf8(request.plate, controlSettings.inputCharset);
+        platform::charsetFromUtf8(request.plate, controlSettings.charsets.input);
     const std::optional<ReportInputs> inputs =
         request.time ? testInputs(plate, *request.time) : latestTestInputs(plate);
     if (!inputs) {

@@ -26,7 +26,7 @@ std::filesystem::path utf8Path(const std::string& utf8) {
 
 std::filesystem::path reportFolder() {
     // An absolute folder replaces the settings folder.
-    return std::filesystem::path(settingsDir()) / controlSettings.reportFolder;
+    return std::filesystem::path(settingsDir()) / controlSettings.report.folder;
 }
 
 std::filesystem::path writeReportFile(const ReportInputs& inputs) {

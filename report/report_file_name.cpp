@@ -38,7 +38,7 @@ std::string timeText(const platform::DateTime& t) {
 
 std::string reportFileName(const std::string& plate,
                            const std::optional<platform::DateTime>& time) {
-    std::string name = platform::utf8FromCharset(plate, controlSettings.inputCharset);
+    std::string name = platform::utf8FromCharset(plate, controlSettings.charsets.input);
     std::replace_if(name.begin(), name.end(), unsafe, '_');
     if (name.empty() || (!time && isDeviceName(name))) {
         name += '_';

@@ -10,7 +10,7 @@ namespace inspline {
 
 // What a report is made from: the stored results of one test, a workdata row or a wastebook
 // history row (they share the result columns), and the vehicle's vehicledata and vehiclemodel
-// rows when there are any. Texts in the code page of inputCharset, as db/ reads them.
+// rows when there are any. Texts in the code page of charsets.input, as db/ reads them.
 struct ReportInputs {
     DbRow test;
     std::optional<DbRow> vehicle;

@@ -60,17 +60,17 @@ std::optional<std::int32_t> reportAxleCount(const ReportInputs& inputs) {
 }
 
 ItemVerdict sideSlipVerdict(std::optional<double> mPerKm) {
-    return mPerKm ? judged(std::fabs(*mPerKm) <= controlSettings.reportSideSlipMost)
+    return mPerKm ? judged(std::fabs(*mPerKm) <= controlSettings.report.sideSlipMost)
                   : ItemVerdict::notTested;
 }
 
 ItemVerdict absorptionVerdict(std::optional<double> percent) {
-    return percent ? judged(*percent >= controlSettings.reportAbsorptionLeast)
+    return percent ? judged(*percent >= controlSettings.report.absorptionLeast)
                    : ItemVerdict::notTested;
 }
 
 ItemVerdict absorptionDifferenceVerdict(std::optional<double> percent) {
-    return percent ? judged(*percent <= controlSettings.reportAbsorptionDifferenceMost)
+    return percent ? judged(*percent <= controlSettings.report.absorptionDifferenceMost)
                    : ItemVerdict::notTested;
 }
 

@@ -59,7 +59,7 @@ Tbform::Tbform() : Form("bform", "Tbform") {
 }
 
 void Tbform::FormPaint() {
-    promptLabel.setFontCharset(controlSettings.textCharset);
+    promptLabel.setFontCharset(controlSettings.charsets.text);
 }
 
 void Tbform::FormClose() {

@@ -44,7 +44,7 @@ std::optional<std::int32_t> judgedAxleCount() {
 std::uint32_t judgeServiceBrake(std::int32_t pos) {
     ServiceBrakeCheck check{brakeMeasurement.maxForceLeft,
                             brakeMeasurement.maxForceRight,
-                            controlSettings.judgeall,
+                            controlSettings.behaviour.judgeAll,
                             laterPlanned(serviceBrakePosOfAxle, pos),
                             std::nullopt,
                             std::nullopt};

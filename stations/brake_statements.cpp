@@ -111,7 +111,7 @@ void storeServiceBrake(std::int32_t pos) {
     const std::string curveRight = brakeCurveRight();
     storeResult(serviceBrakeStatement(r, plateNumber));
     storeResult(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
-    if (controlSettings.recordwasterbook) {
+    if (controlSettings.behaviour.recordHistory) {
         const HistoryRow history{plateNumber, testDateTime};
         storeResult(serviceBrakeStatement(r, history));
         storeResult(brakeCurveStatement(r.axle, curveLeft, curveRight, history));
@@ -122,7 +122,7 @@ void storeParkBrake(std::int32_t pos) {
     const std::int32_t axle = axleOfStep[pos];
     storeResult(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
                                    brakeMeasurement.maxForceRight, plateNumber));
-    if (controlSettings.recordwasterbook) {
+    if (controlSettings.behaviour.recordHistory) {
         storeResult(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
                                        brakeMeasurement.maxForceRight,
                                        HistoryRow{plateNumber, testDateTime}));

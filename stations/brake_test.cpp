@@ -107,19 +107,19 @@ void testerStopped() {
     if (stepPhase == brakingPhase) {
         phaseStartTick = tickCount;
         brakeMeasurement.brakeDone = true;
-        guideLine2 = controlSettings.promptText[15];
+        guideLine2 = controlSettings.guidance.text(Guidance::releaseBrake);
         showGuidance();
         prompt(guideLine2);
         return;
     }
     ++brakeMeasurement.brakeRestartCount;
     if (brakeMeasurement.brakeRestartCount < givenUpAtRestart) {
-        guideLine2 = controlSettings.promptText[25];
+        guideLine2 = controlSettings.guidance.text(Guidance::restarting);
         prompt(guideLine2);
         restartBrakeTest();
         showGuidance();
     } else if (brakeMeasurement.brakeRestartCount == givenUpAtRestart) {
-        guideLine1 = controlSettings.promptText[45];
+        guideLine1 = controlSettings.guidance.text(Guidance::brakeTestVoid);
         prompt(guideLine1);
         guideLine2.clear();
         showGuidance();
@@ -133,7 +133,7 @@ void wheelsOnRollers() {
     phaseStartTick = tickCount;
     brakeMeasurement.brakeSampleCount = 0;
     sendToController("5");
-    guideLine1 = controlSettings.promptText[24];
+    guideLine1 = controlSettings.guidance.text(Guidance::rollersRunning);
     showGuidance();
     prompt(guideLine1);
 }
@@ -148,7 +148,7 @@ void wheelOffCentre() {
 // A startResAfter below 1 ends the spin-up on its first reading instead of never.
 void spinUpReading() {
     ++brakeMeasurement.brakeSampleCount;
-    if (brakeMeasurement.brakeSampleCount < controlSettings.startResAfter) {
+    if (brakeMeasurement.brakeSampleCount < controlSettings.timing.spinUpReadings) {
         return;
     }
     if (atServiceBrake()) {
@@ -157,15 +157,15 @@ void spinUpReading() {
         resMaxRight = 0;
         brakeMeasurement.brakeSampleCount = 0;
         brakeRingNext = 0;
-        guideLine2 = controlSettings.promptText[26];
+        guideLine2 = controlSettings.guidance.text(Guidance::dragTest);
         phaseStartTick = tickCount;
         prompt(guideLine2);
         showGuidance();
     } else {
-        prompt(controlSettings.promptText[27]);
+        prompt(controlSettings.guidance.text(Guidance::pullHandbrake));
         stationKind = parkBrakeKind;
         startBraking();
-        guideLine1 = controlSettings.promptText[27];
+        guideLine1 = controlSettings.guidance.text(Guidance::pullHandbrake);
         guideLine2 = std::string(16, ' ');
         showGuidance();
     }
@@ -230,8 +230,8 @@ void valueLine(const ControllerLine& line) {
 void waitTick(std::uint32_t e) {
     if (std::uint64_t{e} == std::uint64_t{5} * registrySettings.heartbeat &&
         brakeMeasurement.brakeRetestCount != 0) {
-        guideLine2 = controlSettings.promptText[13];
-        guideLine1 = controlSettings.promptText[14];
+        guideLine2 = controlSettings.guidance.text(Guidance::releasePedal);
+        guideLine1 = controlSettings.guidance.text(Guidance::brakeRetest);
         showGuidance();
         prompt(guideLine2);
     }
@@ -239,7 +239,7 @@ void waitTick(std::uint32_t e) {
 
 void resistanceTick(std::uint32_t e) {
     if (e % registrySettings.heartbeat == 0) {
-        guideLine2 = controlSettings.promptText[26] + "  " +
+        guideLine2 = controlSettings.guidance.text(Guidance::dragTest) + "  " +
                      std::to_string(e / registrySettings.heartbeat + 1) + " " +
                      captions.secondsWord;
         showGuidance();
@@ -249,8 +249,8 @@ void resistanceTick(std::uint32_t e) {
         startBraking();
         brakeMeasurement.resistanceLeft = resMaxLeft;
         brakeMeasurement.resistanceRight = resMaxRight;
-        prompt(controlSettings.promptText[28]);
-        guideLine1 = controlSettings.promptText[28];
+        prompt(controlSettings.guidance.text(Guidance::brakeTest));
+        guideLine1 = controlSettings.guidance.text(Guidance::brakeTest);
         showGuidance();
     }
 }
@@ -262,8 +262,9 @@ void brakingTick(std::uint32_t e) {
         prompt(guideLine2);
     }
     if (brakeMeasurement.brakeDone ||
-        e > (std::uint64_t{controlSettings.time4braketest} - 5) * registrySettings.heartbeat) {
-        guideLine2 = controlSettings.promptText[15];
+        e > (std::uint64_t{controlSettings.timing.brakeTestSeconds} - 5) *
+                registrySettings.heartbeat) {
+        guideLine2 = controlSettings.guidance.text(Guidance::releaseBrake);
         showGuidance();
         phaseStartTick = tickCount;
         stepPhase = brakeResultPhase;
@@ -274,12 +275,12 @@ void brakingTick(std::uint32_t e) {
 
 void showVerdict(std::uint32_t verdict) {
     if (!brakeFailed(verdict)) {
-        guideLine2 = controlSettings.promptText[19];
+        guideLine2 = controlSettings.guidance.text(Guidance::pass);
     } else {
-        guideLine2 = controlSettings.promptText[20];
+        guideLine2 = controlSettings.guidance.text(Guidance::fail);
         ++brakeMeasurement.brakeRetestCount;
         if (brakeMeasurement.brakeRetestCount < registrySettings.ReTestTimes) {
-            guideLine2 += "  " + controlSettings.promptText[21];
+            guideLine2 += "  " + controlSettings.guidance.text(Guidance::retest);
             restartBrakeTest();
         }
     }
@@ -293,9 +294,9 @@ void resultTick(std::uint32_t e) {
     const std::int32_t pos = stepPos;
     const auto stillHere = [pos] { return stepPos == pos && stepPhase == brakeResultPhase; };
     if (reachedNow(e, 0.2)) {
-        guideLine1 =
-            captions.ordinalWord[axle()] + controlSettings.promptText[16] +
-            (atServiceBrake() ? controlSettings.promptText[17] : controlSettings.promptText[18]);
+        guideLine1 = captions.ordinalWord[axle()] + controlSettings.guidance.text(Guidance::axle) +
+                     (atServiceBrake() ? controlSettings.guidance.text(Guidance::brake)
+                                       : controlSettings.guidance.text(Guidance::parkBrake));
         guideLine2 = std::to_string(brakeMeasurement.maxForceLeft) + "  " +
                      std::to_string(brakeMeasurement.maxForceRight);
         showGuidance();
@@ -320,16 +321,17 @@ void resultTick(std::uint32_t e) {
 
 void leavingTick(std::uint32_t e) {
     const std::int64_t tip =
-        truncate32(registrySettings.heartbeat * double{controlSettings.time4tipsrollerrun});
+        truncate32(registrySettings.heartbeat * double{controlSettings.timing.driveOffTipSeconds});
     const std::int64_t tipAgain =
-        std::int64_t{truncate32(controlSettings.time4tipsrollerrun + 0.6)} *
+        std::int64_t{truncate32(controlSettings.timing.driveOffTipSeconds + 0.6)} *
         std::int64_t{registrySettings.heartbeat};
     if (e == tip || e == tipAgain) {
-        guideLine2 = controlSettings.promptText[35];
+        guideLine2 = controlSettings.guidance.text(Guidance::driveOff);
         prompt(guideLine2);
         showGuidance();
     } else if (brakeMeasurement.vehicleLeft ||
-               e > std::uint64_t{controlSettings.assertGoneAfter} * registrySettings.heartbeat) {
+               e > std::uint64_t{controlSettings.timing.vehicleGoneSeconds} *
+                       registrySettings.heartbeat) {
         advanceStep();
     }
 }
@@ -346,12 +348,13 @@ void enterBrakeStep() {
     if (std::find(parkBrakePosOfAxle.begin(), parkBrakePosOfAxle.end(), stepPos) ==
         parkBrakePosOfAxle.end()) {
         stationKind = serviceBrakeKind;
-        guideLine2 = controlSettings.promptText[44];
+        guideLine2 = controlSettings.guidance.text(Guidance::ontoRollers);
     } else {
         stationKind = parkBrakeKind;
-        guideLine2 = testPlan[stepPos - 1] == 0
-                         ? captions.ordinalWord[a] + controlSettings.promptText[44]
-                         : controlSettings.promptText[7];
+        guideLine2 =
+            testPlan[stepPos - 1] == 0
+                ? captions.ordinalWord[a] + controlSettings.guidance.text(Guidance::ontoRollers)
+                : controlSettings.guidance.text(Guidance::stayOnRollers);
         form.leftServiceLabel.hide();
         form.rightServiceLabel.hide();
     }

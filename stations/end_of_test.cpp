@@ -22,18 +22,18 @@ constexpr std::uint32_t lateFailureSeconds = 2;
 
 void showEndText() {
     stepPhase = endTextPhase;
-    bform->promptLabel.setCaption(controlSettings.promptText[8]);
+    bform->promptLabel.setCaption(controlSettings.guidance.text(Guidance::testFinished));
     phaseStartTick = tickCount;
     guideLine1 = plateNumber;
-    guideLine2 = controlSettings.promptText[8];
+    guideLine2 = controlSettings.guidance.text(Guidance::testFinished);
     showGuidance();
 }
 
 void showLateParkFailure() {
     stepPhase = lateFailurePhase;
     phaseStartTick = tickCount;
-    guideLine1 = controlSettings.promptText[18];
-    guideLine2 = controlSettings.promptText[20];
+    guideLine1 = controlSettings.guidance.text(Guidance::parkBrake);
+    guideLine2 = controlSettings.guidance.text(Guidance::fail);
     showGuidance();
     bform->promptLabel.setCaption(guideLine2);
 }

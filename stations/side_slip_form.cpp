@@ -26,7 +26,7 @@ TSideSlip::TSideSlip() : Form("SideSlip", "TSideSlip") {
 }
 
 void TSideSlip::FormPaint() {
-    promptLabel.setFontCharset(controlSettings.textCharset);
+    promptLabel.setFontCharset(controlSettings.charsets.text);
 }
 
 void TSideSlip::FormClose() {

@@ -38,7 +38,7 @@ void storeSideSlip() {
     const std::string assignment =
         " set \"SideSlip" + std::to_string(axleOfStep[sideSlipPos]) + "\"=" + maxText();
     storeResult("update workdata" + assignment + whereVehicleRow(plateNumber));
-    if (controlSettings.recordwasterbook) {
+    if (controlSettings.behaviour.recordHistory) {
         storeResult("update wastebook" + assignment + whereHistoryRow({plateNumber, testDateTime}));
     }
 }
@@ -56,7 +56,7 @@ void takeLine(const ControllerLine& line) {
     }
     const std::int32_t w =
         scaleWeighInteger(line.secondNumber(), zeroWeighLeft, registrySettings.XScaleL);
-    if (w > controlSettings.AxleWeightLimit && !sideSlipDone) {
+    if (w > controlSettings.thresholds.axleWeightLimit && !sideSlipDone) {
         sideSlipDone = true;
         phaseStartTick = tickCount;
         stepPhase = resultPhase;
@@ -76,7 +76,7 @@ void enterSideSlip() {
     stationKind = sideSlipKind;
     stepPhase = measuringPhase;
     guideLine1 = plateNumber;
-    guideLine2 = controlSettings.promptText[3];
+    guideLine2 = controlSettings.guidance.text(Guidance::crossSlipPlate);
     SideSlip->show();
     SideSlip->promptLabel.setCaption(guideLine2);
     SideSlip->valueLabel.setCaption("0.0 m/km");
@@ -102,7 +102,7 @@ void sideSlipLines() {
     }
     const std::string value = maxText() + "m/km";
     SideSlip->promptLabel.setCaption("SideSlip " + value);
-    guideLine2 = controlSettings.promptText[38] + " " + value;
+    guideLine2 = controlSettings.guidance.text(Guidance::sideSlip) + " " + value;
     showGuidance();
     sendToController("I");
 }

@@ -67,7 +67,7 @@ Tsustest::Tsustest() : Form("sustest", "Tsustest") {
 // Without its picture the window keeps its plain colour: an error box on every repaint would
 // cover the curves while a wheel is being measured.
 void Tsustest::FormPaint(platform::Canvas& canvas) {
-    promptLabel.setFontCharset(controlSettings.textCharset);
+    promptLabel.setFontCharset(controlSettings.charsets.text);
     try {
         tileBackground(canvas, "background22.bmp");
     } catch (const platform::Exception&) {

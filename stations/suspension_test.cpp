@@ -148,7 +148,7 @@ void enterSuspension() {
     sendToController(left ? "a" : "b");
 
     Tsustest& s = *sustest;
-    s.promptLabel.setCaption(controlSettings.promptText[42]);
+    s.promptLabel.setCaption(controlSettings.guidance.text(Guidance::suspensionTest));
     if (left) {
         s.leftRatioLabel.setCaption(" ");
         s.rightRatioLabel.setCaption(" ");
@@ -167,7 +167,7 @@ void enterSuspension() {
     s.show();
 
     guideLine1 = plateNumber;
-    guideLine2 = controlSettings.promptText[42];
+    guideLine2 = controlSettings.guidance.text(Guidance::suspensionTest);
     showGuidance();
     weighing.weighSampleLeft = weighing.wheelWeightLeftOf[a];
     weighing.weighSampleRight = weighing.wheelWeightRightOf[a];
@@ -215,7 +215,7 @@ void evaluateSuspension(std::int32_t position) {
     if (lastWheel) {
         storeResult(imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
     }
-    if (!controlSettings.recordwasterbook) {
+    if (!controlSettings.behaviour.recordHistory) {
         return;
     }
     if (rated) {

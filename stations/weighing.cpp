@@ -87,9 +87,9 @@ void startStreaming() {
     stepPhase = streamingPhase;
     phaseStartTick = tickCount;
     sendToController("W");
-    showOnWindow(controlSettings.promptText[37]);
+    showOnWindow(controlSettings.guidance.text(Guidance::weighingStayStill));
     axleWeight = 0;
-    guideLine1 = controlSettings.promptText[37];
+    guideLine1 = controlSettings.guidance.text(Guidance::weighingStayStill);
     showGuidance();
 }
 
@@ -134,14 +134,14 @@ void takeLine(const ControllerLine& line) {
     }
 
     if (std::llabs(std::int64_t{weighing.weighTotal} - previousTotal) >=
-        controlSettings.WStableLimit) {
+        controlSettings.thresholds.weightStableStep) {
         restartStability();
     }
-    if (weighing.weighTotal <= controlSettings.AxleWeightLimit) {
+    if (weighing.weighTotal <= controlSettings.thresholds.axleWeightLimit) {
         restartStability();
     }
     previousTotal = weighing.weighTotal;
-    if (weighing.weighTotal > controlSettings.AxleWeightLimit && tickCount % 16 == 0) {
+    if (weighing.weighTotal > controlSettings.thresholds.axleWeightLimit && tickCount % 16 == 0) {
         guideLine2 = std::to_string(weighing.weighTotal) + " kg";
         showGuidance();
     }
@@ -165,7 +165,8 @@ void enterWeighing() {
     const bool platesText =
         registrySettings.dedicWeigher == 0 || registrySettings.dedicWeigher == 3;
     guideLine1 = axleName[axle()] + " " +
-                 (platesText ? controlSettings.promptText[5] : controlSettings.promptText[6]);
+                 (platesText ? controlSettings.guidance.text(Guidance::axleOnPlates)
+                             : controlSettings.guidance.text(Guidance::axleOnScale));
     showGuidance();
 
     if (onPlates()) {
@@ -208,8 +209,8 @@ void weighingTick() {
     if (stepPhase == settlingPhase &&
         phaseElapsed() >= std::uint64_t{settleSeconds} * registrySettings.heartbeat) {
         startStreaming();
-    } else if (stepPhase == streamingPhase && axleWeight > controlSettings.AxleWeightLimit &&
-               weighing.weighStable) {
+    } else if (stepPhase == streamingPhase &&
+               axleWeight > controlSettings.thresholds.axleWeightLimit && weighing.weighStable) {
         finishWeighing();
     }
 }

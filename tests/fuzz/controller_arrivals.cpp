@@ -76,7 +76,7 @@ struct Line {
         services.memoryRegistry.writeString("Dorvex", "dir4inifile", board.folder().string());
         app = std::make_unique<platform::Application>("inspline");
         createLineForms(*app);
-        controlSettings.databaseConnection =
+        controlSettings.database.connection =
             "Driver=SQLite3;Database=" + (board.folder() / "results.db").string();
         closeResultsDatabase();
         if (!deviceOpen(controllerDevice)) {

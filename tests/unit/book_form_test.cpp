@@ -71,8 +71,8 @@ TEST_F(BookForm, PaintTilesItsPictureAndAppliesCaptionsAndCharacterSets) {
     HeadlessCanvas canvas;
     captions.form_caption = "booking";
     captions.label_axlecount = "";
-    controlSettings.textCharset = charsets::gb2312;
-    controlSettings.inputCharset = charsets::ansi;
+    controlSettings.charsets.text = charsets::gb2312;
+    controlSettings.charsets.input = charsets::ansi;
 
     book->paint(canvas);
     book->activated();

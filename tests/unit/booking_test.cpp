@@ -48,11 +48,11 @@ protected:
 
     // The main window reads its settings; the test's database and code page stay.
     void openLineForms() {
-        const std::string connection = controlSettings.databaseConnection;
+        const std::string connection = controlSettings.database.connection;
         app = std::make_unique<platform::Application>("inspline");
         createLineForms(*app);
-        controlSettings.databaseConnection = connection;
-        controlSettings.inputCharset = 0;
+        controlSettings.database.connection = connection;
+        controlSettings.charsets.input = 0;
         book = bookForm;
     }
 
@@ -327,7 +327,7 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
 }
 
 TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
-    controlSettings.recordwasterbook = true;
+    controlSettings.behaviour.recordHistory = true;
     inspectionItems = {};
     inspectionItems[0] = "AxleWeight1";
     inspectionItems[1] = "SideSlip1";
@@ -365,7 +365,7 @@ TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
 }
 
 TEST_P(Booking, AFirstInspectionGetsAHistoryRowForItsResults) {
-    controlSettings.recordwasterbook = true;
+    controlSettings.behaviour.recordHistory = true;
     enterNewVehicle("NEW1", "Ann", "M1");
     book->btnStart.click();
 
@@ -387,10 +387,10 @@ TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) 
         {"unreachable",
          [] {
              closeResultsDatabase();
-             controlSettings.databaseConnection = "DSN=no_such_inspline_source";
+             controlSettings.database.connection = "DSN=no_such_inspline_source";
          }},
     };
-    controlSettings.recordwasterbook = true;
+    controlSettings.behaviour.recordHistory = true;
     for (const Case& c : cases) {
         enterNewVehicle("BROKEN1", "Ann", "M1");
         testPlan.fill(0);

@@ -47,17 +47,17 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        const std::string connection = controlSettings.databaseConnection;
+        const std::string connection = controlSettings.database.connection;
         services.memoryRegistry.writeString("Dorvex", "MEGA128_1", "COM3");
         app = std::make_unique<platform::Application>("inspline");
         createLineForms(*app);
         main = MainForm;
-        controlSettings.databaseConnection = connection;
-        controlSettings.reportFolder = (dir.path() / "reports").string();
+        controlSettings.database.connection = connection;
+        controlSettings.report.folder = (dir.path() / "reports").string();
         closeResultsDatabase();
 
-        for (std::size_t n = 1; n < controlSettings.promptText.size(); ++n) {
-            controlSettings.promptText[n] = "t" + std::to_string(n);
+        for (std::size_t n = 1; n < controlSettings.guidance.texts.size(); ++n) {
+            controlSettings.guidance.texts[n] = "t" + std::to_string(n);
         }
         brakeMeasurement = {};
         weighing = {};
@@ -116,7 +116,7 @@ protected:
     // of resistance on each tick.
     void toBraking(ForcePair resistance = {}) {
         line("BO");
-        for (std::int32_t i = 0; i < controlSettings.startResAfter; ++i) {
+        for (std::int32_t i = 0; i < controlSettings.timing.spinUpReadings; ++i) {
             line(value({}));
         }
         while (stepPhase == brakeResistancePhase) {

@@ -155,7 +155,7 @@ TEST_P(BrakeRun, TheSpinUpCountsStartResAfterReadingsAndAtLeastOne) {
     } cases[] = {{30, 30}, {3, 3}, {1, 1}, {0, 1}, {-5, 1}};
     plan({9});
     for (const auto& c : cases) {
-        controlSettings.startResAfter = c.setting;
+        controlSettings.timing.spinUpReadings = c.setting;
         enter(9);
         line("BO");
         line("BO");
@@ -168,7 +168,7 @@ TEST_P(BrakeRun, TheSpinUpCountsStartResAfterReadingsAndAtLeastOne) {
         line(value({}));
         EXPECT_EQ(stepPhase, brakeResistancePhase) << c.setting;
     }
-    controlSettings.startResAfter = 30;
+    controlSettings.timing.spinUpReadings = 30;
 }
 
 TEST_P(BrakeRun, TheTesterStoppingBeforeBrakingRestartsTwiceThenGivesThePositionUp) {
@@ -233,7 +233,7 @@ std::optional<std::string> column(const DbRow& row, const std::string& name) {
 // The whole measurement of a service brake on axle 1, 1000 kg: resistance (100, 60) N, then
 // braking that peaks at (3000, 2900) N with the largest difference at (1000, 400) N.
 TEST_P(BrakeStation, AServiceBrakeRunStoresItsResultsAndCurves) {
-    controlSettings.recordwasterbook = true;
+    controlSettings.behaviour.recordHistory = true;
     runStatement("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
                  "values('O''NEIL','2026-03-14 09:26:53')");
     plan({9});
@@ -411,7 +411,7 @@ TEST_P(BrakeRun, AFailedVerdictIsRetestedOnceThenTheLineMovesOn) {
 // and the line goes on; the refused statements are kept aside, and the operator is told of
 // each from the results timer.
 TEST_P(BrakeRun, ARefusedStoreStillGivesTheVerdictAndTheHistoryRow) {
-    controlSettings.recordwasterbook = true;
+    controlSettings.behaviour.recordHistory = true;
     runStatement("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
                  "values('O''NEIL','2026-03-14 09:26:53')");
     refuseVehicleRowAndBrakeAxle1();
@@ -431,7 +431,7 @@ TEST_P(BrakeRun, ARefusedStoreStillGivesTheVerdictAndTheHistoryRow) {
     for (const auto& box : services.messageBoxes) {
         EXPECT_EQ(box.caption, "results");
         EXPECT_NE(box.text.find("update workdata"), std::string::npos) << box.text;
-        EXPECT_EQ(box.text.rfind(controlSettings.resultRefusedNotice, 0), 0u) << box.text;
+        EXPECT_EQ(box.text.rfind(controlSettings.database.resultRefusedNotice, 0), 0u) << box.text;
     }
 }
 
@@ -452,7 +452,7 @@ TEST_P(BrakeRun, AResultNeitherStoredNorKeptStopsNothing) {
     ASSERT_FALSE(services.messageBoxes.empty());
     const auto& box = services.messageBoxes.back();
     EXPECT_EQ(box.caption, "results");
-    EXPECT_EQ(box.text.rfind(controlSettings.resultNotStoredNotice, 0), 0u) << box.text;
+    EXPECT_EQ(box.text.rfind(controlSettings.database.resultNotStoredNotice, 0), 0u) << box.text;
     EXPECT_NE(box.text.find("update workdata"), std::string::npos) << box.text;
 }
 
@@ -595,7 +595,7 @@ TEST_P(BrakeRun, APendingVehicleCheckIsNoFailure) {
         plan(c.planned);
         parkBrakeAxles = c.parkAxles;
         setAxleCount(c.axleCount);
-        controlSettings.judgeall = c.judgeall;
+        controlSettings.behaviour.judgeAll = c.judgeall;
         enter(c.pos);
         toBraking();
         brake({{4000, 4000}});
@@ -607,7 +607,7 @@ TEST_P(BrakeRun, APendingVehicleCheckIsNoFailure) {
         tick(130);
         EXPECT_EQ(stepPhase, brakeLeavingPhase) << c.label;
     }
-    controlSettings.judgeall = false;
+    controlSettings.behaviour.judgeAll = false;
 }
 
 // Park brake on axle 2 of three axles: its vehicle check needs axle 3's weight, so it is made
@@ -782,7 +782,7 @@ TEST_P(BrakeStation, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
             runStatement("update workdata set " + c.row);
         }
         plan(c.planned);
-        controlSettings.judgeall = c.judgeall;
+        controlSettings.behaviour.judgeAll = c.judgeall;
         brakeMeasurement.maxForceLeft = c.left;
         brakeMeasurement.maxForceRight = c.right;
         parkBrakeAxles = c.parkAxles;

@@ -209,21 +209,25 @@ TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {
     const struct {
         platform::Button& start;
         std::int32_t view;
-        int prompt;
+        Guidance prompt;
         std::vector<platform::Button*> enabled;
     } cases[] = {
-        {cal.brakeStartButton, 35, 17, {&cal.brakeLeftPointButton, &cal.brakeRightPointButton}},
+        {cal.brakeStartButton,
+         35,
+         Guidance::brake,
+         {&cal.brakeLeftPointButton, &cal.brakeRightPointButton}},
         {cal.weigherStartButton,
          34,
-         22,
+         Guidance::scaleCalibration,
          {&cal.weigherLeftPointButton, &cal.weigherRightPointButton}},
-        {cal.sideSlipStartButton, 33, 23, {&cal.sideSlipPointButton}},
+        {cal.sideSlipStartButton, 33, Guidance::slipCalibration, {&cal.sideSlipPointButton}},
     };
     for (const auto& c : cases) {
-        controlSettings.promptText[c.prompt] = "prompt " + std::to_string(c.prompt);
+        controlSettings.guidance.text(c.prompt) =
+            "prompt " + std::to_string(static_cast<std::size_t>(c.prompt));
         c.start.click();
         EXPECT_EQ(stepPos, c.view);
-        EXPECT_EQ(guideLine2, controlSettings.promptText[c.prompt]);
+        EXPECT_EQ(guideLine2, controlSettings.guidance.text(c.prompt));
         for (platform::Button* point :
              {&cal.brakeLeftPointButton, &cal.brakeRightPointButton, &cal.weigherLeftPointButton,
               &cal.weigherRightPointButton, &cal.sideSlipPointButton}) {

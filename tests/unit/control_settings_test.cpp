@@ -18,23 +18,23 @@ void readFrom(const std::string& text) {
 
 TEST(ControlSettings, WithoutAFileEverySettingHasItsDefault) {
     readFrom("");
-    EXPECT_EQ(controlSettings.startResAfter, 30);
-    EXPECT_EQ(controlSettings.WStableLimit, 10);
-    EXPECT_EQ(controlSettings.AxleWeightLimit, 100);
-    EXPECT_EQ(controlSettings.assertGoneAfter, 8u);
-    EXPECT_EQ(controlSettings.time4braketest, 8u);
-    EXPECT_FLOAT_EQ(controlSettings.time4tipsrollerrun, 2.2f);
-    EXPECT_EQ(controlSettings.ledPixelWidth, 128);
-    EXPECT_EQ(controlSettings.ledPixelHeight, 16);
-    EXPECT_EQ(controlSettings.LEDid, 1);
-    EXPECT_EQ(controlSettings.ledPortSettings, "115200,N,8,1");
-    EXPECT_EQ(controlSettings.controllerPortSettings, "57600,N,8,1");
-    EXPECT_FALSE(controlSettings.recordwasterbook || controlSettings.judgeall ||
-                 controlSettings.test4light);
-    EXPECT_EQ(controlSettings.textCharset, 222);
-    EXPECT_EQ(controlSettings.inputCharset, 222);
+    EXPECT_EQ(controlSettings.timing.spinUpReadings, 30);
+    EXPECT_EQ(controlSettings.thresholds.weightStableStep, 10);
+    EXPECT_EQ(controlSettings.thresholds.axleWeightLimit, 100);
+    EXPECT_EQ(controlSettings.timing.vehicleGoneSeconds, 8u);
+    EXPECT_EQ(controlSettings.timing.brakeTestSeconds, 8u);
+    EXPECT_FLOAT_EQ(controlSettings.timing.driveOffTipSeconds, 2.2f);
+    EXPECT_EQ(controlSettings.ledScreen.pixelWidth, 128);
+    EXPECT_EQ(controlSettings.ledScreen.pixelHeight, 16);
+    EXPECT_EQ(controlSettings.ledScreen.address, 1);
+    EXPECT_EQ(controlSettings.ledScreen.portSettings, "115200,N,8,1");
+    EXPECT_EQ(controlSettings.controller.portSettings, "57600,N,8,1");
+    EXPECT_FALSE(controlSettings.behaviour.recordHistory || controlSettings.behaviour.judgeAll ||
+                 controlSettings.behaviour.testLights);
+    EXPECT_EQ(controlSettings.charsets.text, 222);
+    EXPECT_EQ(controlSettings.charsets.input, 222);
     for (int n = 1; n <= 99; ++n) {
-        EXPECT_EQ(controlSettings.promptText[n], "  ") << n;
+        EXPECT_EQ(controlSettings.guidance.texts[n], "  ") << n;
     }
 }
 
@@ -56,9 +56,9 @@ TEST(ControlSettings, TimingValuesAreAdjustedIntoTheirRanges) {
     };
     for (const auto& c : cases) {
         readFrom(c.file);
-        EXPECT_EQ(controlSettings.time4braketest, c.braketest) << c.file;
-        EXPECT_EQ(controlSettings.assertGoneAfter, c.goneAfter) << c.file;
-        EXPECT_FLOAT_EQ(controlSettings.time4tipsrollerrun, c.tipsAt) << c.file;
+        EXPECT_EQ(controlSettings.timing.brakeTestSeconds, c.braketest) << c.file;
+        EXPECT_EQ(controlSettings.timing.vehicleGoneSeconds, c.goneAfter) << c.file;
+        EXPECT_FLOAT_EQ(controlSettings.timing.driveOffTipSeconds, c.tipsAt) << c.file;
     }
 }
 
@@ -68,38 +68,41 @@ TEST(ControlSettings, ValueKinds) {
              "[prompt]\ncharset=gb2312_charset\nmsg15=\"  Drive on  \"\nmsg16=\n"
              "[login]\ncharset=GB2312_CHARSET\n"
              "[LEDScreen]\nDCB=9600,N,8,1\nwidth=12x\n");
-    EXPECT_EQ(controlSettings.WStableLimit, 10);
-    EXPECT_EQ(controlSettings.AxleWeightLimit, 250);
-    EXPECT_FALSE(controlSettings.recordwasterbook);
-    EXPECT_TRUE(controlSettings.judgeall);
-    EXPECT_EQ(controlSettings.textCharset, 0);
-    EXPECT_EQ(controlSettings.inputCharset, 134);
-    EXPECT_EQ(controlSettings.promptText[15], "  Drive on  ");
-    EXPECT_EQ(controlSettings.promptText[16], "");
-    EXPECT_EQ(controlSettings.promptText[17], "  ");
-    EXPECT_EQ(controlSettings.ledPortSettings, "9600,N,8,1");
-    EXPECT_EQ(controlSettings.ledPixelWidth, 128);
+    EXPECT_EQ(controlSettings.thresholds.weightStableStep, 10);
+    EXPECT_EQ(controlSettings.thresholds.axleWeightLimit, 250);
+    EXPECT_FALSE(controlSettings.behaviour.recordHistory);
+    EXPECT_TRUE(controlSettings.behaviour.judgeAll);
+    EXPECT_EQ(controlSettings.charsets.text, 0);
+    EXPECT_EQ(controlSettings.charsets.input, 134);
+    EXPECT_EQ(controlSettings.guidance.texts[15], "  Drive on  ");
+    EXPECT_EQ(controlSettings.guidance.texts[16], "");
+    EXPECT_EQ(controlSettings.guidance.texts[17], "  ");
+    EXPECT_EQ(controlSettings.ledScreen.portSettings, "9600,N,8,1");
+    EXPECT_EQ(controlSettings.ledScreen.pixelWidth, 128);
 }
 
 TEST(ControlSettings, TheKeptResultsNoticesComeFromTheDatabaseSection) {
     readFrom("[database]\nresultskept=Database away\nresultswritten=Written:\njournal=D:\\kept\n"
              "journalinuse=In use:\n");
-    EXPECT_EQ(controlSettings.resultsKeptNotice, "Database away");
-    EXPECT_EQ(controlSettings.resultsWrittenNotice, "Written:");
-    EXPECT_EQ(controlSettings.journalFolder, "D:\\kept");
-    EXPECT_EQ(controlSettings.journalInUseNotice, "In use:");
-    EXPECT_EQ(controlSettings.journalDamagedNotice, ControlSettings{}.journalDamagedNotice);
-    EXPECT_EQ(controlSettings.resultRefusedNotice, ControlSettings{}.resultRefusedNotice);
-    EXPECT_EQ(controlSettings.resultInDoubtNotice, ControlSettings{}.resultInDoubtNotice);
-    EXPECT_EQ(controlSettings.databaseConnection, defaultDatabaseConnection);
+    EXPECT_EQ(controlSettings.database.resultsKeptNotice, "Database away");
+    EXPECT_EQ(controlSettings.database.resultsWrittenNotice, "Written:");
+    EXPECT_EQ(controlSettings.database.journalFolder, "D:\\kept");
+    EXPECT_EQ(controlSettings.database.journalInUseNotice, "In use:");
+    EXPECT_EQ(controlSettings.database.journalDamagedNotice,
+              ControlSettings{}.database.journalDamagedNotice);
+    EXPECT_EQ(controlSettings.database.resultRefusedNotice,
+              ControlSettings{}.database.resultRefusedNotice);
+    EXPECT_EQ(controlSettings.database.resultInDoubtNotice,
+              ControlSettings{}.database.resultInDoubtNotice);
+    EXPECT_EQ(controlSettings.database.connection, defaultDatabaseConnection);
 }
 
 TEST(ControlSettings, TheLostPortNoticesAndDeviceNamesComeFromThePortsSection) {
     readFrom("[ports]\ncontroller=board\nlost={device} {port} away\n");
-    EXPECT_EQ(controlSettings.controllerName, "board");
-    EXPECT_EQ(controlSettings.portLostNotice, "{device} {port} away");
-    EXPECT_EQ(controlSettings.ledScreenName, "LED screen");
-    EXPECT_EQ(controlSettings.portBackNotice, "The {device} on {port} is back.");
+    EXPECT_EQ(controlSettings.ports.controllerName, "board");
+    EXPECT_EQ(controlSettings.ports.lostNotice, "{device} {port} away");
+    EXPECT_EQ(controlSettings.ports.ledScreenName, "LED screen");
+    EXPECT_EQ(controlSettings.ports.backNotice, "The {device} on {port} is back.");
 }
 
 TEST(ControlSettings, TheFileLiesInTheRegistrysFolderElseTheCurrentOne) {

@@ -117,7 +117,7 @@ TEST_P(DbErrorTest, ALockedDatabaseATimeoutAndADeadlockPassLater) {
     };
     std::optional<DbErrorKind> other;
     std::thread session([&] {
-        OdbcConnection second(controlSettings.databaseConnection);
+        OdbcConnection second(controlSettings.database.connection);
         try {
             second.execute(crossing("B2", "A1"));
         } catch (const DbError& e) {
@@ -149,7 +149,7 @@ TEST_P(DbErrorTest, AServerThatClosedTheConnectionIsALostConnectionAndTheNextUse
 }
 
 TEST(DbErrorConnection, ADatabaseThatCannotBeOpenedIsALostConnection) {
-    controlSettings.databaseConnection = "DSN=inspline_no_such_source";
+    controlSettings.database.connection = "DSN=inspline_no_such_source";
     closeResultsDatabase();
     EXPECT_EQ(kindOf("delete from workdata"), DbErrorKind::connectionLost);
     try {
@@ -159,7 +159,7 @@ TEST(DbErrorConnection, ADatabaseThatCannotBeOpenedIsALostConnection) {
         EXPECT_EQ(e.kind(), DbErrorKind::connectionLost);
         EXPECT_FALSE(e.message().empty());
     }
-    controlSettings.databaseConnection = defaultDatabaseConnection;
+    controlSettings.database.connection = defaultDatabaseConnection;
     closeResultsDatabase();
 }
 

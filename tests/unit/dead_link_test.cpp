@@ -164,7 +164,7 @@ using DeadLinkTest = ResultsDatabaseTest;
 TEST_P(DeadLinkTest, AStatementOnADeadLinkIsALostConnectionAndBothConnectionsReopen) {
     raw().execute("insert into vehicledata(\"RegisterNumber\") values('A1');"
                   "insert into workdata(\"RegisterNumber\",\"RepeatTimes\") values('A1',1)");
-    const std::string direct = controlSettings.databaseConnection;
+    const std::string direct = controlSettings.database.connection;
     std::smatch port;
     ASSERT_TRUE(std::regex_search(direct, port, std::regex("Port=([0-9]+)"))) << direct;
     const std::string serverSocket =
@@ -183,7 +183,7 @@ TEST_P(DeadLinkTest, AStatementOnADeadLinkIsALostConnectionAndBothConnectionsReo
         }
         setLoopback(true);
         Relay relay(serverSocket);
-        controlSettings.databaseConnection = std::regex_replace(
+        controlSettings.database.connection = std::regex_replace(
             direct, std::regex("Port=[0-9]+"), "Port=" + std::to_string(relay.port()));
         closeResultsDatabase();
         ResultsConnection worker;
@@ -209,7 +209,7 @@ TEST_P(DeadLinkTest, AStatementOnADeadLinkIsALostConnectionAndBothConnectionsReo
         closeResultsDatabase();
     });
     line.join();
-    controlSettings.databaseConnection = direct;
+    controlSettings.database.connection = direct;
     if (!skipped.empty()) {
         GTEST_SKIP() << skipped;
     }
@@ -219,10 +219,10 @@ TEST_P(DeadLinkTest, AStatementOnADeadLinkIsALostConnectionAndBothConnectionsReo
 // The driver refuses to open a connection whose pqopt names a keepalive beside its own
 // KeepaliveTime, and an installation's own pqopt is kept whole.
 TEST_P(DeadLinkTest, AnInstallationsOwnLinkOptionsStand) {
-    const std::string direct = controlSettings.databaseConnection;
+    const std::string direct = controlSettings.database.connection;
     for (const char* own :
          {";KeepaliveTime=30", ";keepaliveinterval=2", ";pqopt={application_name=inspline_own}"}) {
-        controlSettings.databaseConnection = direct + own;
+        controlSettings.database.connection = direct + own;
         closeResultsDatabase();
         EXPECT_NO_THROW(runStatement("delete from workdata")) << own;
     }
@@ -232,7 +232,7 @@ TEST_P(DeadLinkTest, AnInstallationsOwnLinkOptionsStand) {
             .size(),
         1u);
     closeResultsDatabase();
-    controlSettings.databaseConnection = direct;
+    controlSettings.database.connection = direct;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DeadLinkTest, ::testing::Values(Server::PostgreSQL), serverName);

@@ -104,7 +104,7 @@ TEST_F(Guidance, OnlyTheLowByteOfTheAddressIsSent) {
         std::uint8_t sent;
     } cases[] = {{1, 0x01}, {257, 0x01}, {255, 0xFF}, {256, 0x00}, {-1, 0xFF}};
     for (const auto& c : cases) {
-        controlSettings.LEDid = c.id;
+        controlSettings.ledScreen.address = c.id;
         EXPECT_EQ(sendOne().at(0), c.sent) << c.id;
     }
 }
@@ -127,8 +127,8 @@ TEST_F(Guidance, LitPixelsClearTheirBits) {
 TEST_F(Guidance, BothLinesAreDrawnWhiteOnBlackInTheLedFont) {
     guideLine1 = "AB C";
     guideLine2 = "ABCDEFGHIJKLMNOPQ";
-    controlSettings.ledFontName = "SimSun";
-    controlSettings.textCharset = charsets::gb2312;
+    controlSettings.ledScreen.fontName = "SimSun";
+    controlSettings.charsets.text = charsets::gb2312;
     prepareGuidanceImages(lines.upper, lines.lower);
     showGuidance();
 
@@ -162,15 +162,15 @@ TEST_F(Guidance, FontHeightIsKeptWithinTenToSixteenPixels) {
         std::int32_t drawn;
     } cases[] = {{24, 16}, {17, 16}, {16, 16}, {13, 13}, {10, 10}, {8, 10}, {-5, 10}};
     for (const auto& c : cases) {
-        controlSettings.ledFontHeight = c.setting;
+        controlSettings.ledScreen.fontHeight = c.setting;
         prepareGuidanceImages(lines.upper, lines.lower);
         showGuidance();
-        EXPECT_EQ(controlSettings.ledFontHeight, c.drawn) << c.setting;
+        EXPECT_EQ(controlSettings.ledScreen.fontHeight, c.drawn) << c.setting;
         EXPECT_EQ(services.drawnTexts.back().font.height, c.drawn) << c.setting;
     }
 }
 
-// The frame is sized to the screen: width / 8 bytes a row, ledPixelHeight rows, the lower
+// The frame is sized to the screen: width / 8 bytes a row, ledScreen.pixelHeight rows, the lower
 // bitmap at 5 + height x width / 8. Nothing is read or written outside the pictures and the
 // frame (the sanitizer build holds this).
 TEST_F(Guidance, FrameFollowsTheGeometryOfTheScreen) {
@@ -188,8 +188,8 @@ TEST_F(Guidance, FrameFollowsTheGeometryOfTheScreen) {
         {100000, 1, 5 + 2 * 512}, // taken as 4096 wide
     };
     for (const auto& c : cases) {
-        controlSettings.ledPixelWidth = c.width;
-        controlSettings.ledPixelHeight = c.height;
+        controlSettings.ledScreen.pixelWidth = c.width;
+        controlSettings.ledScreen.pixelHeight = c.height;
         guideLine1 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         prepareGuidanceImages(lines.upper, lines.lower);
         showGuidance();

@@ -203,7 +203,7 @@ TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
 
 TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
     for (std::uint32_t start : {0u, UINT32_MAX - 50}) { // the second one wraps tickCount
-        controlSettings.promptText[8] = "Thank you";
+        controlSettings.guidance.text(Guidance::testFinished) = "Thank you";
         plateNumber = "AB123";
         book({});
         tickCount = start;

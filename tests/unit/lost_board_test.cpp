@@ -54,7 +54,8 @@ TEST_P(LostBoard, TheAxleIsMeasuredAgainFromItsStartAndOnlyThatIsStored) {
 
     board.unplug();
     ASSERT_TRUE(serveUntilAway(true));
-    tick(static_cast<int>(10 * controlSettings.time4braketest * registrySettings.heartbeat));
+    tick(static_cast<int>(10 * controlSettings.timing.brakeTestSeconds *
+                          registrySettings.heartbeat));
     EXPECT_EQ(stepPos, 9);
     EXPECT_EQ(stepPhase, brakingPhase);
     for (const char* name : {"BFLAx1", "BFRAx1", "ResLAx1", "MaxDiffAx1"}) {
@@ -149,7 +150,8 @@ TEST_P(LostBoard, ASilentBoardIsALostBoard) {
     ASSERT_EQ(sent(2), "B5");
     services.messageBoxes.clear();
 
-    tick(static_cast<int>(10 * controlSettings.time4braketest * registrySettings.heartbeat));
+    tick(static_cast<int>(10 * controlSettings.timing.brakeTestSeconds *
+                          registrySettings.heartbeat));
     EXPECT_TRUE(main->controller.away());
     EXPECT_EQ(stepPhase, brakingPhase);
     EXPECT_EQ(stored("BFLAx1"), std::nullopt);
@@ -161,7 +163,7 @@ TEST_P(LostBoard, ASilentBoardIsALostBoard) {
     EXPECT_EQ(services.messageBoxes[0].caption, "ports");
     EXPECT_EQ(services.messageBoxes[0].text, "The line controller on COM3 was lost; "
                                              "reconnecting...\n\n" +
-                                                 controlSettings.boardSilentNotice);
+                                                 controlSettings.ports.silentNotice);
 
     line("S01230456");
     EXPECT_FALSE(main->controller.away());

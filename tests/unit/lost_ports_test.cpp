@@ -73,7 +73,7 @@ TEST_F(LostPorts, TheOperatorIsToldOfEachLossAndReturnByDeviceAndPort) {
         std::string lost; // the notice's first line
         std::string back;
     } cases[] = {
-        {"line controller", controllerDevice, &board, ControlSettings{}.portLostNotice,
+        {"line controller", controllerDevice, &board, ControlSettings{}.ports.lostNotice,
          "The line controller on COM3 was lost; reconnecting...",
          "The line controller on COM3 is back."},
         {"LED screen, the text's own order", ledScreenDevice, &screen,
@@ -81,7 +81,7 @@ TEST_F(LostPorts, TheOperatorIsToldOfEachLossAndReturnByDeviceAndPort) {
          "The LED screen on COM4 is back."},
     };
     for (const auto& c : cases) {
-        controlSettings.portLostNotice = c.lostPattern;
+        controlSettings.ports.lostNotice = c.lostPattern;
         c.terminal->unplug();
         ASSERT_TRUE(serveUntil(c.device, false)) << c.label;
         EXPECT_EQ(main->controller.away(), c.device == controllerDevice) << c.label;
@@ -151,7 +151,8 @@ TEST_F(LostPorts, StationsWaitForTheBoardAndEnterAgainWhenItIsBack) {
     board.plugBackIn();
     ASSERT_TRUE(serveUntil(controllerDevice, true));
     EXPECT_EQ(board.receive(1), "I");
-    EXPECT_EQ(guideLine2, controlSettings.promptText[8]) << "its entry ran again";
+    EXPECT_EQ(guideLine2, controlSettings.guidance.text(Guidance::testFinished))
+        << "its entry ran again";
     HeadlessServices::fire(main->sequencerTimer, 200);
     EXPECT_EQ(stepPos, noTestPos);
 }

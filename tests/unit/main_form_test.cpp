@@ -132,26 +132,26 @@ TEST_F(LineForms, WithoutSettingsTheTitleScreenShowsTheBuiltInTexts) {
 }
 
 TEST_F(LineForms, WithoutSettingsTheLineRunsWithTheBuiltInDefaults) {
-    EXPECT_EQ(controlSettings.startResAfter, 30);
-    EXPECT_EQ(controlSettings.WStableLimit, 10);
-    EXPECT_EQ(controlSettings.AxleWeightLimit, 100);
-    EXPECT_EQ(controlSettings.assertGoneAfter, 8u);
-    EXPECT_EQ(controlSettings.time4braketest, 8u);
-    EXPECT_FLOAT_EQ(controlSettings.time4tipsrollerrun, 2.2f);
-    EXPECT_EQ(controlSettings.ledPixelWidth, 128);
-    EXPECT_EQ(controlSettings.ledPixelHeight, 16);
-    EXPECT_EQ(controlSettings.LEDid, 1);
-    EXPECT_EQ(controlSettings.ledFontName, "ms sans serif");
-    EXPECT_EQ(controlSettings.ledFontHeight, 16);
-    EXPECT_EQ(controlSettings.ledPortSettings, "115200,N,8,1");
-    EXPECT_EQ(controlSettings.controllerPortSettings, "57600,N,8,1");
-    EXPECT_FALSE(controlSettings.recordwasterbook);
-    EXPECT_FALSE(controlSettings.judgeall);
-    EXPECT_FALSE(controlSettings.test4light);
-    EXPECT_EQ(controlSettings.textCharset, 222);
-    EXPECT_EQ(controlSettings.inputCharset, 222);
+    EXPECT_EQ(controlSettings.timing.spinUpReadings, 30);
+    EXPECT_EQ(controlSettings.thresholds.weightStableStep, 10);
+    EXPECT_EQ(controlSettings.thresholds.axleWeightLimit, 100);
+    EXPECT_EQ(controlSettings.timing.vehicleGoneSeconds, 8u);
+    EXPECT_EQ(controlSettings.timing.brakeTestSeconds, 8u);
+    EXPECT_FLOAT_EQ(controlSettings.timing.driveOffTipSeconds, 2.2f);
+    EXPECT_EQ(controlSettings.ledScreen.pixelWidth, 128);
+    EXPECT_EQ(controlSettings.ledScreen.pixelHeight, 16);
+    EXPECT_EQ(controlSettings.ledScreen.address, 1);
+    EXPECT_EQ(controlSettings.ledScreen.fontName, "ms sans serif");
+    EXPECT_EQ(controlSettings.ledScreen.fontHeight, 16);
+    EXPECT_EQ(controlSettings.ledScreen.portSettings, "115200,N,8,1");
+    EXPECT_EQ(controlSettings.controller.portSettings, "57600,N,8,1");
+    EXPECT_FALSE(controlSettings.behaviour.recordHistory);
+    EXPECT_FALSE(controlSettings.behaviour.judgeAll);
+    EXPECT_FALSE(controlSettings.behaviour.testLights);
+    EXPECT_EQ(controlSettings.charsets.text, 222);
+    EXPECT_EQ(controlSettings.charsets.input, 222);
     for (int n = 1; n <= 99; ++n) {
-        EXPECT_EQ(controlSettings.promptText[n], "  ") << "guidance text " << n;
+        EXPECT_EQ(controlSettings.guidance.texts[n], "  ") << "guidance text " << n;
     }
     EXPECT_EQ(captions.secondsWord, "sec");
 
@@ -185,7 +185,7 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     registrySettings.heartbeat = 7;
     registrySettings.dedicWeigher = 0;
     registrySettings.leadstring = "Z";
-    controlSettings.promptText[31] = "old";
+    controlSettings.guidance.text(Guidance::welcome) = "old";
     captions.k_start = "old";
     mainForm->controller.ctrlBusy = true;
 
@@ -221,7 +221,7 @@ TEST_F(LineForms, EachSequencerTickCountsOnce) {
 }
 
 TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
-    controlSettings.textCharset = charsets::gb2312;
+    controlSettings.charsets.text = charsets::gb2312;
     captions.big_caption = "\xBC\xEC\xB2\xE2\xCF\xDF";
     mainForm->activated();
     EXPECT_EQ(mainForm->titleLabel.font().charset, charsets::gb2312);
@@ -231,7 +231,7 @@ TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
 // A box at every repaint would keep the title screen from ever taking a click.
 TEST_F(LineForms, PaintWithoutTheBackgroundSaysSoOnceThenPaintsPlain) {
     InTempDir cwd;
-    controlSettings.ledPixelWidth = 200;
+    controlSettings.ledScreen.pixelWidth = 200;
     HeadlessCanvas canvas;
 
     for (int paint = 1; paint <= 3; ++paint) {
@@ -260,8 +260,8 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
     mainForm->startButton.setCaption("changed");
     mainForm->titleLabel.setFontCharset(charsets::ansi);
     captions.k_exit = "leave";
-    controlSettings.ledPixelWidth = 200;
-    controlSettings.ledPixelHeight = 24;
+    controlSettings.ledScreen.pixelWidth = 200;
+    controlSettings.ledScreen.pixelHeight = 24;
     HeadlessCanvas canvas;
 
     mainForm->paint(canvas);
@@ -274,7 +274,7 @@ TEST_F(LineForms, PaintTilesTheBackgroundThenReappliesTextsAndImageSizes) {
     EXPECT_EQ(canvas.fills[0].picture.pixel(1, 0), colors::blue);
     EXPECT_EQ(mainForm->startButton.caption(), "start");
     EXPECT_EQ(mainForm->exitButton.caption(), "leave");
-    EXPECT_EQ(mainForm->titleLabel.font().charset, controlSettings.textCharset);
+    EXPECT_EQ(mainForm->titleLabel.font().charset, controlSettings.charsets.text);
     for (const Image* screen : {&mainForm->screen1, &mainForm->screen2}) {
         EXPECT_EQ(screen->bounds().width, 200);
         EXPECT_EQ(screen->bounds().height, 24);
@@ -377,7 +377,7 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
 
 TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
     stepPos = weigherViewPos;
-    controlSettings.promptText[39] = "CALIBRATION";
+    controlSettings.guidance.text(Guidance::calibration) = "CALIBRATION";
     mainForm->controller.ctrlRxData.assign(10, 'x');
     mainForm->controller.ctrlParsePos = 4;
 
@@ -517,9 +517,9 @@ TEST_F(LineForms, NoTestStartsWithoutAResultsJournalOfItsOwn) {
         std::filesystem::path folder;
     };
     const std::vector<Case> cases{
-        {"", true, ControlSettings{}.journalInUseNotice, current.path()},
+        {"", true, ControlSettings{}.database.journalInUseNotice, current.path()},
         {"[database]\r\njournal=no such folder\r\n", false,
-         ControlSettings{}.journalUnwritableNotice, missing},
+         ControlSettings{}.database.journalUnwritableNotice, missing},
         {"[database]\r\njournal=kept\r\n", false, "", current.path() / "kept"},
     };
     std::filesystem::create_directories(current.path() / "kept");
@@ -566,7 +566,7 @@ TEST_F(LineForms, ADamagedJournalAtStartIsToldWithItsCopy) {
     HeadlessServices::fire(mainForm->resultsTimer, 1);
     ASSERT_FALSE(services.messageBoxes.empty());
     const std::string& text = services.messageBoxes[0].text;
-    EXPECT_EQ(text.rfind(ControlSettings{}.journalDamagedNotice + "\n" +
+    EXPECT_EQ(text.rfind(ControlSettings{}.database.journalDamagedNotice + "\n" +
                              (current.path() / "results.journal.damaged-").string(),
                          0),
               0u)

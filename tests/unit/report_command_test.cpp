@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         platform::installServices(&services);
         setControlSettingsDefaults();
-        controlSettings.reportFolder = (dir.path() / "reports" / "line 1").string();
+        controlSettings.report.folder = (dir.path() / "reports" / "line 1").string();
     }
     void TearDown() override {
         setControlSettingsDefaults();
@@ -84,7 +84,7 @@ TEST_F(ReportFileTest, TheReportIsWrittenIntoItsFolderAndReplacesTheSameTestsRep
 
 TEST_F(ReportFileTest, AFolderThatCannotBeMadeIsReportedWithItsName) {
     std::ofstream(dir.path() / "taken") << "a file, not a folder";
-    controlSettings.reportFolder = (dir.path() / "taken" / "reports").string();
+    controlSettings.report.folder = (dir.path() / "taken" / "reports").string();
     try {
         writeReportFile(testOf("B-KX 4127", "Wang"));
         FAIL() << "no error";

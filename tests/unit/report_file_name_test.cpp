@@ -35,7 +35,7 @@ TEST(ReportFileName, ThePlateIsMadeSafeAndTheTestTimeFollowsIt) {
 
 TEST(ReportFileName, APlateInTheInputCodePageBecomesUtf8) {
     setControlSettingsDefaults();
-    controlSettings.inputCharset = platform::charsets::gb2312;
+    controlSettings.charsets.input = platform::charsets::gb2312;
     EXPECT_EQ(reportFileName("\xBE\xA9"
                              "A 12345",
                              platform::DateTime{2026, 1, 2, 3, 4, 5}),

@@ -47,38 +47,38 @@ inline std::string ddlStatements(const std::string& path) {
 // with the program's tables in folder, not into the default data source, which is the user's.
 // Set after the main window has read its settings.
 inline void useEmptyResultsDatabase(const std::filesystem::path& folder) {
-    controlSettings.databaseConnection =
+    controlSettings.database.connection =
         "Driver=SQLite3;Database=" + (folder / "results.db").string();
     closeResultsDatabase();
-    OdbcConnection(controlSettings.databaseConnection)
+    OdbcConnection(controlSettings.database.connection)
         .execute(ddlStatements(INSPLINE_SOURCE_DIR "/db/schema/sqlite.sql"));
 }
 
 // A results database with the four tables and nothing in them: a fresh SQLite file, or the
-// database of the PostgreSQL server that the test command started. databaseConnection points
+// database of the PostgreSQL server that the test command started. database.connection points
 // at it.
 class ResultsDatabaseTest : public ::testing::TestWithParam<Server> {
 protected:
     void SetUp() override {
         platform::installServices(&services);
         setControlSettingsDefaults();
-        controlSettings.inputCharset = 0;
+        controlSettings.charsets.input = 0;
         std::string schema;
         if (GetParam() == Server::SQLite) {
-            controlSettings.databaseConnection =
+            controlSettings.database.connection =
                 "Driver=SQLite3;Database=" + (dir.path() / "testdata.db").string();
             schema = ddlStatements(INSPLINE_SOURCE_DIR "/db/schema/sqlite.sql");
         } else {
             const char* server = std::getenv("INSPLINE_PG_DIR");
             const std::string serverDir = server != nullptr ? server : "";
-            controlSettings.databaseConnection = fileText(serverDir + "/connection.txt");
-            if (controlSettings.databaseConnection.empty()) {
+            controlSettings.database.connection = fileText(serverDir + "/connection.txt");
+            if (controlSettings.database.connection.empty()) {
                 const std::string reason = fileText(serverDir + "/skip.txt");
                 GTEST_SKIP() << (reason.empty() ? "no PostgreSQL server was started for the tests"
                                                 : reason);
             }
-            controlSettings.databaseConnection.erase(
-                controlSettings.databaseConnection.find_last_not_of("\r\n") + 1);
+            controlSettings.database.connection.erase(
+                controlSettings.database.connection.find_last_not_of("\r\n") + 1);
             schema = "drop table if exists vehicledata, vehiclemodel, workdata, wastebook;" +
                      ddlStatements(INSPLINE_SOURCE_DIR "/db/schema/postgresql.sql");
         }
@@ -95,7 +95,7 @@ protected:
     // A connection of the test's own, around the program's code page conversions.
     OdbcConnection& raw() {
         if (!raw_) {
-            raw_ = std::make_unique<OdbcConnection>(controlSettings.databaseConnection);
+            raw_ = std::make_unique<OdbcConnection>(controlSettings.database.connection);
         }
         return *raw_;
     }

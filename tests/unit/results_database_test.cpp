@@ -98,7 +98,7 @@ TEST_P(ResultsDatabaseTest, QuotesInTextsAreStoredVerbatimAndChangeNoStatement) 
 }
 
 TEST_P(ResultsDatabaseTest, TextsAreStoredAsUtf8FromTheInputCodePage) {
-    controlSettings.inputCharset = 134;
+    controlSettings.charsets.input = 134;
     const std::string owner = "\xD5\xC5\xC8\xFD"; // 张三 in GB2312
     const std::string model = "\xBD\xDD\xB4\xEF"; // 捷达
     appendRow("vehicledata", {{"RegisterNumber", sqlText("B1")}, {"Owner", sqlText(owner)}});
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, ResultsDatabaseTest,
                          ::testing::Values(Server::SQLite, Server::PostgreSQL), serverName);
 
 TEST(ResultsDatabaseConnection, AnUnreachableDatabaseThrowsTheDriversMessage) {
-    controlSettings.databaseConnection = "DSN=inspline_no_such_source";
+    controlSettings.database.connection = "DSN=inspline_no_such_source";
     closeResultsDatabase();
     try {
         runStatement("delete from workdata");
@@ -153,7 +153,7 @@ TEST(ResultsDatabaseConnection, AnUnreachableDatabaseThrowsTheDriversMessage) {
         EXPECT_FALSE(e.message().empty());
     }
     EXPECT_THROW(findRow("workdata", "RegisterNumber", "A"), platform::Exception);
-    controlSettings.databaseConnection = defaultDatabaseConnection;
+    controlSettings.database.connection = defaultDatabaseConnection;
 }
 
 } // namespace

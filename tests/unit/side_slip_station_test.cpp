@@ -15,8 +15,8 @@ class SideSlipStation : public StationFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
-        controlSettings.promptText[3] = "Drive on";
-        controlSettings.promptText[38] = "Side slip";
+        controlSettings.guidance.text(Guidance::crossSlipPlate) = "Drive on";
+        controlSettings.guidance.text(Guidance::sideSlip) = "Side slip";
         line->startTest({sideSlipPos});
     }
 
@@ -63,12 +63,12 @@ TEST_P(SideSlipStation, KeepsTheFirstReadingOfLargestMagnitude) {
 }
 
 TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
-    controlSettings.recordwasterbook = true;
+    controlSettings.behaviour.recordHistory = true;
     // Another line booked its vehicle in the same second.
     raw().execute("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
                   "values('CD456','2026-12-12 15:30:45')");
     line->commands(1);
-    line->arrive(sLine(-12, 100)); // exactly controlSettings.AxleWeightLimit
+    line->arrive(sLine(-12, 100)); // exactly controlSettings.thresholds.axleWeightLimit
     EXPECT_FALSE(sideSlipDone);
     tickCount = 40;
     const std::string rest = sLine(-50, 500);

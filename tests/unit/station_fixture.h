@@ -25,12 +25,12 @@ class StationFixture : public ResultsDatabaseTest {
 protected:
     void SetUp() override {
         ResultsDatabaseTest::SetUp();
-        const std::string connection = controlSettings.databaseConnection;
+        const std::string connection = controlSettings.database.connection;
         std::filesystem::remove(std::filesystem::path(settingsDir()) / "results.refused");
         line.emplace(services); // the main window takes the connection from control.ini
         tracePath_ = (dir.path() / "statements.txt").string();
-        controlSettings.databaseConnection = connection + ";Tracefile=" + tracePath_;
-        controlSettings.reportFolder = (dir.path() / "reports").string();
+        controlSettings.database.connection = connection + ";Tracefile=" + tracePath_;
+        controlSettings.report.folder = (dir.path() / "reports").string();
         plateNumber = "AB123";
         testDateTime = {2026, 12, 12, 15, 30, 45, 0};
         weighing = {};
@@ -38,7 +38,7 @@ protected:
                       "values('AB123','2026-12-12 15:30:45')");
         raw().execute("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
                       "values('AB123','2026-12-12 15:30:45')");
-        controlSettings.recordwasterbook = false;
+        controlSettings.behaviour.recordHistory = false;
         // One raw step is one kg on both weighers, one 0.1 m/km on the plate.
         registrySettings.XScaleL = 1000;
         registrySettings.XScaleR = 1000;

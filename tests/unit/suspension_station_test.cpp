@@ -19,7 +19,7 @@ class SuspensionStation : public StationFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
-        controlSettings.promptText[42] = "Shaking";
+        controlSettings.guidance.text(Guidance::suspensionTest) = "Shaking";
         registrySettings.dedicWeigher = 0;
         setStaticLoads(300, 250, 400, 350);
     }
@@ -145,7 +145,7 @@ TEST_P(SuspensionStation, OnlyWheelsOfAtLeast81KgAreRated) {
 }
 
 TEST_P(SuspensionStation, TheLastWheelStoresBothImbalancesAlsoInTheHistory) {
-    controlSettings.recordwasterbook = true;
+    controlSettings.behaviour.recordHistory = true;
     setStaticLoads(300, 250, 80, 50); // the second axle too light to be rated
     absorbRatio = {70, 70, 70, 70};   // from an earlier vehicle
     start();

@@ -16,7 +16,7 @@ class TestReportsTest : public ResultsDatabaseTest {
 protected:
     void SetUp() override {
         ResultsDatabaseTest::SetUp();
-        controlSettings.reportFolder = (dir.path() / "reports").string();
+        controlSettings.report.folder = (dir.path() / "reports").string();
         raw().execute("insert into workdata(\"RegisterNumber\", \"TestDateTime\") "
                       "values('B-KX 4127', '2026-12-13 01:02:03')");
     }
@@ -25,12 +25,12 @@ protected:
         return std::filesystem::exists(reportFolder() / name);
     }
     void databaseAway() {
-        connection = controlSettings.databaseConnection;
-        controlSettings.databaseConnection = "DSN=inspline_no_such_source";
+        connection = controlSettings.database.connection;
+        controlSettings.database.connection = "DSN=inspline_no_such_source";
         closeResultsDatabase();
     }
     void databaseBack() {
-        controlSettings.databaseConnection = connection;
+        controlSettings.database.connection = connection;
         closeResultsDatabase();
     }
 
@@ -69,7 +69,7 @@ TEST_P(TestReportsTest, AReportThatCannotBeWrittenIsToldFromTheTick) {
     reports.tick(false);
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].caption, "report");
-    EXPECT_NE(services.messageBoxes[0].text.find(controlSettings.reportNotWrittenNotice),
+    EXPECT_NE(services.messageBoxes[0].text.find(controlSettings.report.notWrittenNotice),
               std::string::npos);
     EXPECT_NE(services.messageBoxes[0].text.find("B-KX 9999"), std::string::npos);
     reports.tick(false);

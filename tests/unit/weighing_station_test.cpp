@@ -18,9 +18,9 @@ class WeighingStation : public StationFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
-        controlSettings.promptText[5] = "Plates";
-        controlSettings.promptText[6] = "Weigher";
-        controlSettings.promptText[37] = "Stand still";
+        controlSettings.guidance.text(Guidance::axleOnPlates) = "Plates";
+        controlSettings.guidance.text(Guidance::axleOnScale) = "Weigher";
+        controlSettings.guidance.text(Guidance::weighingStayStill) = "Stand still";
         axleName[1] = "1st";
         registrySettings.dedicWeigher = 1;
     }
@@ -236,7 +236,8 @@ TEST_P(WeighingStation, ARefusedResultIsKeptAsideOnceToldFromTheTimerAndThePlanM
     platform::HeadlessServices::fire(line->main->resultsTimer, 2);
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].caption, "results");
-    EXPECT_EQ(services.messageBoxes[0].text.rfind(controlSettings.resultRefusedNotice, 0), 0u)
+    EXPECT_EQ(services.messageBoxes[0].text.rfind(controlSettings.database.resultRefusedNotice, 0),
+              0u)
         << services.messageBoxes[0].text;
 }
 

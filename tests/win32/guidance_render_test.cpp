@@ -98,7 +98,7 @@ public:
 // blank lower line leaves its bitmap dark.
 TEST_F(GuidanceRendering, FrameOfAShortLineAndAnEmptyOne) {
     setControlSettingsDefaults();
-    controlSettings.textCharset = charsets::ansi;
+    controlSettings.charsets.text = charsets::ansi;
     TwoLines lines;
     const SIZE extent = extentOf(L"Hi", ledFont);
     for (const char* lower : {"", "  "}) {

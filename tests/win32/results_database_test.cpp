@@ -19,14 +19,14 @@ protected:
         : hostPath_("/tmp/inspline_win32_db_" + std::to_string(GetCurrentProcessId()) + ".db") {
         setControlSettingsDefaults();
         DeleteFileA(windowsPath().c_str());
-        controlSettings.databaseConnection = "Driver=SQLite3;Database=" + hostPath_;
+        controlSettings.database.connection = "Driver=SQLite3;Database=" + hostPath_;
         closeResultsDatabase();
         runStatement("create table vehicledata (\"RegisterNumber\" TEXT not null primary key, "
                      "\"Owner\" TEXT, \"Model\" TEXT)");
     }
     ~ResultsDatabaseUnderWine() override {
         closeResultsDatabase();
-        controlSettings.databaseConnection = defaultDatabaseConnection;
+        controlSettings.database.connection = defaultDatabaseConnection;
         DeleteFileA(windowsPath().c_str());
     }
 
@@ -43,7 +43,7 @@ private:
 };
 
 TEST_F(ResultsDatabaseUnderWine, StatementsAndLookupsRunWithChineseTextsAsUtf8) {
-    controlSettings.inputCharset = 134;
+    controlSettings.charsets.input = 134;
     const std::string owner = "\xD5\xC5\xC8\xFD"; // 张三 in GB2312
     appendRow("vehicledata", {{"RegisterNumber", sqlText("O'BRIEN")}, {"Owner", sqlText(owner)}});
     runStatement("insert into vehicledata(\"RegisterNumber\") values('A1'); "

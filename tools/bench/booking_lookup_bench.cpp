@@ -112,10 +112,10 @@ int run(int argc, char** argv) {
         return 2;
     }
     setControlSettingsDefaults();
-    controlSettings.inputCharset = 0;
-    controlSettings.databaseConnection = argv[1];
+    controlSettings.charsets.input = 0;
+    controlSettings.database.connection = argv[1];
     {
-        OdbcConnection db(controlSettings.databaseConnection);
+        OdbcConnection db(controlSettings.database.connection);
         std::printf("%s, %ld vehicles: filling...\n", db.dbmsName().c_str(), vehicles);
         const auto start = std::chrono::steady_clock::now();
         for (const char* table : {"vehicledata", "vehiclemodel", "workdata", "wastebook"}) {

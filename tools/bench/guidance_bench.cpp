@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
     const double render = perFrame(frames, [] { showGuidance(); });
     const double build = perFrame(frames, [&] { sendGuidanceFrame(write); });
     std::printf("frames %d  geometry %d x %d  frame bytes %zu\n", frames,
-                controlSettings.ledPixelWidth, controlSettings.ledPixelHeight, sent / frames);
+                controlSettings.ledScreen.pixelWidth, controlSettings.ledScreen.pixelHeight,
+                sent / frames);
     std::printf("render both lines  %8.1f us CPU per frame\n", render);
     std::printf("build the frame    %8.1f us CPU per frame\n", build);
     std::printf("together           %8.1f us CPU per frame\n", render + build);

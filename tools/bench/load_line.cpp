@@ -276,8 +276,8 @@ void LoadLine::takeBoxes() {
         std::string shown = "box \"" + box.caption + "\": " + box.text;
         std::replace(shown.begin(), shown.end(), '\n', ' ');
         std::cerr << "line " << settings_.line << ": " << shown << std::endl;
-        const bool dropped = startsWith(box.text, controlSettings.resultRefusedNotice) ||
-                             startsWith(box.text, controlSettings.resultInDoubtNotice);
+        const bool dropped = startsWith(box.text, controlSettings.database.resultRefusedNotice) ||
+                             startsWith(box.text, controlSettings.database.resultInDoubtNotice);
         const bool notice = box.caption == "results" && !dropped;
         if (!settings_.outageExpected || dropped || (driving_ && !notice)) {
             unexpectedBoxes_.push_back(
