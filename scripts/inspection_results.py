@@ -582,10 +582,6 @@ def report_items(scenario, expected):
     choice for each value the line's timing allows."""
     axles = range(1, len(scenario.axles) + 1)
 
-    def one(column):
-        found = expected.get(column, set())
-        return next(iter(found)) if len(found) == 1 else None
-
     items = {}
     for value in expected.get("SideSlip1", ()):
         items.setdefault("side slip", []).append((["1", value], judged(abs(float(value)) <= 5)))
@@ -599,8 +595,9 @@ def report_items(scenario, expected):
                 items.setdefault(column, []).append(([str(n), value], judged(passes(float(value)))))
 
     def forces(kind, n):
-        pair = [one(f"{kind}LAx{n}"), one(f"{kind}RAx{n}")]
-        return [int(f) for f in pair] if None not in pair else None
+        """Each (left, right) the line's timing allows; empty when the axle has none."""
+        lefts, rights = expected.get(f"{kind}LAx{n}", ()), expected.get(f"{kind}RAx{n}", ())
+        return sorted({(int(left), int(right)) for left in lefts for right in rights})
 
     # The vehicle's weight for each choice of the axle weights.
     weights = {
@@ -608,25 +605,38 @@ def report_items(scenario, expected):
         for choice in itertools.product(*(expected.get(f"AxleWeight{n}", ()) for n in axles))
     }
     for n in axles:
-        service, park = forces("BF", n), forces("PF", n)
-        if service or park:
-            verdict = judged(imbalance(*service) - 25 < 0.06) if service else NOT_TESTED
-            shown = [str(f) for f in (service or []) + (park or [])]
-            items[f"brakes of axle {n}"] = [([str(n)] + shown, verdict)]
+        services, parks = forces("BF", n), forces("PF", n)
+        if services or parks:
+            items[f"brakes of axle {n}"] = [
+                (
+                    [str(n)] + [str(f) for f in (service or ()) + (park or ())],
+                    judged(imbalance(*service) - 25 < 0.06) if service else NOT_TESTED,
+                )
+                for service in services or [None]
+                for park in parks or [None]
+            ]
     for kind, item, minimum in (("BF", "vehicleservice", 59.96), ("PF", "vehiclepark", 20.06)):
         braked = [forces(kind, n) for n in axles]
         if kind == "PF":
             braked = [f for f in braked if f]
         if braked and all(braked):
-            force = sum(sum(f) for f in braked)
+            totals = {sum(sum(pair) for pair in choice) for choice in itertools.product(*braked)}
             items[item] = [
                 ([str(force), str(weight)], judged(force * 100 / (weight * 9.8) >= minimum))
+                for force in sorted(totals)
                 for weight in sorted(weights)
                 if weight > 0
             ]
-    verdicts = {v for choices in items.values() for _, v in choices}
-    overall = FAILED if FAILED in verdicts else PASSED if PASSED in verdicts else NOT_TESTED
-    items["verdict"] = [([], overall)]
+    # Failed when an item fails whatever the timing; either way when an item may fail.
+    verdicts = [{v for _, v in choices} for choices in items.values()]
+    passed = PASSED if any(PASSED in v for v in verdicts) else NOT_TESTED
+    if any(v == {FAILED} for v in verdicts):
+        overall = {FAILED}
+    elif any(FAILED in v for v in verdicts):
+        overall = {FAILED, passed}
+    else:
+        overall = {passed}
+    items["verdict"] = [([], verdict) for verdict in sorted(overall)]
     return items
 
 
