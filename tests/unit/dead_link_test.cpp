@@ -91,10 +91,12 @@ private:
             if (::poll(watched.data(), watched.size(), -1) < 0 || watched[0].revents != 0) {
                 return;
             }
+            // A pair accepted now has no entries in watched; it is looked at next time round.
+            const std::size_t watchedPairs = pairs_.size();
             if (watched[1].revents != 0) {
                 accept();
             }
-            for (std::size_t i = pairs_.size(); i-- > 0;) {
+            for (std::size_t i = watchedPairs; i-- > 0;) {
                 const auto [client, server] = pairs_[i];
                 if (!forward(watched[2 + 2 * i].revents, client, server) ||
                     !forward(watched[3 + 2 * i].revents, server, client)) {
