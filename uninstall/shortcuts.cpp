@@ -81,6 +81,13 @@ std::wstring description() {
     return wideFromAnsi(loadString(5113));
 }
 
+// Writes the link; one that cannot be written goes into notMade.
+void makeLink(const std::wstring& link, const std::wstring& target, const std::wstring& text,
+              std::vector<std::string>& notMade) {
+    if (!createShortcut(link, target, text))
+        notMade.push_back(utf8FromWide(link));
+}
+
 // A link of that name that is not the archiver's is the user's: it is neither replaced nor
 // deleted, and the user hears that it stays.
 void archiverLink(const std::wstring& folder, bool on, bool keepExisting,
@@ -90,8 +97,8 @@ void archiverLink(const std::wstring& folder, bool on, bool keepExisting,
     if (target.empty())
         return;
     if (!exists(link)) {
-        if (on && !createShortcut(link, target, description()))
-            notMade.push_back(utf8FromWide(link));
+        if (on)
+            makeLink(link, target, description(), notMade);
         return;
     }
     if (!pointsAt(link, target)) {
@@ -100,8 +107,8 @@ void archiverLink(const std::wstring& folder, bool on, bool keepExisting,
     }
     if (!on)
         DeleteFileW(link.c_str());
-    else if (!keepExisting && !createShortcut(link, target, description()))
-        notMade.push_back(utf8FromWide(link));
+    else if (!keepExisting)
+        makeLink(link, target, description(), notMade);
 }
 
 struct GroupEntry {
@@ -167,8 +174,8 @@ void programGroup(int csidl, bool on, std::wstring* groupPathOut, std::vector<st
     for (const GroupEntry& entry : groupEntries()) {
         const std::wstring target = inUtilityFolder(entry.target);
         const std::wstring link = group + L"\\" + entry.linkName + L".lnk";
-        if (!target.empty() && !createShortcut(link, target, text))
-            notMade.push_back(utf8FromWide(link));
+        if (!target.empty())
+            makeLink(link, target, text, notMade);
     }
 }
 

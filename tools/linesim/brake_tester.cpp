@@ -56,19 +56,12 @@ std::string BrakeTester::command(char c, Clock::time_point now) {
                 ++brakings_;
             values_.emplace(now, pace_, rolling(stops, fails ? *run.imbalance : run.force));
             state_ = State::rolling;
-            if (faultedRun_ != run_) {
-                if (run.unplugMilliseconds) {
-                    faultedRun_ = run_;
-                    fault_ = Fault{Fault::Kind::unplug,
-                                   now + std::chrono::milliseconds(*run.unplugMilliseconds),
-                                   std::chrono::milliseconds(run.unpluggedMilliseconds)};
-                } else if (run.silenceMilliseconds) {
-                    faultedRun_ = run_;
-                    fault_ = Fault{Fault::Kind::silence,
-                                   now + std::chrono::milliseconds(*run.silenceMilliseconds),
-                                   std::chrono::milliseconds(run.silentMilliseconds)};
-                }
-            }
+            if (run.unplugMilliseconds)
+                planFault(Fault::Kind::unplug, now, *run.unplugMilliseconds,
+                          run.unpluggedMilliseconds);
+            else if (run.silenceMilliseconds)
+                planFault(Fault::Kind::silence, now, *run.silenceMilliseconds,
+                          run.silentMilliseconds);
             return stops   ? "rollers turn; the tester stops"
                    : fails ? "rollers turn; imbalanced"
                            : "rollers turn";
@@ -85,13 +78,9 @@ std::string BrakeTester::command(char c, Clock::time_point now) {
         if (state_ != State::braked)
             return "";
         state_ = State::finished;
-        if (const BrakeRun& run = scenario_.brakes[run_];
-            run.unplugAfterResultMilliseconds && faultedRun_ != run_) {
-            faultedRun_ = run_;
-            fault_ = Fault{Fault::Kind::unplug,
-                           now + std::chrono::milliseconds(*run.unplugAfterResultMilliseconds),
-                           std::chrono::milliseconds(run.unpluggedMilliseconds)};
-        }
+        if (const BrakeRun& run = scenario_.brakes[run_]; run.unplugAfterResultMilliseconds)
+            planFault(Fault::Kind::unplug, now, *run.unplugAfterResultMilliseconds,
+                      run.unpluggedMilliseconds);
         return "result taken";
     case '6': {
         if (!vehicleOn_)
@@ -173,6 +162,15 @@ Stream::LineAt BrakeTester::rolling(bool stops, const Pair& force) const {
         }
         return valueLine('B', brakeRaw(scenario_, newtons));
     };
+}
+
+void BrakeTester::planFault(Fault::Kind kind, Clock::time_point now, int afterMilliseconds,
+                            int spanMilliseconds) {
+    if (faultedRun_ == run_)
+        return;
+    faultedRun_ = run_;
+    fault_ = Fault{kind, now + std::chrono::milliseconds(afterMilliseconds),
+                   std::chrono::milliseconds(spanMilliseconds)};
 }
 
 void BrakeTester::fallSilent() {

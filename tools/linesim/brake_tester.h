@@ -44,6 +44,9 @@ private:
     enum class State { idle, arriving, onRollers, rolling, stopped, braked, finished };
 
     std::string start(Clock::time_point now);
+    // Plans the run's fault, once per run.
+    void planFault(Fault::Kind kind, Clock::time_point now, int afterMilliseconds,
+                   int spanMilliseconds);
     Stream::LineAt rolling(bool stops, const Pair& force) const;
     std::string runName() const;
 
