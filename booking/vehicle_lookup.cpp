@@ -18,6 +18,7 @@
 #include "platform/exception.h"
 #include "platform/services.h"
 #include "stations/brake_form.h"
+#include "stations/test_start.h"
 #include "stations/weighing.h"
 
 #include <algorithm>
@@ -60,14 +61,14 @@ bool loadAxleWeights(const std::string& plate, const DbRow& work) {
             complete = false;
             continue;
         }
-        weighing.axleWeightOf[static_cast<std::size_t>(i)] = integerOf(work, column);
+        bookedTest.loads.axle[static_cast<std::size_t>(i)] = integerOf(work, column);
     }
     return complete;
 }
 
 TestChoices choicesOf(const TbookForm& book) {
     TestChoices choices;
-    choices.firstInspection = isReinspection == 0;
+    choices.firstInspection = !bookedTest.reinspection;
     choices.axleCount = wholeNumber(book.axleCountEdit.text()).value_or(0);
     choices.sideSlip = book.sideSlipBox.checked();
     choices.suspension = book.suspensionBox.checked();
@@ -94,53 +95,55 @@ bool checkReinspection(const std::string& plate) {
         return false;
     }
     const bool complete = loadAxleWeights(plate, *work);
-    repeatTimes = integerOf(*work, "RepeatTimes");
+    bookedTest.repeatTimes = integerOf(*work, "RepeatTimes");
     return complete;
 }
 
 void bookTest() {
-    plateNumber = trimText(bookForm->plateEdit.text());
+    bookedTest.plate = trimText(bookForm->plateEdit.text());
     if (bookForm->firstcheck.checked()) {
-        repeatTimes = 1;
-        isReinspection = 0;
+        bookedTest.repeatTimes = 1;
+        bookedTest.reinspection = false;
     } else {
-        isReinspection = 1;
+        bookedTest.reinspection = true;
     }
-    if (isReinspection == 1) {
-        checkReinspection(plateNumber);
+    if (bookedTest.reinspection) {
+        checkReinspection(bookedTest.plate);
     }
-    testDateTime = platform::services().now();
+    bookedTest.testTime = platform::services().now();
     setUpTestRow();
     if (controlSettings.behaviour.recordHistory) {
         createHistoryRow();
     }
-    followVehicleRow(plateNumber, findRow("workdata", "RegisterNumber", plateNumber));
+    followVehicleRow(bookedTest.plate, findRow("workdata", "RegisterNumber", bookedTest.plate));
     const TestPlan plan = planOf(choicesOf(*bookForm), registrySettings.dedicWeigher);
-    testPlan = plan.positions;
-    parkBrakeAxles = plan.parkBrakeAxles;
-    bookedAxleCount = wholeNumber(bookForm->axleCountEdit.text());
-    stepPos = bookedPos;
+    bookedTest.plan = plan.positions;
+    bookedTest.parkBrakeAxles = plan.parkBrakeAxles;
+    bookedTest.axleCount = wholeNumber(bookForm->axleCountEdit.text());
+    lineSession.position = bookedPos;
     zeroQueryState = 0;
-    tickCount = 0;
+    lineSession.ticks = 0;
     lineWindow().startSequencer();
 }
 
 void setUpTestRow() {
-    runStatement(isReinspection == 0
-                     ? firstInspectionRowStatement(plateNumber, testDateTime, repeatTimes)
-                     : reinspectionRowStatement(plateNumber, testDateTime, repeatTimes));
+    runStatement(!bookedTest.reinspection
+                     ? firstInspectionRowStatement(bookedTest.plate, bookedTest.testTime,
+                                                   bookedTest.repeatTimes)
+                     : reinspectionRowStatement(bookedTest.plate, bookedTest.testTime,
+                                                bookedTest.repeatTimes));
 }
 
 // Every test gets its history row, a first inspection too, so that its result statements find
 // it; the row is stored whole or not at all.
 void createHistoryRow() {
-    const std::optional<DbRow> work = findRow("workdata", "RegisterNumber", plateNumber);
+    const std::optional<DbRow> work = findRow("workdata", "RegisterNumber", bookedTest.plate);
     if (!work) {
         return;
     }
     lineWindow().showBookingStatus("yes");
-    std::vector<DbAssignment> values{{"RegisterNumber", sqlText(plateNumber)},
-                                     {"TestDateTime", sqlText(sqlDateTime(testDateTime))}};
+    std::vector<DbAssignment> values{{"RegisterNumber", sqlText(bookedTest.plate)},
+                                     {"TestDateTime", sqlText(sqlDateTime(bookedTest.testTime))}};
     for (const std::string& item : inspectionItems) {
         if (item.empty()) {
             continue;

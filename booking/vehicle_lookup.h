@@ -5,7 +5,7 @@
 namespace inspline {
 
 // Whether the vehicle's stored test is recent (fewer than keptdays whole days old) and complete
-// enough for a re-inspection; loads its axle loads into weighing.axleWeightOf and its counter into
+// enough for a re-inspection; loads its axle loads into bookedTest.loads.axle and its counter into
 // repeatTimes. An outdated test row is deleted.
 bool checkReinspection(const std::string& plate);
 // Turns the booking window's entries into a running test: the test row (and history row),

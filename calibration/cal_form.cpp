@@ -170,7 +170,7 @@ void Tcalform::design() {
 void Tcalform::startView(std::int32_t view, Guidance prompt, const char* command,
                          std::initializer_list<platform::Button*> enabled,
                          std::initializer_list<platform::Button*> disabled) {
-    stepPos = view;
+    lineSession.position = view;
     guideLine2 = controlSettings.guidance.text(prompt);
     sendToController(command);
     for (platform::Button* b : enabled) {

@@ -4,6 +4,7 @@
 #include "comm/line_controller.h"
 #include "config/captions.h"
 #include "config/registry_settings.h"
+#include "line/session_state.h"
 #include "platform/exception.h"
 #include "platform/services.h"
 
@@ -38,15 +39,15 @@ Points points[5];
 
 const Channel& channelOf(CalibrationChannel channel) {
     static const Channel channels[] = {
-        {&zeroBrakeLeft, 2000, Formula::brake, ScaleFactor::BScaleL, "BScaleL",
+        {&lineSession.zeros.brakeLeft, 2000, Formula::brake, ScaleFactor::BScaleL, "BScaleL",
          &registrySettings.BScaleL},
-        {&zeroBrakeRight, 2000, Formula::brake, ScaleFactor::BScaleR, "BScaleR",
+        {&lineSession.zeros.brakeRight, 2000, Formula::brake, ScaleFactor::BScaleR, "BScaleR",
          &registrySettings.BScaleR},
-        {&zeroWeighLeft, 100, Formula::weigher, ScaleFactor::XScaleL, "XScaleL",
+        {&lineSession.zeros.weighLeft, 100, Formula::weigher, ScaleFactor::XScaleL, "XScaleL",
          &registrySettings.XScaleL},
-        {&zeroWeighRight, 100, Formula::weigher, ScaleFactor::XScaleR, "XScaleR",
+        {&lineSession.zeros.weighRight, 100, Formula::weigher, ScaleFactor::XScaleR, "XScaleR",
          &registrySettings.XScaleR},
-        {&zeroSideSlip, 5, Formula::sideSlip, ScaleFactor::SScale, "SScale",
+        {&lineSession.zeros.sideSlip, 5, Formula::sideSlip, ScaleFactor::SScale, "SScale",
          &registrySettings.SScale},
     };
     return channels[static_cast<int>(channel)];

@@ -1,8 +1,6 @@
 #include "comm/line_controller.h"
 
-#include "comm/controller_connection.h"
 #include "config/registry_settings.h"
-#include "platform/services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,21 +8,11 @@
 
 namespace inspline {
 
-std::int32_t zeroSideSlip;
-std::int32_t zeroBrakeLeft;
-std::int32_t zeroBrakeRight;
-std::int32_t zeroWeighLeft;
-std::int32_t zeroWeighRight;
-std::int32_t zeroQueryState;
-
 namespace {
 
 bool isDigit(std::uint8_t c) {
     return c >= '0' && c <= '9';
 }
-
-// The board answers a request after it has switched streams; the pause lets it settle.
-constexpr unsigned zeroQuerySettleMs = 100;
 
 } // namespace
 
@@ -120,48 +108,6 @@ std::optional<ControllerLine> ctrlParse(const std::vector<std::uint8_t>& rxData,
     return ControllerLine(rxData, offset);
 }
 
-bool zeroQueryStep(const std::optional<ZeroQueryLine>& last) {
-    auto replied = [&](char letter) { return last && last->letter == letter && last->eightDigits; };
-    switch (zeroQueryState) {
-    case 0:
-        sendToController("S");
-        zeroQueryState = 3;
-        return false;
-    case 1:
-        sendToController("Z");
-        zeroQueryState = 4;
-        return false;
-    case 2:
-        sendToController("X");
-        zeroQueryState = 5;
-        return false;
-    case 3:
-        if (replied('S')) {
-            zeroSideSlip = last->first;
-            zeroQueryState = 1;
-        }
-        return false;
-    case 4:
-        if (replied('B')) {
-            zeroBrakeLeft = last->first;
-            zeroBrakeRight = last->second;
-            zeroQueryState = 2;
-        }
-        return false;
-    case 5:
-        if (replied('X')) {
-            zeroWeighLeft = last->first;
-            zeroWeighRight = last->second;
-            zeroQueryState = 6;
-        }
-        return false;
-    default:
-        sendToController("I");
-        platform::services().sleep(zeroQuerySettleMs);
-        return true;
-    }
-}
-
 std::int32_t saturate32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -176,11 +122,11 @@ std::int32_t truncate32(double value) {
     return static_cast<std::int32_t>(limited);
 }
 
-std::int32_t scaleSideSlip(std::int32_t raw) {
+std::int32_t scaleSideSlip(std::int32_t raw, std::int32_t zero) {
     if (registrySettings.SScale == 0) {
         return 0;
     }
-    return truncate32((static_cast<double>(raw) - zeroSideSlip) * 100.0 / registrySettings.SScale);
+    return truncate32((static_cast<double>(raw) - zero) * 100.0 / registrySettings.SScale);
 }
 
 std::int32_t scaleWeigh(std::int32_t raw, std::int32_t zero, std::int32_t scale) {

@@ -17,15 +17,6 @@ namespace inspline {
 // never outgrow their reserve.
 inline constexpr std::size_t ctrlRxClearAbove = 0xBC400; // 771072 bytes
 
-// Zero readings of the channels, taken by the zero query of every test.
-extern std::int32_t zeroSideSlip;
-extern std::int32_t zeroBrakeLeft;
-extern std::int32_t zeroBrakeRight;
-extern std::int32_t zeroWeighLeft;
-extern std::int32_t zeroWeighRight;
-// Sub-state of the zero query, 0..6.
-extern std::int32_t zeroQueryState;
-
 // Moves the reader's pending bytes to the end of the receive data. False when that took the
 // data past ctrlRxClearAbove: they have been emptied, this arrival with them, and nothing is to
 // be parsed.
@@ -77,25 +68,12 @@ private:
 std::optional<ControllerLine> ctrlParse(const std::vector<std::uint8_t>& rxData,
                                         std::size_t& parsePos);
 
-// The last complete line of one arrival as the zero query remembers it.
-struct ZeroQueryLine {
-    char letter = 0;
-    bool eightDigits = false;
-    std::int32_t first = 0;
-    std::int32_t second = 0;
-};
-
-// Takes the zero readings: one step of the zero query on the last complete line of an arrival
-// (none when the arrival completed no line). Sends the next request; returns true when the
-// query is over and the test may go on.
-bool zeroQueryStep(const std::optional<ZeroQueryLine>& last);
-
 // The scaling shared by the stations and the calibration views. A scale factor of 0 yields 0:
 // a channel that was never calibrated reads nothing rather than dividing by zero. Results
 // beyond 32 bits are held at the nearest 32-bit value.
 
 // Side slip in 0.1 m/km from the first number of an 'S' line.
-std::int32_t scaleSideSlip(std::int32_t raw);
+std::int32_t scaleSideSlip(std::int32_t raw, std::int32_t zero);
 // Weigher in kg; the raw value is raised to the zero first.
 std::int32_t scaleWeigh(std::int32_t raw, std::int32_t zero, std::int32_t scale);
 // Weigher in kg in integer arithmetic, without raising to the zero (side-slip and suspension

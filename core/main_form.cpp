@@ -18,7 +18,6 @@
 #include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
-#include "stations/controller_events.h"
 #include "stations/late_park_check.h"
 #include "stations/station_table.h"
 
@@ -41,10 +40,9 @@ int pixelsOfPoints(int points) {
 
 } // namespace
 
-TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(lineControllerEvents()) {
+TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents) {
     design();
     setLineWindow(this);
-    setStationTable(stationAt);
     // The create event runs while the window is built from its design, before the rest.
     FormCreate();
     // The receive data start empty. Start values of the device table and the line session:
@@ -57,7 +55,6 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(lineControlle
     testReports = std::make_unique<TestReports>(settingsDir());
     bindDevices();
     readBookingRegistryValues();
-    fillAxleOfStep();
     readInspectionList();
     for (int k = 1; k <= 6; ++k) {
         axleName[k] = captions.ordinalWord[k];
@@ -186,7 +183,7 @@ void TMainForm::readInspectionList() {
 
 void TMainForm::prepareGuidanceImages() {
     inspline::prepareGuidanceImages(screen1, screen2);
-    lastGuidanceSendTick = tickCount;
+    lastGuidanceSendTick = lineSession.ticks;
 }
 
 void TMainForm::showTitleGuidance() {
@@ -302,7 +299,7 @@ void TMainForm::Button3Click() {
 }
 
 void TMainForm::Timer1Timer() {
-    sequencerTick(silentBoard);
+    sequencerTick(silentBoard, stations.at(lineSession.position));
 }
 
 // Paces the frames of the LED guidance screen; they go out through its reader, which exists
@@ -314,7 +311,7 @@ void TMainForm::Timer2Timer() {
 }
 
 void TMainForm::onDeviceArrival(std::intptr_t port) {
-    if (stepPos == noTestPos) {
+    if (lineSession.position == noTestPos) {
         return;
     }
     if (port < 0 || static_cast<std::size_t>(port) >= portDevice.size() ||
@@ -335,11 +332,28 @@ void TMainForm::bringMainWindowBack() {
 }
 
 void TMainForm::testEnded() {
-    testReports->testEnded(plateNumber, testDateTime, resultsKept());
+    testReports->testEnded(bookedTest.plate, bookedTest.testTime, resultsKept());
 }
 
 void TMainForm::startSequencer() {
     sequencerTimer.setEnabled(true);
+}
+
+void TMainForm::advanceStep() {
+    const bool inTest = lineSession.position <= endPos;
+    lineSession.position = nextPosition(bookedTest.plan, lineSession.position);
+    if (lineSession.position > endPos) {
+        if (inTest) {
+            testEnded();
+        }
+        bringMainWindowBack();
+        return;
+    }
+    reenterStep();
+}
+
+void TMainForm::reenterStep() {
+    stations.at(lineSession.position).enter();
 }
 
 void TMainForm::resultNotStored(const std::string& statement, const std::string& message) {

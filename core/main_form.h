@@ -3,13 +3,16 @@
 #include "comm/background_comm_thread.h"
 #include "comm/controller_connection.h"
 #include "core/kept_results.h"
+#include "core/line_seat.h"
 #include "core/lost_ports.h"
 #include "core/silent_board.h"
+#include "core/station_events.h"
 #include "core/test_reports.h"
 #include "line/line_window.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
+#include "stations/station_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +47,11 @@ public:
     // Hidden status line: what the booking is copying into the test's history row.
     platform::Label bookingStatusLabel{this, "Label5"};
 
+    // The stations, which reach the line through their seat, and the handler that gives them
+    // the line controller's lines.
+    LineSeat stationSeat{*this};
+    StationTable stations{stationSeat};
+    StationEvents stationEvents{stations};
     // The line controller (device 8): its reader and receive data.
     ControllerConnection controller;
     // The reader of the LED screen (device 12), set when its port opened at the start; it is
@@ -76,6 +84,8 @@ public:
     void bringMainWindowBack() override;
     void testEnded() override;
     void startSequencer() override;
+    void advanceStep() override;
+    void reenterStep() override;
     void showBookingStatus(const std::string& text) override;
     void resultNotStored(const std::string& statement, const std::string& message) override;
 

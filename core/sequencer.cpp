@@ -2,18 +2,15 @@
 
 #include "comm/controller_connection.h"
 #include "line/session_state.h"
-#include "stations/station_table.h"
 
 namespace inspline {
 
-void sequencerTick(SilentBoard& board) {
-    ++tickCount;
-    if (!board.mayStep() || controllerAway()) {
+void sequencerTick(SilentBoard& board, Station& station) {
+    ++lineSession.ticks;
+    if (!board.mayStep(station.streaming()) || controllerAway()) {
         return;
     }
-    if (const auto tick = stationAt(stepPos).tick) {
-        tick();
-    }
+    station.tick();
 }
 
 } // namespace inspline

@@ -23,24 +23,23 @@ std::uint32_t ticksOf(double seconds) {
 
 } // namespace
 
-bool SilentBoard::mayStep() {
+bool SilentBoard::mayStep(bool streaming) {
     if (silent_) {
         const std::uint32_t reask = ticksOf(static_cast<double>(reopenInterval.count()) / 1000);
-        if (tickCount - lastHeardTick_ >= reask) {
-            lastHeardTick_ = tickCount;
+        if (lineSession.ticks - lastHeardTick_ >= reask) {
+            lastHeardTick_ = lineSession.ticks;
             sendToController("S");
         }
         return false;
     }
-    const auto streaming = stationAt(stepPos).streaming;
-    if (controllerAway() || streaming == nullptr || !streaming()) {
-        lastHeardTick_ = tickCount;
+    if (controllerAway() || !streaming) {
+        lastHeardTick_ = lineSession.ticks;
         return true;
     }
-    const std::uint32_t quiet = tickCount - lastHeardTick_;
+    const std::uint32_t quiet = lineSession.ticks - lastHeardTick_;
     if (quiet >= ticksOf(silentBoardSeconds)) {
         silent_ = true;
-        lastHeardTick_ = tickCount;
+        lastHeardTick_ = lineSession.ticks;
         ports_.boardSilent();
         return false;
     }
@@ -48,7 +47,7 @@ bool SilentBoard::mayStep() {
 }
 
 void SilentBoard::heard() {
-    lastHeardTick_ = tickCount;
+    lastHeardTick_ = lineSession.ticks;
     if (silent_) {
         silent_ = false;
         ports_.boardHeard();

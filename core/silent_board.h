@@ -18,8 +18,9 @@ public:
 
     explicit SilentBoard(LostPorts& ports) : ports_(ports) {}
 
-    // On every sequencer tick, after it is counted: whether the station may step.
-    bool mayStep();
+    // On every sequencer tick, after it is counted: whether the station, whose phase waits for
+    // the board's stream or not, may step.
+    bool mayStep(bool streaming);
     // Bytes have come from the board within a test.
     void heard();
 

@@ -122,11 +122,11 @@ void guidanceFrameTimer(const GuidanceWrite& write) {
     if (!ledScreenBound() || guidanceFramePending == 0) {
         return;
     }
-    if (tickCount - lastGuidanceSendTick < guidanceFrameSpacing) {
+    if (lineSession.ticks - lastGuidanceSendTick < guidanceFrameSpacing) {
         return;
     }
     guidanceFramePending = 0;
-    lastGuidanceSendTick = tickCount;
+    lastGuidanceSendTick = lineSession.ticks;
     sendGuidanceFrame(write);
 }
 

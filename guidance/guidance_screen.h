@@ -16,7 +16,7 @@ namespace inspline {
 
 // 1 = the images changed since the last frame was sent.
 extern std::uint8_t guidanceFramePending;
-// tickCount when the last frame was sent.
+// lineSession.ticks when the last frame was sent.
 extern std::uint32_t lastGuidanceSendTick;
 
 // Fewest sequencer ticks from one frame to the next: a frame takes about 46 ms on the wire at

@@ -2,9 +2,6 @@
 
 namespace inspline {
 
-std::int32_t repeatTimes = 0;
-platform::DateTime testDateTime;
-std::uint8_t parkBrakeAxles = 0;
-std::optional<std::int32_t> bookedAxleCount;
+BookedTest bookedTest;
 
 } // namespace inspline

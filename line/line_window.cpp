@@ -12,6 +12,8 @@ public:
     void bringMainWindowBack() override {}
     void testEnded() override {}
     void startSequencer() override {}
+    void advanceStep() override {}
+    void reenterStep() override {}
     void showBookingStatus(const std::string&) override {}
     void resultNotStored(const std::string&, const std::string& message) override {
         throw platform::Exception(message);

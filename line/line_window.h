@@ -17,6 +17,11 @@ public:
     virtual void testEnded() = 0;
     // The sequencer's timer runs: a test has been booked.
     virtual void startSequencer() = 0;
+    // Moves the test to the next position of its plan and runs that station's entry; past the
+    // end of the test the title screen comes back.
+    virtual void advanceStep() = 0;
+    // Runs the entry of the current position again, so that its measurement starts over.
+    virtual void reenterStep() = 0;
     // The hidden status line shows what the booking is copying into the test's history row.
     virtual void showBookingStatus(const std::string& text) = 0;
     // A station's result statement failed with message; the station has gone on without it.

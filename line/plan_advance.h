@@ -1,21 +1,17 @@
 #pragma once
 
-#include "line/station.h"
+#include "line/plan_positions.h"
 
 #include <cstdint>
 
 namespace inspline {
 
-// Moves the test to the next position marked in testPlan and runs that position's entry.
-// Reaching a position past the end of the test brings the main window back.
+// The position after pos in the plan. Only a running test (-1..32) has one; from a calibration
+// view (33..35) or from 36 it is 36, and the search never runs past the end of the plan.
+std::int32_t nextPosition(const PlanPositions& plan, std::int32_t pos);
+
+// The main window's advance and re-entry, for the stations that are no objects yet.
 void advanceStep();
-
-// Runs the entry of the current position again, so that its measurement starts over.
 void reenterStep();
-
-// The stations by plan position, which the program gives when it starts; without a table no
-// position has an entry.
-using StationTable = const Station& (*)(std::int32_t pos);
-void setStationTable(StationTable table);
 
 } // namespace inspline

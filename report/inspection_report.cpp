@@ -1,8 +1,8 @@
 #include "report/inspection_report.h"
 
 #include "config/control_settings.h"
+#include "config/decimal_text.h"
 #include "judgement/brake_verdicts.h"
-#include "judgement/decimal_text.h"
 #include "platform/text_encoding.h"
 #include "report/html_text.h"
 #include "report/report_curves.h"

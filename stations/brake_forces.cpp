@@ -2,6 +2,7 @@
 
 #include "config/registry_settings.h"
 #include "judgement/float_rounding.h"
+#include "line/session_state.h"
 
 namespace inspline {
 
@@ -30,8 +31,8 @@ ForcePair compensateCoupling(ForcePair forces, float a) {
 
 ForcePair brakeForcesOf(const ControllerLine& line) {
     const ForcePair scaled{
-        scaleBrake(line.firstNumber(), zeroBrakeLeft, registrySettings.BScaleL),
-        scaleBrake(line.secondNumber(), zeroBrakeRight, registrySettings.BScaleR)};
+        scaleBrake(line.firstNumber(), lineSession.zeros.brakeLeft, registrySettings.BScaleL),
+        scaleBrake(line.secondNumber(), lineSession.zeros.brakeRight, registrySettings.BScaleR)};
     return compensateCoupling(scaled, registrySettings.adjratio);
 }
 

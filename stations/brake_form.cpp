@@ -58,6 +58,70 @@ Tbform::Tbform() : Form("bform", "Tbform") {
     onClose = [this] { FormClose(); };
 }
 
+void Tbform::startAxle(bool serviceBrake) {
+    leftServiceLabel.setVisible(serviceBrake);
+    rightServiceLabel.setVisible(serviceBrake);
+    OnWeGo.hide();
+    GiveUp.hide();
+    for (platform::Label* label :
+         {&leftForceLabel, &rightForceLabel, &leftServiceLabel, &rightServiceLabel}) {
+        label->setCaption(" ");
+    }
+    leftForceGauge.setProgress(0);
+    rightForceGauge.setProgress(0);
+    show();
+}
+
+void Tbform::startWeighing(const std::string& prompt) {
+    show();
+    promptLabel.setCaption(prompt);
+    OnWeGo.hide();
+    GiveUp.hide();
+    for (platform::Label* label :
+         {&leftForceLabel, &rightForceLabel, &leftServiceLabel, &rightServiceLabel}) {
+        label->setCaption("");
+    }
+    loadLabel.setCaption("0");
+    leftForceGauge.setProgress(0);
+    rightForceGauge.setProgress(0);
+}
+
+void Tbform::showPrompt(const std::string& text) {
+    promptLabel.setCaption(text);
+}
+
+void Tbform::showForces(std::int32_t left, std::int32_t right) {
+    leftForceLabel.setCaption(std::to_string(left));
+    rightForceLabel.setCaption(std::to_string(right));
+}
+
+void Tbform::showGauges(int left, int right) {
+    leftForceGauge.setProgress(left);
+    rightForceGauge.setProgress(right);
+}
+
+// The left wheel's load moves left to make room for the right one's.
+void Tbform::showWheelLoads(std::int32_t left, std::int32_t right) {
+    platform::Bounds bounds = loadLabel.bounds();
+    bounds.left = 328;
+    loadLabel.setBounds(bounds);
+    loadLabel.setCaption(std::to_string(left));
+    rightLoadLabel.setCaption(std::to_string(right));
+    rightLoadLabel.show();
+}
+
+void Tbform::showAxleLoad(std::int64_t load) {
+    rightLoadLabel.hide();
+    platform::Bounds bounds = loadLabel.bounds();
+    bounds.left = 456;
+    loadLabel.setBounds(bounds);
+    loadLabel.setCaption(std::to_string(load));
+}
+
+void Tbform::showWeighedLoad(std::int32_t load) {
+    loadLabel.setCaption(std::to_string(load));
+}
+
 void Tbform::FormPaint() {
     promptLabel.setFontCharset(controlSettings.charsets.text);
 }

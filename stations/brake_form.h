@@ -2,12 +2,13 @@
 
 #include "platform/forms/form.h"
 #include "platform/forms/gauge.h"
+#include "stations/station_views.h"
 
 namespace inspline {
 
 // The brake window: prompt line, the forces of the brake station with their gauges, and the
 // wheel or axle load; also serves the dedicated weigher.
-class Tbform : public platform::Form {
+class Tbform : public platform::Form, public BrakeView {
 public:
     Tbform();
 
@@ -26,6 +27,15 @@ public:
     platform::Label rightLoadLabel{this, "Label9"};
     platform::Button OnWeGo{this, "OnWeGo"};
     platform::Button GiveUp{this, "GiveUp"};
+
+    void startAxle(bool serviceBrake) override;
+    void startWeighing(const std::string& prompt) override;
+    void showPrompt(const std::string& text) override;
+    void showForces(std::int32_t left, std::int32_t right) override;
+    void showGauges(int left, int right) override;
+    void showWheelLoads(std::int32_t left, std::int32_t right) override;
+    void showAxleLoad(std::int64_t load) override;
+    void showWeighedLoad(std::int32_t load) override;
 
     void FormPaint();
     void FormClose();

@@ -24,7 +24,7 @@ bool laterPlanned(const std::array<std::int32_t, 6>& positions, std::int32_t pos
         return false;
     }
     for (auto later = at + 1; later < positions.begin() + 5; ++later) {
-        if (testPlan[*later] != 0) {
+        if (bookedTest.plan[*later] != 0) {
             return true;
         }
     }
@@ -33,10 +33,10 @@ bool laterPlanned(const std::array<std::int32_t, 6>& positions, std::int32_t pos
 
 // The booked axle count, when it is one the row has columns for.
 std::optional<std::int32_t> judgedAxleCount() {
-    if (!bookedAxleCount || *bookedAxleCount < 1 || *bookedAxleCount > 6) {
+    if (!bookedTest.axleCount || *bookedTest.axleCount < 1 || *bookedTest.axleCount > 6) {
         return std::nullopt;
     }
-    return bookedAxleCount;
+    return bookedTest.axleCount;
 }
 
 } // namespace
@@ -50,9 +50,9 @@ std::uint32_t judgeServiceBrake(std::int32_t pos) {
                             std::nullopt};
     if (check.judgeall && !check.laterAxlePlanned) {
         check.axleCount = judgedAxleCount();
-        check.row = vehicleRow(plateNumber);
+        check.row = vehicleRow(bookedTest.plate);
     }
-    return serviceBrakeVerdict(check, weighing.axleWeightOf);
+    return serviceBrakeVerdict(check, bookedTest.loads.axle);
 }
 
 bool laterParkBrakePlanned(std::int32_t pos) {
@@ -64,8 +64,9 @@ std::uint32_t judgeParkBrake(std::int32_t pos) {
 }
 
 std::uint32_t judgeVehicleParkBrake() {
-    const ParkBrakeCheck check{false, parkBrakeAxles, judgedAxleCount(), vehicleRow(plateNumber)};
-    return parkBrakeVerdict(check, weighing.axleWeightOf);
+    const ParkBrakeCheck check{false, bookedTest.parkBrakeAxles, judgedAxleCount(),
+                               vehicleRow(bookedTest.plate)};
+    return parkBrakeVerdict(check, bookedTest.loads.axle);
 }
 
 } // namespace inspline

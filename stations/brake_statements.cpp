@@ -1,8 +1,8 @@
 #include "stations/brake_statements.h"
 
 #include "config/control_settings.h"
+#include "config/decimal_text.h"
 #include "db/results_database.h"
-#include "judgement/decimal_text.h"
 #include "line/booked_test.h"
 #include "line/session_state.h"
 #include "stations/brake_curve.h"
@@ -99,7 +99,7 @@ std::string parkBrakeStatement(std::int32_t axle, std::int32_t left, std::int32_
 }
 
 void storeServiceBrake(std::int32_t pos) {
-    const ServiceBrakeResult r{axleOfStep[pos],
+    const ServiceBrakeResult r{axleOfPosition(pos),
                                brakeMeasurement.maxForceLeft,
                                brakeMeasurement.maxForceRight,
                                brakeMeasurement.resistanceLeft,
@@ -109,23 +109,23 @@ void storeServiceBrake(std::int32_t pos) {
                                brakeMeasurement.rightAtMaxDiff};
     const std::string curveLeft = brakeCurveLeft();
     const std::string curveRight = brakeCurveRight();
-    storeResult(serviceBrakeStatement(r, plateNumber));
-    storeResult(brakeCurveStatement(r.axle, curveLeft, curveRight, plateNumber));
+    storeResult(serviceBrakeStatement(r, bookedTest.plate));
+    storeResult(brakeCurveStatement(r.axle, curveLeft, curveRight, bookedTest.plate));
     if (controlSettings.behaviour.recordHistory) {
-        const HistoryRow history{plateNumber, testDateTime};
+        const HistoryRow history{bookedTest.plate, bookedTest.testTime};
         storeResult(serviceBrakeStatement(r, history));
         storeResult(brakeCurveStatement(r.axle, curveLeft, curveRight, history));
     }
 }
 
 void storeParkBrake(std::int32_t pos) {
-    const std::int32_t axle = axleOfStep[pos];
+    const std::int32_t axle = axleOfPosition(pos);
     storeResult(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
-                                   brakeMeasurement.maxForceRight, plateNumber));
+                                   brakeMeasurement.maxForceRight, bookedTest.plate));
     if (controlSettings.behaviour.recordHistory) {
         storeResult(parkBrakeStatement(axle, brakeMeasurement.maxForceLeft,
                                        brakeMeasurement.maxForceRight,
-                                       HistoryRow{plateNumber, testDateTime}));
+                                       HistoryRow{bookedTest.plate, bookedTest.testTime}));
     }
 }
 

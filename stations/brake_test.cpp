@@ -7,6 +7,7 @@
 #include "guidance/guidance_screen.h"
 #include "judgement/brake_verdicts.h"
 #include "judgement/float_rounding.h"
+#include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "platform/services.h"
@@ -45,7 +46,7 @@ bool atServiceBrake() {
 }
 
 std::int32_t axle() {
-    return axleOfStep[stepPos];
+    return axleOfPosition(lineSession.position);
 }
 
 void prompt(const std::string& text) {
@@ -92,9 +93,9 @@ void showWheelLoads() {
 // brings no force: such an axle stores 0 and is judged on that.
 void startBraking() {
     stepPhase = brakingPhase;
-    phaseStartTick = tickCount;
+    lineSession.phaseStart = lineSession.ticks;
     brakeMeasurement.brakeDone = false;
-    brakeMeasurement.lastRiseTick = tickCount;
+    brakeMeasurement.lastRiseTick = lineSession.ticks;
     brakeMeasurement.maxForceSum = 0;
     brakeMeasurement.maxForceLeft = 0;
     brakeMeasurement.maxForceRight = 0;
@@ -105,7 +106,7 @@ void startBraking() {
 
 void testerStopped() {
     if (stepPhase == brakingPhase) {
-        phaseStartTick = tickCount;
+        lineSession.phaseStart = lineSession.ticks;
         brakeMeasurement.brakeDone = true;
         guideLine2 = controlSettings.guidance.text(Guidance::releaseBrake);
         showGuidance();
@@ -130,7 +131,7 @@ void testerStopped() {
 
 void wheelsOnRollers() {
     stepPhase = brakeSpinUpPhase;
-    phaseStartTick = tickCount;
+    lineSession.phaseStart = lineSession.ticks;
     brakeMeasurement.brakeSampleCount = 0;
     sendToController("5");
     guideLine1 = controlSettings.guidance.text(Guidance::rollersRunning);
@@ -158,7 +159,7 @@ void spinUpReading() {
         brakeMeasurement.brakeSampleCount = 0;
         brakeRingNext = 0;
         guideLine2 = controlSettings.guidance.text(Guidance::dragTest);
-        phaseStartTick = tickCount;
+        lineSession.phaseStart = lineSession.ticks;
         prompt(guideLine2);
         showGuidance();
     } else {
@@ -185,12 +186,12 @@ void brakingReading(ForcePair forces) {
     if (sum > brakeMeasurement.maxForceSum) {
         brakeMeasurement.maxForceLeft = forces.left;
         brakeMeasurement.maxForceRight = forces.right;
-        brakeMeasurement.lastRiseTick = tickCount;
+        brakeMeasurement.lastRiseTick = lineSession.ticks;
         brakeMeasurement.maxForceSum = sum;
         form.leftForceLabel.setCaption(std::to_string(forces.left));
         form.rightForceLabel.setCaption(std::to_string(forces.right));
     }
-    const std::uint32_t unchanged = tickCount - brakeMeasurement.lastRiseTick;
+    const std::uint32_t unchanged = lineSession.ticks - brakeMeasurement.lastRiseTick;
     if ((unchanged > settleTicksLow &&
          brakeMeasurement.maxForceSum > brakeMeasurement.stopLimitLow) ||
         (unchanged > settleTicksHigh &&
@@ -204,7 +205,7 @@ void brakingReading(ForcePair forces) {
         brakeMeasurement.leftAtMaxDiff = forces.left;
         brakeMeasurement.rightAtMaxDiff = forces.right;
     }
-    if (tickCount % gaugeTicks == 0) {
+    if (lineSession.ticks % gaugeTicks == 0) {
         form.leftForceGauge.setProgress(gaugeProgress(forces.left));
         form.rightForceGauge.setProgress(gaugeProgress(forces.right));
     }
@@ -266,7 +267,7 @@ void brakingTick(std::uint32_t e) {
                 registrySettings.heartbeat) {
         guideLine2 = controlSettings.guidance.text(Guidance::releaseBrake);
         showGuidance();
-        phaseStartTick = tickCount;
+        lineSession.phaseStart = lineSession.ticks;
         stepPhase = brakeResultPhase;
         brakeMeasurement.vehicleLeft = false;
         sendToController("I");
@@ -291,8 +292,10 @@ void showVerdict(std::uint32_t verdict) {
 // The four instants of the result phase in order; a retest or an advance at one of them ends
 // the phase, and with a heartbeat below 10 several fall on the same tick.
 void resultTick(std::uint32_t e) {
-    const std::int32_t pos = stepPos;
-    const auto stillHere = [pos] { return stepPos == pos && stepPhase == brakeResultPhase; };
+    const std::int32_t pos = lineSession.position;
+    const auto stillHere = [pos] {
+        return lineSession.position == pos && stepPhase == brakeResultPhase;
+    };
     if (reachedNow(e, 0.2)) {
         guideLine1 = captions.ordinalWord[axle()] + controlSettings.guidance.text(Guidance::axle) +
                      (atServiceBrake() ? controlSettings.guidance.text(Guidance::brake)
@@ -310,7 +313,7 @@ void resultTick(std::uint32_t e) {
     }
     if (stillHere() && reachedNow(e, 1.7)) {
         // The vehicle stays on the rollers for the park brake of the same axle.
-        if (atServiceBrake() && testPlan[pos + 1] != 0) {
+        if (atServiceBrake() && bookedTest.plan[pos + 1] != 0) {
             advanceStep();
         } else {
             sendToController("6");
@@ -339,20 +342,20 @@ void leavingTick(std::uint32_t e) {
 void enterBrakeStep() {
     const std::int32_t a = axle();
     Tbform& form = *bform;
-    axleWeight = weighing.axleWeightOf[a];
+    axleWeight = bookedTest.loads.axle[a];
     brakeMeasurement.stopLimitLow = truncate32(axleWeight * 1.47);
     brakeMeasurement.stopLimitHigh = truncate32(axleWeight * 6.37);
     form.leftServiceLabel.show();
     form.rightServiceLabel.show();
-    guideLine1 = plateNumber;
-    if (std::find(parkBrakePosOfAxle.begin(), parkBrakePosOfAxle.end(), stepPos) ==
+    guideLine1 = bookedTest.plate;
+    if (std::find(parkBrakePosOfAxle.begin(), parkBrakePosOfAxle.end(), lineSession.position) ==
         parkBrakePosOfAxle.end()) {
         stationKind = serviceBrakeKind;
         guideLine2 = controlSettings.guidance.text(Guidance::ontoRollers);
     } else {
         stationKind = parkBrakeKind;
         guideLine2 =
-            testPlan[stepPos - 1] == 0
+            bookedTest.plan[lineSession.position - 1] == 0
                 ? captions.ordinalWord[a] + controlSettings.guidance.text(Guidance::ontoRollers)
                 : controlSettings.guidance.text(Guidance::stayOnRollers);
         form.leftServiceLabel.hide();
@@ -405,7 +408,7 @@ void restartBrakeTest() {
     clearResistanceHistory();
     clearBrakeRing();
     brakeMeasurement.maxForceSum = 0;
-    phaseStartTick = tickCount;
+    lineSession.phaseStart = lineSession.ticks;
 }
 
 void onBrakeLine(const ControllerLine& line) {
@@ -436,7 +439,7 @@ void brakeLines() {
 }
 
 void brakeTick() {
-    const std::uint32_t e = phaseElapsed();
+    const std::uint32_t e = lineSession.phaseElapsed();
     switch (stepPhase) {
     case brakeWaitPhase:
         waitTick(e);
@@ -479,6 +482,7 @@ std::uint32_t judgeAndStoreBrake(std::int32_t pos) {
     return notABrakeStation;
 }
 
-const Station brakeStation{enterBrakeStep, brakeLines, brakeTick, resumeBrake, brakeStreaming};
+const StationFunctions brakeStation{enterBrakeStep, brakeLines, brakeTick, resumeBrake,
+                                    brakeStreaming};
 
 } // namespace inspline

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/line_controller.h"
-#include "line/station.h"
+#include "stations/station_functions.h"
 
 #include <cstdint>
 
@@ -32,7 +32,7 @@ struct BrakeMeasurement {
     std::int32_t maxForceSum = 0;
     std::int32_t maxForceLeft = 0;
     std::int32_t maxForceRight = 0;
-    // tickCount at which maxForceSum last grew.
+    // lineSession.ticks at which maxForceSum last grew.
     std::uint32_t lastRiseTick = 0;
     bool brakeDone = false;
     // The largest |left - right| of a service brake's braking phase and the pair at it.
@@ -53,7 +53,7 @@ extern BrakeMeasurement brakeMeasurement;
 
 // Entry (enterBrakeStep), the station loop over every complete line (brakeLines) and the
 // brake timing on every sequencer tick (brakeTick).
-extern const Station brakeStation;
+extern const StationFunctions brakeStation;
 // Starts, or starts again, a measurement of the current axle.
 void restartBrakeTest();
 // One complete line from the line controller.

@@ -3,9 +3,9 @@
 #include "calibration/cal_form.h"
 #include "comm/controller_connection.h"
 #include "comm/line_controller.h"
+#include "config/decimal_text.h"
 #include "config/registry_settings.h"
 #include "guidance/guidance_screen.h"
-#include "judgement/decimal_text.h"
 #include "line/session_state.h"
 #include "stations/side_slip_test.h"
 
@@ -108,8 +108,10 @@ void weigherViewLines() {
     const std::int32_t rawRight = last->secondNumber();
     cal.weigherLeftRawEdit.setText(text(rawLeft));
     cal.weigherRightRawEdit.setText(text(rawRight));
-    const std::int32_t left = weigherKg(rawLeft, zeroWeighLeft, registrySettings.XScaleL);
-    const std::int32_t right = weigherKg(rawRight, zeroWeighRight, registrySettings.XScaleR);
+    const std::int32_t left =
+        weigherKg(rawLeft, lineSession.zeros.weighLeft, registrySettings.XScaleL);
+    const std::int32_t right =
+        weigherKg(rawRight, lineSession.zeros.weighRight, registrySettings.XScaleR);
     cal.weigherLeftMeasuredEdit.setText(text(left));
     cal.weigherRightMeasuredEdit.setText(text(right));
     guideLine1 = registrySettings.dedicWeigher == 0 ? twoColumns(left, right) : text(left);
@@ -132,8 +134,10 @@ void brakeViewLines() {
     const std::int32_t rawRight = last->secondNumber();
     cal.brakeLeftRawEdit.setText(text(rawLeft));
     cal.brakeRightRawEdit.setText(text(rawRight));
-    const std::int32_t left = brakeN(rawLeft, zeroBrakeLeft, registrySettings.BScaleL);
-    const std::int32_t right = brakeN(rawRight, zeroBrakeRight, registrySettings.BScaleR);
+    const std::int32_t left =
+        brakeN(rawLeft, lineSession.zeros.brakeLeft, registrySettings.BScaleL);
+    const std::int32_t right =
+        brakeN(rawRight, lineSession.zeros.brakeRight, registrySettings.BScaleR);
     cal.brakeLeftMeasuredEdit.setText(text(left));
     cal.brakeRightMeasuredEdit.setText(text(right));
     guideLine1 = twoColumns(left, right);
@@ -142,8 +146,8 @@ void brakeViewLines() {
 
 } // namespace
 
-const Station sideSlipViewStation{nullptr, sideSlipViewLines};
-const Station weigherViewStation{nullptr, weigherViewLines};
-const Station brakeViewStation{nullptr, brakeViewLines};
+const StationFunctions sideSlipViewStation{nullptr, sideSlipViewLines};
+const StationFunctions weigherViewStation{nullptr, weigherViewLines};
+const StationFunctions brakeViewStation{nullptr, brakeViewLines};
 
 } // namespace inspline

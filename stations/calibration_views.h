@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line/station.h"
+#include "stations/station_functions.h"
 
 #include <cstdint>
 
@@ -14,8 +14,8 @@ namespace inspline {
 std::int32_t roundToStep(std::int32_t v, std::int32_t step);
 
 // Positions 33, 34 and 35: lines only.
-extern const Station sideSlipViewStation;
-extern const Station weigherViewStation;
-extern const Station brakeViewStation;
+extern const StationFunctions sideSlipViewStation;
+extern const StationFunctions weigherViewStation;
+extern const StationFunctions brakeViewStation;
 
 } // namespace inspline

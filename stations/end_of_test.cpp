@@ -4,6 +4,7 @@
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "guidance/guidance_screen.h"
+#include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "stations/brake_form.h"
@@ -23,15 +24,15 @@ constexpr std::uint32_t lateFailureSeconds = 2;
 void showEndText() {
     stepPhase = endTextPhase;
     bform->promptLabel.setCaption(controlSettings.guidance.text(Guidance::testFinished));
-    phaseStartTick = tickCount;
-    guideLine1 = plateNumber;
+    lineSession.phaseStart = lineSession.ticks;
+    guideLine1 = bookedTest.plate;
     guideLine2 = controlSettings.guidance.text(Guidance::testFinished);
     showGuidance();
 }
 
 void showLateParkFailure() {
     stepPhase = lateFailurePhase;
-    phaseStartTick = tickCount;
+    lineSession.phaseStart = lineSession.ticks;
     guideLine1 = controlSettings.guidance.text(Guidance::parkBrake);
     guideLine2 = controlSettings.guidance.text(Guidance::fail);
     showGuidance();
@@ -49,12 +50,13 @@ void enterEndOfTest() {
 
 void endOfTestTick() {
     if (stepPhase == lateFailurePhase) {
-        if (phaseElapsed() >= std::uint64_t{lateFailureSeconds} * registrySettings.heartbeat) {
+        if (lineSession.phaseElapsed() >=
+            std::uint64_t{lateFailureSeconds} * registrySettings.heartbeat) {
             showEndText();
         }
-    } else if (phaseElapsed() > registrySettings.heartbeat) {
+    } else if (lineSession.phaseElapsed() > registrySettings.heartbeat) {
         advanceStep();
-        phaseStartTick = tickCount;
+        lineSession.phaseStart = lineSession.ticks;
         bform->promptLabel.setCaption(guideLine2);
     }
 }
@@ -62,7 +64,7 @@ void endOfTestTick() {
 // Tells the board to stop and reset in between. A heartbeat so large that 17 seconds exceed
 // the tick counter never gets there.
 void idleTick() {
-    const std::uint64_t e = phaseElapsed();
+    const std::uint64_t e = lineSession.phaseElapsed();
     const std::uint64_t hb = registrySettings.heartbeat;
     const std::string blank = "  ";
     if (e == 17 * hb) {
@@ -86,7 +88,7 @@ void idleTick() {
 
 } // namespace
 
-const Station endOfTestStation{enterEndOfTest, nullptr, endOfTestTick};
-const Station idleStation{nullptr, nullptr, idleTick};
+const StationFunctions endOfTestStation{enterEndOfTest, nullptr, endOfTestTick};
+const StationFunctions idleStation{nullptr, nullptr, idleTick};
 
 } // namespace inspline

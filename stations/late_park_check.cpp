@@ -1,6 +1,7 @@
 #include "stations/late_park_check.h"
 
 #include "judgement/brake_verdicts.h"
+#include "line/booked_test.h"
 #include "line/session_state.h"
 #include "stations/brake_judgement.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 bool weighingPlannedAfter(std::int32_t pos) {
     return std::any_of(weighPosOfAxle.begin(), weighPosOfAxle.end(), [pos](std::int32_t weighPos) {
-        return weighPos > pos && testPlan[weighPos] != 0;
+        return weighPos > pos && bookedTest.plan[weighPos] != 0;
     });
 }
 

@@ -8,7 +8,8 @@ namespace inspline {
 namespace {
 
 std::string bookedTestTime(const char* equals) {
-    return std::string(" and \"TestDateTime\"") + equals + "'" + sqlDateTime(testDateTime) + "';";
+    return std::string(" and \"TestDateTime\"") + equals + "'" + sqlDateTime(bookedTest.testTime) +
+           "';";
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/forms/form.h"
+#include "stations/station_views.h"
 
 namespace inspline {
 
 // The side-slip station's large display: title line and the value in m/km.
-class TSideSlip : public platform::Form {
+class TSideSlip : public platform::Form, public SideSlipView {
 public:
     TSideSlip();
 
@@ -13,6 +14,11 @@ public:
     platform::Label valueLabel{this, "Label2"};
     // Hidden; no operation uses it.
     platform::Label spareLabel{this, "Label3"};
+
+    void open() override { show(); }
+    void close() override { Form::close(); }
+    void showPrompt(const std::string& text) override { promptLabel.setCaption(text); }
+    void showValue(const std::string& text) override { valueLabel.setCaption(text); }
 
     void FormPaint();
     void FormClose();

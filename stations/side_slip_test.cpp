@@ -3,9 +3,9 @@
 #include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
+#include "config/decimal_text.h"
 #include "config/registry_settings.h"
 #include "guidance/guidance_screen.h"
-#include "judgement/decimal_text.h"
 #include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
@@ -36,10 +36,11 @@ std::string maxText() {
 
 void storeSideSlip() {
     const std::string assignment =
-        " set \"SideSlip" + std::to_string(axleOfStep[sideSlipPos]) + "\"=" + maxText();
-    storeResult("update workdata" + assignment + whereVehicleRow(plateNumber));
+        " set \"SideSlip" + std::to_string(axleOfPosition(sideSlipPos)) + "\"=" + maxText();
+    storeResult("update workdata" + assignment + whereVehicleRow(bookedTest.plate));
     if (controlSettings.behaviour.recordHistory) {
-        storeResult("update wastebook" + assignment + whereHistoryRow({plateNumber, testDateTime}));
+        storeResult("update wastebook" + assignment +
+                    whereHistoryRow({bookedTest.plate, bookedTest.testTime}));
     }
 }
 
@@ -54,11 +55,11 @@ void takeLine(const ControllerLine& line) {
         sideSlipMax = v;
         SideSlip->valueLabel.setCaption(maxText() + "m/km");
     }
-    const std::int32_t w =
-        scaleWeighInteger(line.secondNumber(), zeroWeighLeft, registrySettings.XScaleL);
+    const std::int32_t w = scaleWeighInteger(line.secondNumber(), lineSession.zeros.weighLeft,
+                                             registrySettings.XScaleL);
     if (w > controlSettings.thresholds.axleWeightLimit && !sideSlipDone) {
         sideSlipDone = true;
-        phaseStartTick = tickCount;
+        lineSession.phaseStart = lineSession.ticks;
         stepPhase = resultPhase;
         storeSideSlip();
     }
@@ -67,7 +68,8 @@ void takeLine(const ControllerLine& line) {
 } // namespace
 
 std::int32_t sideSlipReading(std::int32_t raw) {
-    return saturate32(std::int64_t{scaleSideSlip(raw)} * registrySettings.Polarity);
+    return saturate32(std::int64_t{scaleSideSlip(raw, lineSession.zeros.sideSlip)} *
+                      registrySettings.Polarity);
 }
 
 namespace {
@@ -75,7 +77,7 @@ namespace {
 void enterSideSlip() {
     stationKind = sideSlipKind;
     stepPhase = measuringPhase;
-    guideLine1 = plateNumber;
+    guideLine1 = bookedTest.plate;
     guideLine2 = controlSettings.guidance.text(Guidance::crossSlipPlate);
     SideSlip->show();
     SideSlip->promptLabel.setCaption(guideLine2);
@@ -109,7 +111,7 @@ void sideSlipLines() {
 
 void sideSlipTick() {
     if (stepPhase == resultPhase &&
-        phaseElapsed() >= resultShownSeconds * registrySettings.heartbeat) {
+        lineSession.phaseElapsed() >= resultShownSeconds * registrySettings.heartbeat) {
         SideSlip->close();
         advanceStep();
     }
@@ -122,6 +124,6 @@ bool resumeSideSlip() {
 
 } // namespace
 
-const Station sideSlipStation{enterSideSlip, sideSlipLines, sideSlipTick, resumeSideSlip};
+const StationFunctions sideSlipStation{enterSideSlip, sideSlipLines, sideSlipTick, resumeSideSlip};
 
 } // namespace inspline

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line/station.h"
+#include "stations/station_functions.h"
 
 #include <cstdint>
 
@@ -18,6 +18,6 @@ extern bool sideSlipDone;
 // setting gives it.
 std::int32_t sideSlipReading(std::int32_t raw);
 
-extern const Station sideSlipStation;
+extern const StationFunctions sideSlipStation;
 
 } // namespace inspline

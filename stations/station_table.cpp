@@ -1,58 +1,100 @@
 #include "stations/station_table.h"
 
-#include "line/session_state.h"
 #include "stations/brake_test.h"
 #include "stations/calibration_views.h"
 #include "stations/end_of_test.h"
 #include "stations/side_slip_test.h"
+#include "stations/station_functions.h"
 #include "stations/suspension_test.h"
 #include "stations/test_start.h"
 #include "stations/weighing.h"
-
-#include <array>
 
 namespace inspline {
 
 namespace {
 
-std::array<Station, planSize> makeTable() {
-    std::array<Station, planSize> table{};
-    table[startPos] = testStartStation;
-    table[sideSlipPos] = sideSlipStation;
-    // Positions 2 to 5 belong to the side slip: its timer step closes its window there too.
-    for (std::int32_t pos = sideSlipPos + 1; pos < weighPosOfAxle[0]; ++pos) {
-        table[pos].tick = sideSlipStation.tick;
+class FunctionStation final : public Station {
+public:
+    explicit FunctionStation(const StationFunctions& functions) : f_(functions) {}
+    void enter() override {
+        if (f_.enter != nullptr) {
+            f_.enter();
+        }
     }
-    for (std::int32_t pos : weighPosOfAxle) {
-        table[pos] = weighingStation;
+    void arrivalRead() override {
+        if (f_.lines != nullptr) {
+            f_.lines();
+        }
     }
-    for (std::int32_t pos : suspensionPos) {
-        table[pos] = suspensionStation;
+    void tick() override {
+        if (f_.tick != nullptr) {
+            f_.tick();
+        }
     }
-    for (std::int32_t pos : serviceBrakePosOfAxle) {
-        table[pos] = brakeStation;
-    }
-    for (std::int32_t pos : parkBrakePosOfAxle) {
-        table[pos] = brakeStation;
-    }
-    table[endPos] = endOfTestStation;
-    table[sideSlipViewPos] = sideSlipViewStation;
-    table[weigherViewPos] = weigherViewStation;
-    table[brakeViewPos] = brakeViewStation;
-    table[noTestPos] = idleStation;
-    return table;
-}
+    bool resume() override { return f_.resume != nullptr && f_.resume(); }
+    bool streaming() const override { return f_.streaming != nullptr && f_.streaming(); }
 
-constexpr Station none{};
+private:
+    StationFunctions f_;
+};
+
+// Positions 2 to 5 belong to the side slip: its timer step closes its window there too.
+class TickOf final : public Station {
+public:
+    explicit TickOf(Station& station) : station_(station) {}
+    void tick() override { station_.tick(); }
+
+private:
+    Station& station_;
+};
 
 } // namespace
 
-const Station& stationAt(std::int32_t pos) {
-    static const std::array<Station, planSize> stations = makeTable();
-    if (pos < 0 || static_cast<std::size_t>(pos) >= stations.size()) {
-        return none;
+StationTable::StationTable(StationSeat& seat) {
+    static_cast<void>(seat);
+    byPosition_.fill(&none_);
+    auto own = [this](std::unique_ptr<Station> station) -> Station& {
+        owned_.push_back(std::move(station));
+        return *owned_.back();
+    };
+    auto legacy = [&](const StationFunctions& f) -> Station& {
+        return own(std::make_unique<FunctionStation>(f));
+    };
+    byPosition_[startPos] = &legacy(testStartStation);
+    Station& sideSlip = legacy(sideSlipStation);
+    byPosition_[sideSlipPos] = &sideSlip;
+    for (std::int32_t pos = sideSlipPos + 1; pos < weighPosOfAxle[0]; ++pos) {
+        byPosition_[pos] = &own(std::make_unique<TickOf>(sideSlip));
     }
-    return stations[static_cast<std::size_t>(pos)];
+    Station& weighing = legacy(weighingStation);
+    for (std::int32_t pos : weighPosOfAxle) {
+        byPosition_[pos] = &weighing;
+    }
+    Station& suspension = legacy(suspensionStation);
+    for (std::int32_t pos : suspensionPos) {
+        byPosition_[pos] = &suspension;
+    }
+    Station& brake = legacy(brakeStation);
+    for (std::int32_t pos : serviceBrakePosOfAxle) {
+        byPosition_[pos] = &brake;
+    }
+    for (std::int32_t pos : parkBrakePosOfAxle) {
+        byPosition_[pos] = &brake;
+    }
+    byPosition_[endPos] = &legacy(endOfTestStation);
+    byPosition_[sideSlipViewPos] = &legacy(sideSlipViewStation);
+    byPosition_[weigherViewPos] = &legacy(weigherViewStation);
+    byPosition_[brakeViewPos] = &legacy(brakeViewStation);
+    byPosition_[noTestPos] = &legacy(idleStation);
+}
+
+StationTable::~StationTable() = default;
+
+Station& StationTable::at(std::int32_t pos) {
+    if (pos < 0 || static_cast<std::size_t>(pos) >= byPosition_.size()) {
+        return none_;
+    }
+    return *byPosition_[static_cast<std::size_t>(pos)];
 }
 
 } // namespace inspline

@@ -66,6 +66,50 @@ Tsustest::Tsustest() : Form("sustest", "Tsustest") {
 
 // Without its picture the window keeps its plain colour: an error box on every repaint would
 // cover the curves while a wheel is being measured.
+void Tsustest::startWeighing() {
+    leftCurve.clear();
+    rightCurve.clear();
+    leftLoadLabel.setCaption("0");
+    rightLoadLabel.setCaption("0");
+    leftRatioLabel.hide();
+    rightRatioLabel.hide();
+    leftChart.hide();
+    rightChart.hide();
+    show();
+}
+
+// The right wheel's run keeps the left one's ratio in view.
+void Tsustest::startWheel(bool left, double axisTop) {
+    if (left) {
+        leftRatioLabel.setCaption(" ");
+        rightRatioLabel.setCaption(" ");
+        leftRatioLabel.show();
+        rightRatioLabel.hide();
+    } else {
+        rightRatioLabel.setCaption(" ");
+        leftRatioLabel.show();
+        rightRatioLabel.show();
+    }
+    leftChart.show();
+    rightChart.show();
+    (left ? leftChart : rightChart).setLeftAxisRange(0, axisTop);
+    showRatio(left, "100%");
+    show();
+}
+
+void Tsustest::showWheelLoads(std::int32_t left, std::int32_t right) {
+    leftLoadLabel.setCaption(std::to_string(left));
+    rightLoadLabel.setCaption(std::to_string(right));
+}
+
+void Tsustest::showRatio(bool left, const std::string& text) {
+    (left ? leftRatioLabel : rightRatioLabel).setCaption(text);
+}
+
+void Tsustest::addSample(bool left, double seconds, double load) {
+    (left ? leftCurve : rightCurve).addXY(seconds, load);
+}
+
 void Tsustest::FormPaint(platform::Canvas& canvas) {
     promptLabel.setFontCharset(controlSettings.charsets.text);
     try {

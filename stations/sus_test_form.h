@@ -2,12 +2,13 @@
 
 #include "platform/forms/chart.h"
 #include "platform/forms/form.h"
+#include "stations/station_views.h"
 
 namespace inspline {
 
 // The suspension station's display: title, wheel loads while weighing, and the curve and
 // absorption ratio of each wheel.
-class Tsustest : public platform::Form {
+class Tsustest : public platform::Form, public SuspensionView {
 public:
     Tsustest();
 
@@ -22,6 +23,14 @@ public:
     platform::Chart rightChart{this, "Chart2"};
     platform::LineSeries leftCurve{leftChart, "Series1"};
     platform::LineSeries rightCurve{rightChart, "Series2"};
+
+    void startWeighing() override;
+    void startWheel(bool left, double axisTop) override;
+    void hide() override { Form::hide(); }
+    void showPrompt(const std::string& text) override { promptLabel.setCaption(text); }
+    void showWheelLoads(std::int32_t left, std::int32_t right) override;
+    void showRatio(bool left, const std::string& text) override;
+    void addSample(bool left, double seconds, double load) override;
 
     void FormPaint(platform::Canvas& canvas);
     void FormClose();

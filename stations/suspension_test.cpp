@@ -3,9 +3,9 @@
 #include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/control_settings.h"
+#include "config/decimal_text.h"
 #include "config/registry_settings.h"
 #include "guidance/guidance_screen.h"
-#include "judgement/decimal_text.h"
 #include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
@@ -61,7 +61,7 @@ std::int32_t axleOf(std::size_t wheel) {
 
 std::int32_t staticLoad(std::size_t wheel) {
     const std::int32_t a = axleOf(wheel);
-    return isLeft(wheel) ? weighing.wheelWeightLeftOf[a] : weighing.wheelWeightRightOf[a];
+    return isLeft(wheel) ? bookedTest.loads.wheelLeft[a] : bookedTest.loads.wheelRight[a];
 }
 
 platform::Label& ratioLabel(std::size_t wheel) {
@@ -95,8 +95,9 @@ std::string imbalanceStatement(const std::string& table, const std::string& wher
 
 void takeSample(std::size_t wheel, std::int32_t raw) {
     const bool left = isLeft(wheel);
-    const std::int32_t v = left ? scaleWeighInteger(raw, zeroWeighLeft, registrySettings.XScaleL)
-                                : scaleWeighInteger(raw, zeroWeighRight, registrySettings.XScaleR);
+    const std::int32_t v =
+        left ? scaleWeighInteger(raw, lineSession.zeros.weighLeft, registrySettings.XScaleL)
+             : scaleWeighInteger(raw, lineSession.zeros.weighRight, registrySettings.XScaleR);
     if (v < suspMin && v >= suspMinFloor) {
         suspMin = v;
         // suspMin starts at the static load and only falls, to 5 kg at the least, so the static
@@ -126,7 +127,7 @@ double absorbImbalance(float left, float right) {
 namespace {
 
 void enterSuspension() {
-    const std::size_t wheel = wheelOf(stepPos);
+    const std::size_t wheel = wheelOf(lineSession.position);
     const bool left = isLeft(wheel);
     const std::int32_t a = axleOf(wheel);
     if (left) {
@@ -142,7 +143,7 @@ void enterSuspension() {
     // A ratio belongs to its own run: a wheel too light to be rated in this test must not carry
     // another vehicle's ratio into this vehicle's imbalance.
     absorbRatio[wheel] = 0;
-    if (stepPos == suspensionPos[0]) {
+    if (lineSession.position == suspensionPos[0]) {
         lineController().skipReceived();
     }
     sendToController(left ? "a" : "b");
@@ -166,16 +167,16 @@ void enterSuspension() {
     ratioLabel(wheel).setCaption("100%");
     s.show();
 
-    guideLine1 = plateNumber;
+    guideLine1 = bookedTest.plate;
     guideLine2 = controlSettings.guidance.text(Guidance::suspensionTest);
     showGuidance();
-    weighing.weighSampleLeft = weighing.wheelWeightLeftOf[a];
-    weighing.weighSampleRight = weighing.wheelWeightRightOf[a];
+    weighing.weighSampleLeft = bookedTest.loads.wheelLeft[a];
+    weighing.weighSampleRight = bookedTest.loads.wheelRight[a];
 }
 
 void suspensionLines() {
-    const std::size_t wheel = wheelOf(stepPos);
-    const std::int32_t pos = stepPos;
+    const std::size_t wheel = wheelOf(lineSession.position);
+    const std::int32_t pos = lineSession.position;
     forEachControllerLine([&](const ControllerLine& line) {
         if (suspSampleCount > suspSampleLimit) {
             stepPhase = donePhase;
@@ -206,28 +207,29 @@ void evaluateSuspension(std::int32_t position) {
     if (rated) {
         absorbRatio[wheel] = static_cast<float>(suspMin * 100.0 / w);
         const std::string whereFirst = position == suspensionPos[0]
-                                           ? whereVehicleRow(plateNumber)
-                                           : whereVehicleRowTight(plateNumber);
+                                           ? whereVehicleRow(bookedTest.plate)
+                                           : whereVehicleRowTight(bookedTest.plate);
         storeResult(ratioStatements("workdata", wheel, absorbRatio[wheel], series, whereFirst,
-                                    whereVehicleRowTight(plateNumber)));
+                                    whereVehicleRowTight(bookedTest.plate)));
     }
     const bool lastWheel = position == suspensionPos[3];
     if (lastWheel) {
-        storeResult(imbalanceStatement("workdata", whereVehicleRowTight(plateNumber)));
+        storeResult(imbalanceStatement("workdata", whereVehicleRowTight(bookedTest.plate)));
     }
     if (!controlSettings.behaviour.recordHistory) {
         return;
     }
     if (rated) {
         storeResult(ratioStatements("wastebook", wheel, absorbRatio[wheel], series,
-                                    whereHistoryRow({plateNumber, testDateTime}),
-                                    whereHistoryRow({plateNumber, testDateTime})));
+                                    whereHistoryRow({bookedTest.plate, bookedTest.testTime}),
+                                    whereHistoryRow({bookedTest.plate, bookedTest.testTime})));
     }
     if (lastWheel) {
-        storeResult(imbalanceStatement("wastebook", whereHistoryRow({plateNumber, testDateTime})));
+        storeResult(imbalanceStatement("wastebook",
+                                       whereHistoryRow({bookedTest.plate, bookedTest.testTime})));
     }
 }
 
-const Station suspensionStation{enterSuspension, suspensionLines};
+const StationFunctions suspensionStation{enterSuspension, suspensionLines};
 
 } // namespace inspline

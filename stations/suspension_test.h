@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line/station.h"
+#include "stations/station_functions.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +30,7 @@ extern std::int32_t suspMin;
 extern std::array<float, 4> absorbRatio;
 
 // Its end comes with the plate's own line; it has no timer step.
-extern const Station suspensionStation;
+extern const StationFunctions suspensionStation;
 // Stores the ratio and curve of the wheel just measured, and at the last wheel the imbalance
 // of both axles.
 void evaluateSuspension(std::int32_t position);

@@ -5,6 +5,7 @@
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "guidance/guidance_screen.h"
+#include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "platform/services.h"
@@ -51,7 +52,7 @@ bool onPlates() {
 }
 
 std::int32_t axle() {
-    return axleOfStep[stepPos];
+    return axleOfPosition(lineSession.position);
 }
 
 std::int32_t average(std::int64_t sum) {
@@ -59,7 +60,7 @@ std::int32_t average(std::int64_t sum) {
 }
 
 void restartStability() {
-    phaseStartTick = tickCount;
+    lineSession.phaseStart = lineSession.ticks;
     weighing.weighStable = false;
 }
 
@@ -79,13 +80,13 @@ void storeWeighing() {
         text += ",\"WWeightL" + n + "\" = " + std::to_string(weighing.weighAvgLeft) +
                 ",\"WWeightR" + n + "\" = " + std::to_string(weighing.weighAvgRight);
     }
-    storeResult(text + whereVehicleRow(plateNumber));
+    storeResult(text + whereVehicleRow(bookedTest.plate));
 }
 
 void startStreaming() {
     weighing.weighStable = false;
     stepPhase = streamingPhase;
-    phaseStartTick = tickCount;
+    lineSession.phaseStart = lineSession.ticks;
     sendToController("W");
     showOnWindow(controlSettings.guidance.text(Guidance::weighingStayStill));
     axleWeight = 0;
@@ -94,16 +95,16 @@ void startStreaming() {
 }
 
 void finishWeighing() {
-    weighing.axleWeightOf[axle()] = weighing.weighTotal;
+    bookedTest.loads.axle[axle()] = weighing.weighTotal;
     if (onPlates()) {
-        weighing.wheelWeightLeftOf[axle()] = weighing.weighAvgLeft;
-        weighing.wheelWeightRightOf[axle()] = weighing.weighAvgRight;
+        bookedTest.loads.wheelLeft[axle()] = weighing.weighAvgLeft;
+        bookedTest.loads.wheelRight[axle()] = weighing.weighAvgRight;
     }
     sendToController("I");
     platform::services().sleep(stopPauseMs);
     stepPhase = storedPhase;
     storeWeighing();
-    parkCheckAfterWeighing(stepPos);
+    parkCheckAfterWeighing(lineSession.position);
     advanceStep();
 }
 
@@ -112,9 +113,9 @@ void takeLine(const ControllerLine& line) {
         return;
     }
     weighing.weighSampleLeft =
-        scaleWeigh(line.firstNumber(), zeroWeighLeft, registrySettings.XScaleL);
+        scaleWeigh(line.firstNumber(), lineSession.zeros.weighLeft, registrySettings.XScaleL);
     weighing.weighSampleRight =
-        scaleWeigh(line.secondNumber(), zeroWeighRight, registrySettings.XScaleR);
+        scaleWeigh(line.secondNumber(), lineSession.zeros.weighRight, registrySettings.XScaleR);
     sumLeft += std::int64_t{weighing.weighSampleLeft} - historyLeft[historyIndex];
     sumRight += std::int64_t{weighing.weighSampleRight} - historyRight[historyIndex];
     historyLeft[historyIndex] = weighing.weighSampleLeft;
@@ -141,11 +142,12 @@ void takeLine(const ControllerLine& line) {
         restartStability();
     }
     previousTotal = weighing.weighTotal;
-    if (weighing.weighTotal > controlSettings.thresholds.axleWeightLimit && tickCount % 16 == 0) {
+    if (weighing.weighTotal > controlSettings.thresholds.axleWeightLimit &&
+        lineSession.ticks % 16 == 0) {
         guideLine2 = std::to_string(weighing.weighTotal) + " kg";
         showGuidance();
     }
-    if (phaseElapsed() >= std::uint64_t{stableSeconds} * registrySettings.heartbeat) {
+    if (lineSession.phaseElapsed() >= std::uint64_t{stableSeconds} * registrySettings.heartbeat) {
         axleWeight = weighing.weighTotal;
         weighing.weighStable = true;
     }
@@ -195,7 +197,7 @@ void enterWeighing() {
     }
 
     stepPhase = settlingPhase;
-    phaseStartTick = tickCount;
+    lineSession.phaseStart = lineSession.ticks;
 }
 
 void weighingLines() {
@@ -207,7 +209,7 @@ void weighingLines() {
 
 void weighingTick() {
     if (stepPhase == settlingPhase &&
-        phaseElapsed() >= std::uint64_t{settleSeconds} * registrySettings.heartbeat) {
+        lineSession.phaseElapsed() >= std::uint64_t{settleSeconds} * registrySettings.heartbeat) {
         startStreaming();
     } else if (stepPhase == streamingPhase &&
                axleWeight > controlSettings.thresholds.axleWeightLimit && weighing.weighStable) {
@@ -221,7 +223,7 @@ bool weighingStreaming() {
 
 } // namespace
 
-const Station weighingStation{enterWeighing, weighingLines, weighingTick, nullptr,
-                              weighingStreaming};
+const StationFunctions weighingStation{enterWeighing, weighingLines, weighingTick, nullptr,
+                                       weighingStreaming};
 
 } // namespace inspline

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line/station.h"
+#include "stations/station_functions.h"
 
 #include <array>
 #include <cstdint>
@@ -9,7 +9,7 @@ namespace inspline {
 
 // Axle weighing at plan positions 6, 11, 16, 19, 22 and 25: a load smoothed over the last 16
 // readings that has stayed above AxleWeightLimit without a step of WStableLimit for 5 s.
-extern const Station weighingStation;
+extern const StationFunctions weighingStation;
 
 // What the weighers measured; a test of the line starts from weighing = {}.
 struct Weighing {

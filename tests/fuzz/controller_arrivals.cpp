@@ -12,9 +12,11 @@
 #include "core/line_forms.h"
 #include "core/main_form.h"
 #include "db/results_database.h"
+#include "line/booked_test.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_services.h"
+#include "stations/test_start.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -94,23 +96,24 @@ Line& line() {
 }
 
 void applySettings(FuzzedDataProvider& in) {
-    stepPos = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
+    lineSession.position = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
     stepPhase = in.ConsumeIntegral<std::uint32_t>();
     zeroQueryState = in.ConsumeIntegralInRange<std::int32_t>(0, 7);
-    for (std::uint8_t& planned : testPlan) {
+    for (std::uint8_t& planned : bookedTest.plan) {
         planned = in.ConsumeBool() ? 1 : 0;
     }
     // Through the registry, as the program takes it: a heartbeat below 1 becomes the default.
     line().services.memoryRegistry.writeString("Dorvex", "heartbeat",
                                                std::to_string(in.ConsumeIntegral<std::int32_t>()));
     readRegistrySettings();
-    tickCount = in.ConsumeIntegral<std::uint32_t>();
-    phaseStartTick = in.ConsumeIntegral<std::uint32_t>();
+    lineSession.ticks = in.ConsumeIntegral<std::uint32_t>();
+    lineSession.phaseStart = in.ConsumeIntegral<std::uint32_t>();
     for (std::int32_t* v :
          {&registrySettings.XScaleL, &registrySettings.XScaleR, &registrySettings.BScaleL,
           &registrySettings.BScaleR, &registrySettings.SScale, &registrySettings.roundn,
-          &registrySettings.roundw, &zeroSideSlip, &zeroBrakeLeft, &zeroBrakeRight, &zeroWeighLeft,
-          &zeroWeighRight, &registrySettings.dedicWeigher}) {
+          &registrySettings.roundw, &lineSession.zeros.sideSlip, &lineSession.zeros.brakeLeft,
+          &lineSession.zeros.brakeRight, &lineSession.zeros.weighLeft,
+          &lineSession.zeros.weighRight, &registrySettings.dedicWeigher}) {
         *v = in.ConsumeIntegral<std::int32_t>();
     }
     registrySettings.Polarity = in.ConsumeBool() ? -1 : 1;
@@ -135,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              in.ConsumeIntegralInRange<int>(1, 300));
             break;
         case 1:
-            stepPos = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
+            lineSession.position = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
             break;
         case 2:
             l.services.sendMessage(main, deviceArrival, 0, in.ConsumeIntegralInRange(-1, 100));

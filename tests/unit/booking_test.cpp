@@ -88,8 +88,8 @@ protected:
 
     std::vector<int> plannedPositions() const {
         std::vector<int> positions;
-        for (std::size_t pos = 0; pos < testPlan.size(); ++pos) {
-            if (testPlan[pos] != 0) {
+        for (std::size_t pos = 0; pos < bookedTest.plan.size(); ++pos) {
+            if (bookedTest.plan[pos] != 0) {
                 positions.push_back(static_cast<int>(pos));
             }
         }
@@ -135,16 +135,16 @@ TEST_P(Booking, ANewVehicleStoresItsRowsAndListsAndStartsItsTestAtTheZeroQuery) 
 
     // Side slip, service brakes of both axles and the park brake of axle 2, weighed.
     EXPECT_EQ(plannedPositions(), (std::vector<int>{0, 1, 6, 9, 11, 14, 15, 32, 36}));
-    EXPECT_EQ(parkBrakeAxles, 0b10);
-    EXPECT_EQ(plateNumber, "O'BRIEN");
-    EXPECT_EQ(isReinspection, 0);
-    EXPECT_EQ(stepPos, startPos);
-    EXPECT_EQ(tickCount, 0u);
+    EXPECT_EQ(bookedTest.parkBrakeAxles, 0b10);
+    EXPECT_EQ(bookedTest.plate, "O'BRIEN");
+    EXPECT_FALSE(bookedTest.reinspection);
+    EXPECT_EQ(lineSession.position, startPos);
+    EXPECT_EQ(lineSession.ticks, 0u);
     EXPECT_FALSE(book->visible());
     EXPECT_TRUE(MainForm->visible());
 
     // The same vehicle again: found while typing, stored rows changed, lists not.
-    stepPos = noTestPos;
+    lineSession.position = noTestPos;
     MainForm->startButton.click();
     book->plateEdit.setText("O'BRIEN");
     EXPECT_EQ(book->VehiModel.text(), "O'NEIL 3");
@@ -159,7 +159,7 @@ TEST_P(Booking, ANewVehicleStoresItsRowsAndListsAndStartsItsTestAtTheZeroQuery) 
     EXPECT_EQ(rowCount("workdata"), 1u);
     EXPECT_EQ(fileText(modelListFile), "OLD MODEL\r\no'neil 3\r\n");
     EXPECT_EQ(fileText(ownerListFile), owner + "\r\n");
-    EXPECT_EQ(stepPos, startPos);
+    EXPECT_EQ(lineSession.position, startPos);
 }
 
 TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
@@ -203,7 +203,7 @@ TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
     EXPECT_EQ(rowCount("vehicledata"), 0u);
     EXPECT_EQ(rowCount("vehiclemodel"), 0u);
     EXPECT_EQ(rowCount("workdata"), 0u);
-    EXPECT_EQ(stepPos, noTestPos);
+    EXPECT_EQ(lineSession.position, noTestPos);
 }
 
 TEST_P(Booking, WithoutATestItemTheRowsAreStoredButNoTestStarts) {
@@ -224,7 +224,7 @@ TEST_P(Booking, WithoutATestItemTheRowsAreStoredButNoTestStarts) {
     EXPECT_EQ(rowCount("vehiclemodel"), 1u);
     EXPECT_EQ(rowCount("workdata"), 0u);
     EXPECT_TRUE(book->visible());
-    EXPECT_EQ(stepPos, noTestPos);
+    EXPECT_EQ(lineSession.position, noTestPos);
 }
 
 TEST_P(Booking, TypingLooksUpFromFiveCharactersAndFillsTheStoredVehicle) {
@@ -304,8 +304,8 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
                      c.plate + "'," + c.testDateTime + ",5,910,820," + c.axleWeight3 + ")");
     }
     for (const Case& c : cases) {
-        weighing.axleWeightOf.fill(0);
-        repeatTimes = 0;
+        bookedTest.loads.axle.fill(0);
+        bookedTest.repeatTimes = 0;
         // Found without regard to case.
         std::string typed = c.plate;
         typed[1] = static_cast<char>(typed[1] - 'A' + 'a');
@@ -316,9 +316,9 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
                  .empty();
         EXPECT_EQ(kept, c.rowKept) << c.plate;
         if (c.rowKept) {
-            EXPECT_EQ(weighing.axleWeightOf[1], 910) << c.plate;
-            EXPECT_EQ(weighing.axleWeightOf[2], 820) << c.plate;
-            EXPECT_EQ(repeatTimes, 5) << c.plate;
+            EXPECT_EQ(bookedTest.loads.axle[1], 910) << c.plate;
+            EXPECT_EQ(bookedTest.loads.axle[2], 820) << c.plate;
+            EXPECT_EQ(bookedTest.repeatTimes, 5) << c.plate;
         }
     }
     EXPECT_FALSE(checkReinspection("NOSUCH"));
@@ -358,8 +358,8 @@ TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
     EXPECT_EQ(std::stod(*history.at("SideSlip1")), 1.5);
     EXPECT_EQ(history.at("AxleWeight2"), "800");
     EXPECT_EQ(history.at("RepeatTimes"), std::nullopt) << "not an item";
-    EXPECT_EQ(isReinspection, 1);
-    EXPECT_EQ(weighing.axleWeightOf[1], 900);
+    EXPECT_TRUE(bookedTest.reinspection);
+    EXPECT_EQ(bookedTest.loads.axle[1], 900);
     EXPECT_EQ(plannedPositions(), (std::vector<int>{0, 1, 32, 36}));
     EXPECT_TRUE(MainForm->bookingStatusLabel.visible());
 }
@@ -374,7 +374,7 @@ TEST_P(Booking, AFirstInspectionGetsAHistoryRowForItsResults) {
     const DbRow history = row("select * from wastebook");
     EXPECT_EQ(history.at("RegisterNumber"), "NEW1");
     EXPECT_EQ(history.at("TestDateTime")->substr(0, 19), bookedAtText);
-    EXPECT_EQ(stepPos, startPos);
+    EXPECT_EQ(lineSession.position, startPos);
 }
 
 TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) {
@@ -393,7 +393,7 @@ TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) 
     controlSettings.behaviour.recordHistory = true;
     for (const Case& c : cases) {
         enterNewVehicle("BROKEN1", "Ann", "M1");
-        testPlan.fill(0);
+        bookedTest.plan.fill(0);
         c.breakIt();
         services.messageBoxes.clear();
 
@@ -402,8 +402,8 @@ TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) 
         ASSERT_EQ(services.messageBoxes.size(), 1u) << c.name;
         EXPECT_FALSE(services.messageBoxes[0].text.empty()) << c.name;
         EXPECT_EQ(services.messageBoxes[0].style, platform::mb::ok | iconStop) << c.name;
-        EXPECT_EQ(stepPos, noTestPos) << c.name;
-        EXPECT_EQ(testPlan[noTestPos], 0) << c.name << ": no plan";
+        EXPECT_EQ(lineSession.position, noTestPos) << c.name;
+        EXPECT_EQ(bookedTest.plan[noTestPos], 0) << c.name << ": no plan";
         EXPECT_TRUE(book->visible()) << c.name;
     }
 }
@@ -418,7 +418,7 @@ TEST_P(Booking, WhileTheLineControllerIsAwayNoTestIsBookedAndNoRowTouched) {
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].text, "Error opening COM3,already in use?");
     services.messageBoxes.clear();
-    const std::int32_t before = stepPos;
+    const std::int32_t before = lineSession.position;
 
     enterNewVehicle("AB 123", "owner", "model");
     book->btnStart.click();
@@ -429,7 +429,7 @@ TEST_P(Booking, WhileTheLineControllerIsAwayNoTestIsBookedAndNoRowTouched) {
     for (const char* table : {"vehicledata", "vehiclemodel", "workdata", "wastebook"}) {
         EXPECT_EQ(rowCount(table), 0u) << table;
     }
-    EXPECT_EQ(stepPos, before);
+    EXPECT_EQ(lineSession.position, before);
 
     PseudoTerminal board(ports, "com3");
     ASSERT_TRUE(eventually([&] {
@@ -440,7 +440,7 @@ TEST_P(Booking, WhileTheLineControllerIsAwayNoTestIsBookedAndNoRowTouched) {
     book->btnStart.click();
     EXPECT_TRUE(services.messageBoxes.empty());
     EXPECT_EQ(rowCount("workdata"), 1u);
-    EXPECT_EQ(stepPos, startPos);
+    EXPECT_EQ(lineSession.position, startPos);
     EXPECT_EQ(board.receive(2), "6S") << "the test starts at the zero query";
 }
 

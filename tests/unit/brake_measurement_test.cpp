@@ -1,6 +1,7 @@
 #include "comm/line_controller.h"
 #include "config/registry_settings.h"
 #include "line/booked_test.h"
+#include "line/session_state.h"
 #include "stations/brake_curve.h"
 #include "stations/brake_forces.h"
 #include "stations/brake_statements.h"
@@ -44,14 +45,14 @@ TEST(BrakeForces, ValueLinesAreRaisedToTheZeroScaledAndCompensated) {
         {"the letter is not tested", "Q00100020\n", 0, 0, 9050, 9050, 0.0f, {10, 20}},
     };
     for (const auto& c : cases) {
-        zeroBrakeLeft = c.zeroL;
-        zeroBrakeRight = c.zeroR;
+        lineSession.zeros.brakeLeft = c.zeroL;
+        lineSession.zeros.brakeRight = c.zeroR;
         registrySettings.BScaleL = c.scaleL;
         registrySettings.BScaleR = c.scaleR;
         registrySettings.adjratio = c.a;
         EXPECT_EQ(forcesOf(c.line), c.expected) << c.label;
     }
-    zeroBrakeLeft = zeroBrakeRight = 0;
+    lineSession.zeros.brakeLeft = lineSession.zeros.brakeRight = 0;
     registrySettings.BScaleL = registrySettings.BScaleR = 10000;
     registrySettings.adjratio = 0;
 }
@@ -139,7 +140,7 @@ TEST(BrakeCurve, TheCurveRunsOldestFirstAndStartsWithZerosUntilTheRingIsFull) {
 const HistoryRow history{"O'NEIL", {2026, 3, 14, 9, 26, 53, 0}};
 
 TEST(BrakeStatements, TheTemplatesWithTheirBlanksAndEscapedTexts) {
-    testDateTime = history.testTime;
+    bookedTest.testTime = history.testTime;
     const ServiceBrakeResult r{1, 3000, 2900, 100, 60, 1000, 1000, 400};
     EXPECT_EQ(serviceBrakeStatement(r, "O'NEIL"),
               "update workdata set \"BFLAx1\"=3000,\"BFRAx1\"=2900,\"ResLAx1\"=100,\"ResRAx1\" = "

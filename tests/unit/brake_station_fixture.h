@@ -62,12 +62,12 @@ protected:
         brakeMeasurement = {};
         weighing = {};
         registrySettings.BScaleL = registrySettings.BScaleR = 9050;
-        zeroBrakeLeft = zeroBrakeRight = 0;
+        lineSession.zeros.brakeLeft = lineSession.zeros.brakeRight = 0;
         registrySettings.adjratio = 0;
-        plateNumber = "O'NEIL";
-        testDateTime = {2026, 3, 14, 9, 26, 53, 0};
-        parkBrakeAxles = 0b11;
-        weighing.axleWeightOf = {0, 1000, 800, 0, 0, 0, 0};
+        bookedTest.plate = "O'NEIL";
+        bookedTest.testTime = {2026, 3, 14, 9, 26, 53, 0};
+        bookedTest.parkBrakeAxles = 0b11;
+        bookedTest.loads.axle = {0, 1000, 800, 0, 0, 0, 0};
         setAxleCount("2");
         runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"AxleWeight1\","
                      "\"AxleWeight2\") values('O''NEIL','2026-03-14 09:26:53',1000,800)");
@@ -79,20 +79,20 @@ protected:
     }
 
     // The axle count as booked.
-    void setAxleCount(const std::string& text) { bookedAxleCount = wholeNumber(text); }
+    void setAxleCount(const std::string& text) { bookedTest.axleCount = wholeNumber(text); }
 
     // The test plan of a booked test with these station positions.
     static void plan(const std::vector<std::int32_t>& positions) {
-        testPlan.fill(0);
-        testPlan[endPos] = 1;
-        testPlan[noTestPos] = 1;
+        bookedTest.plan.fill(0);
+        bookedTest.plan[endPos] = 1;
+        bookedTest.plan[noTestPos] = 1;
         for (std::int32_t pos : positions) {
-            testPlan[pos] = 1;
+            bookedTest.plan[pos] = 1;
         }
     }
     // The plan advances into pos.
     static void enter(std::int32_t pos) {
-        stepPos = pos - 1;
+        lineSession.position = pos - 1;
         advanceStep();
     }
 

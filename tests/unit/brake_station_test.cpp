@@ -1,6 +1,7 @@
 #include "brake_station_fixture.h"
 #include "config/captions.h"
 #include "config/registry_settings.h"
+#include "line/booked_test.h"
 #include "report/report_file.h"
 #include "stations/brake_curve.h"
 #include "stations/brake_form.h"
@@ -128,7 +129,7 @@ TEST_P(BrakeRun, BrakingStopsWhenTheForceHasNotRisenForLong) {
         {{3185, 3185}, 28, true},
     };
     plan({10});
-    parkBrakeAxles = 1;
+    bookedTest.parkBrakeAxles = 1;
     for (const auto& c : cases) {
         enter(10);
         toBraking();
@@ -189,7 +190,7 @@ TEST_P(BrakeRun, TheTesterStoppingBeforeBrakingRestartsTwiceThenGivesThePosition
     line("BS");
     EXPECT_TRUE(drawn(services, "t45"));
     EXPECT_EQ(services.virtualMilliseconds(), 500u);
-    EXPECT_EQ(stepPos, 10) << "given up";
+    EXPECT_EQ(lineSession.position, 10) << "given up";
     EXPECT_EQ(sent(1), "B") << "the park brake's entry";
     const std::vector<DbRow> rows = raw().query("select * from workdata", {}, 10);
     EXPECT_EQ(rows.at(0).at("BFLAx1"), std::nullopt) << "nothing stored";
@@ -198,7 +199,7 @@ TEST_P(BrakeRun, TheTesterStoppingBeforeBrakingRestartsTwiceThenGivesThePosition
 
 TEST_P(BrakeRun, TheTesterStoppingDuringBrakingEndsItOnTheNextTick) {
     plan({10});
-    parkBrakeAxles = 1;
+    bookedTest.parkBrakeAxles = 1;
     enter(10);
     toBraking();
     line(value({900, 800}));
@@ -222,7 +223,7 @@ TEST_P(BrakeRun, AWheelOffCentreRestartsWithoutLimit) {
         EXPECT_EQ(bform->promptLabel.caption(), "wheel on centre");
     }
     EXPECT_EQ(sent(6), "B5BBBB");
-    EXPECT_EQ(stepPos, 9);
+    EXPECT_EQ(lineSession.position, 9);
     EXPECT_EQ(brakeMeasurement.maxForceSum, 0);
 }
 
@@ -337,22 +338,22 @@ TEST_P(BrakeStation, AServiceBrakeRunStoresItsResultsAndCurves) {
     tick(19);
     line("BQ");
     tick();
-    EXPECT_EQ(stepPos, 9) << "at 2.2 s the tip again, no advance";
+    EXPECT_EQ(lineSession.position, 9) << "at 2.2 s the tip again, no advance";
     tick();
-    EXPECT_EQ(stepPos, endPos) << "the vehicle has left";
+    EXPECT_EQ(lineSession.position, endPos) << "the vehicle has left";
 }
 
 TEST_P(BrakeRun, AServiceBrakeGoesStraightOnToItsParkBrakeAndAParkBrakeStoresOnlyItsForces) {
     plan({9, 10});
-    parkBrakeAxles = 1;
+    bookedTest.parkBrakeAxles = 1;
     enter(9);
     toBraking({100, 60});
     brake({{2000, 1900}});
     EXPECT_EQ(sent(4), "B5EI");
     tick(169);
-    EXPECT_EQ(stepPos, 9);
+    EXPECT_EQ(lineSession.position, 9);
     tick();
-    EXPECT_EQ(stepPos, 10);
+    EXPECT_EQ(lineSession.position, 10);
     EXPECT_EQ(sent(2), "TB") << "no 6: the vehicle stays on the rollers";
     EXPECT_EQ(bform->promptLabel.caption(), "t7");
     EXPECT_TRUE(bform->leftForceLabel.caption() == " " && !bform->leftServiceLabel.visible());
@@ -400,9 +401,9 @@ TEST_P(BrakeRun, AFailedVerdictIsRetestedOnceThenTheLineMovesOn) {
     EXPECT_EQ(stepPhase, brakeLeavingPhase);
     EXPECT_EQ(sent(5), "5EIT6");
     tick(630);
-    EXPECT_EQ(stepPos, 9);
+    EXPECT_EQ(lineSession.position, 9);
     tick();
-    EXPECT_EQ(stepPos, endPos) << "no BQ: more than 8 s";
+    EXPECT_EQ(lineSession.position, endPos) << "no BQ: more than 8 s";
     EXPECT_EQ(raw().query("select * from workdata", {}, 1).at(0).at("BFLAx1"), "3000")
         << "the failed measurement is stored";
 }
@@ -470,7 +471,7 @@ TEST_P(BrakeRun, ResultInstantsComeOnTheFirstTickAtOrAfterThem) {
         {1, 1, 1, 2, "B5IT6"},
     };
     plan({10});
-    parkBrakeAxles = 1;
+    bookedTest.parkBrakeAxles = 1;
     for (const auto& c : cases) {
         registrySettings.heartbeat = c.hb;
         enter(10);
@@ -511,12 +512,12 @@ TEST_P(BrakeRun, GaugesShowTheForceAgainstAWheelsShareOfTheWeightForce) {
         {10, 48, 100, 100},
     };
     plan({10});
-    parkBrakeAxles = 1;
+    bookedTest.parkBrakeAxles = 1;
     for (const auto& c : cases) {
-        weighing.axleWeightOf[1] = c.weight;
+        bookedTest.loads.axle[1] = c.weight;
         enter(10);
         toBraking();
-        tickCount = c.tick;
+        lineSession.ticks = c.tick;
         line(value({2450, 980}));
         EXPECT_EQ(bform->leftForceGauge.progress(), c.left) << c.weight << " " << c.tick;
         EXPECT_EQ(bform->rightForceGauge.progress(), c.right) << c.weight << " " << c.tick;
@@ -537,7 +538,7 @@ TEST_P(BrakeRun, WhatIsStoredWasMeasuredOnThisAxle) {
         {"park, readings at the zeros", 10, false},
         {"park, stopped at once", 10, true},
     };
-    parkBrakeAxles = 1;
+    bookedTest.parkBrakeAxles = 1;
     for (const auto& c : cases) {
         runStatement("update workdata set \"BFLAx1\"=null,\"PFLAx1\"=null");
         // What the axle before left.
@@ -593,7 +594,7 @@ TEST_P(BrakeRun, APendingVehicleCheckIsNoFailure) {
     };
     for (const auto& c : cases) {
         plan(c.planned);
-        parkBrakeAxles = c.parkAxles;
+        bookedTest.parkBrakeAxles = c.parkAxles;
         setAxleCount(c.axleCount);
         controlSettings.behaviour.judgeAll = c.judgeall;
         enter(c.pos);
@@ -624,7 +625,7 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
     for (const auto& c : cases) {
         runStatement("update workdata set \"AxleWeight3\"=null,\"PFLAx2\"=null");
         plan({15, 16});
-        parkBrakeAxles = 0b10;
+        bookedTest.parkBrakeAxles = 0b10;
         setAxleCount("3");
         enter(15);
         toBraking();
@@ -639,9 +640,9 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
         parkCheckAfterWeighing(16);
         EXPECT_EQ(lateParkCheck, c.failed ? LateParkCheck::failed : LateParkCheck::none) << c.label;
 
-        stepPos = 16;
+        lineSession.position = 16;
         advanceStep();
-        ASSERT_EQ(stepPos, endPos);
+        ASSERT_EQ(lineSession.position, endPos);
         EXPECT_EQ(guideLine2, c.failed ? "t20" : "t8") << c.label;
         if (c.failed) {
             EXPECT_EQ(guideLine1, "t18");
@@ -653,7 +654,7 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
             EXPECT_EQ(guideLine1, "O'NEIL");
         }
         tick(101);
-        EXPECT_EQ(stepPos, noTestPos) << c.label;
+        EXPECT_EQ(lineSession.position, noTestPos) << c.label;
 
         // The report of the ended test judges the park brake as the line did.
         const std::string report =
@@ -785,16 +786,16 @@ TEST_P(BrakeStation, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
         controlSettings.behaviour.judgeAll = c.judgeall;
         brakeMeasurement.maxForceLeft = c.left;
         brakeMeasurement.maxForceRight = c.right;
-        parkBrakeAxles = c.parkAxles;
+        bookedTest.parkBrakeAxles = c.parkAxles;
         setAxleCount(c.axleCount);
-        plateNumber = c.plate;
-        weighing.axleWeightOf = {0, 1, 1, 0, 0, 0, 0};
+        bookedTest.plate = c.plate;
+        bookedTest.loads.axle = {0, 1, 1, 0, 0, 0, 0};
         const std::uint32_t verdict = c.service ? judgeServiceBrake(c.pos) : judgeParkBrake(c.pos);
         EXPECT_EQ(verdict, c.verdict) << c.label;
-        // A check that was made leaves the weights of the row in weighing.axleWeightOf.
+        // A check that was made leaves the weights of the row in bookedTest.loads.axle.
         if (c.verdict == 0 && c.judgeall && c.pos == c.planned.back()) {
-            EXPECT_EQ(weighing.axleWeightOf[1], 1000) << c.label << ": the weights read back";
-            EXPECT_EQ(weighing.axleWeightOf[2], 800) << c.label;
+            EXPECT_EQ(bookedTest.loads.axle[1], 1000) << c.label << ": the weights read back";
+            EXPECT_EQ(bookedTest.loads.axle[2], 800) << c.label;
         }
     }
 }

@@ -68,16 +68,17 @@ struct FactorCase {
 
 TEST_F(Calibration, AZeroAndALoadPointGiveTheFactorInEffectInTheRegistryAndTheLog) {
     const FactorCase cases[] = {
-        {Channel::brakeLeft, &registrySettings.BScaleL, "BScaleL", &zeroBrakeLeft, 1200, 5200, 3000,
-         13333},
-        {Channel::brakeRight, &registrySettings.BScaleR, "BScaleR", &zeroBrakeRight, 100, 4100,
-         4000, 10000},
+        {Channel::brakeLeft, &registrySettings.BScaleL, "BScaleL", &lineSession.zeros.brakeLeft,
+         1200, 5200, 3000, 13333},
+        {Channel::brakeRight, &registrySettings.BScaleR, "BScaleR", &lineSession.zeros.brakeRight,
+         100, 4100, 4000, 10000},
         // The weigher keeps the sign of its difference.
-        {Channel::weighLeft, &registrySettings.XScaleL, "XScaleL", &zeroWeighLeft, 800, 700, 500,
-         -200},
-        {Channel::weighRight, &registrySettings.XScaleR, "XScaleR", &zeroWeighRight, 200, 1200, 500,
-         2000},
-        {Channel::sideSlip, &registrySettings.SScale, "SScale", &zeroSideSlip, 5000, 5600, 6, 1000},
+        {Channel::weighLeft, &registrySettings.XScaleL, "XScaleL", &lineSession.zeros.weighLeft,
+         800, 700, 500, -200},
+        {Channel::weighRight, &registrySettings.XScaleR, "XScaleR", &lineSession.zeros.weighRight,
+         200, 1200, 500, 2000},
+        {Channel::sideSlip, &registrySettings.SScale, "SScale", &lineSession.zeros.sideSlip, 5000,
+         5600, 6, 1000},
     };
     for (const FactorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +180,7 @@ TEST_F(Calibration, AZeroPointAfterTheLoadPointComputesNothingUntilTheNextLoad) 
     ASSERT_EQ(registrySettings.BScaleL, 13333);
     takeCalibrationPoint(Channel::brakeLeft, "2200", "0");
     EXPECT_EQ(registrySettings.BScaleL, 13333);
-    EXPECT_EQ(zeroBrakeLeft, 2200);
+    EXPECT_EQ(lineSession.zeros.brakeLeft, 2200);
     EXPECT_EQ(logLines().size(), 1u);
     takeCalibrationPoint(Channel::brakeLeft, "5200", "3000");
     EXPECT_EQ(registrySettings.BScaleL, 10000);
@@ -226,7 +227,7 @@ TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {
         controlSettings.guidance.text(c.prompt) =
             "prompt " + std::to_string(static_cast<std::size_t>(c.prompt));
         c.start.click();
-        EXPECT_EQ(stepPos, c.view);
+        EXPECT_EQ(lineSession.position, c.view);
         EXPECT_EQ(guideLine2, controlSettings.guidance.text(c.prompt));
         for (platform::Button* point :
              {&cal.brakeLeftPointButton, &cal.brakeRightPointButton, &cal.weigherLeftPointButton,

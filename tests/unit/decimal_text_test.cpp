@@ -1,4 +1,4 @@
-#include "judgement/decimal_text.h"
+#include "config/decimal_text.h"
 
 #include <gtest/gtest.h>
 

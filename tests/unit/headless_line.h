@@ -4,12 +4,14 @@
 #include "comm/line_controller.h"
 #include "core/line_forms.h"
 #include "core/main_form.h"
+#include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_services.h"
 #include "pseudo_terminal.h"
 #include "results_database_fixture.h"
+#include "stations/test_start.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -61,16 +63,16 @@ public:
 
     // What the booking does before its first advance.
     void book(std::initializer_list<std::int32_t> stations) {
-        testPlan.fill(0);
+        bookedTest.plan.fill(0);
         for (std::int32_t pos : {startPos, endPos, noTestPos}) {
-            testPlan[pos] = 1;
+            bookedTest.plan[pos] = 1;
         }
         for (std::int32_t pos : stations) {
-            testPlan[pos] = 1;
+            bookedTest.plan[pos] = 1;
         }
         zeroQueryState = 0;
-        stepPos = bookedPos;
-        tickCount = 0;
+        lineSession.position = bookedPos;
+        lineSession.ticks = 0;
     }
     // From the booking through the zero query to the first station; the board's replies
     // carry the zeros side slip 123, brakes 20 and 30, weighers 100 and 200.

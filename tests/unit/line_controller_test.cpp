@@ -143,13 +143,12 @@ TEST(ControllerArrival, EmptiedOnlyAboveTheLimit) {
 }
 
 TEST(ControllerScaling, SharedTableWithItsGuards) {
-    zeroSideSlip = 5000;
     registrySettings.SScale = 10000;
-    EXPECT_EQ(scaleSideSlip(5600), 6);
-    EXPECT_EQ(scaleSideSlip(4000), -10);
+    EXPECT_EQ(scaleSideSlip(5600, 5000), 6);
+    EXPECT_EQ(scaleSideSlip(4000, 5000), -10);
     registrySettings.SScale = 1000;
-    EXPECT_EQ(scaleSideSlip(5015), 1) << "1.5 truncated";
-    EXPECT_EQ(scaleSideSlip(4985), -1);
+    EXPECT_EQ(scaleSideSlip(5015, 5000), 1) << "1.5 truncated";
+    EXPECT_EQ(scaleSideSlip(4985, 5000), -1);
 
     const struct {
         std::int32_t raw, zero, scale;
@@ -168,7 +167,7 @@ TEST(ControllerScaling, SharedTableWithItsGuards) {
         EXPECT_EQ(scaleBrake(c.raw, c.zero, c.scale), c.brake) << c.raw << " " << c.scale;
     }
     registrySettings.SScale = 0;
-    EXPECT_EQ(scaleSideSlip(9999), 0);
+    EXPECT_EQ(scaleSideSlip(9999, 5000), 0);
     registrySettings.SScale = 10000;
 }
 

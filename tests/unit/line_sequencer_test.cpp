@@ -8,12 +8,13 @@
 #include "core/line_forms.h"
 #include "core/main_form.h"
 #include "headless_line.h"
+#include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "platform/headless/headless_services.h"
 #include "stations/brake_form.h"
 #include "stations/calibration_views.h"
-#include "stations/controller_events.h"
+#include "stations/test_start.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(Line, TheBoardIsBoundAndItsArrivalsReachTheHandler) {
 TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
     book({});
     advanceStep();
-    EXPECT_EQ(stepPos, startPos);
+    EXPECT_EQ(lineSession.position, startPos);
     EXPECT_EQ(commands(2), "6S");
     EXPECT_EQ(services.virtualMilliseconds(), 100u) << "the pause between 6 and S";
 
@@ -74,21 +75,21 @@ TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
         if (!s.sent.empty()) {
             EXPECT_EQ(commands(s.sent.size()), s.sent) << s.arrival;
         }
-        EXPECT_EQ(stepPos, startPos);
+        EXPECT_EQ(lineSession.position, startPos);
     }
-    EXPECT_EQ(zeroSideSlip, 123);
-    EXPECT_EQ(zeroBrakeLeft, 20);
-    EXPECT_EQ(zeroBrakeRight, 30);
-    EXPECT_EQ(zeroWeighLeft, 100);
-    EXPECT_EQ(zeroWeighRight, 200);
+    EXPECT_EQ(lineSession.zeros.sideSlip, 123);
+    EXPECT_EQ(lineSession.zeros.brakeLeft, 20);
+    EXPECT_EQ(lineSession.zeros.brakeRight, 30);
+    EXPECT_EQ(lineSession.zeros.weighLeft, 100);
+    EXPECT_EQ(lineSession.zeros.weighRight, 200);
 
     arrive("S09990999\n");
     EXPECT_EQ(commands(1), "I");
     EXPECT_EQ(services.virtualMilliseconds(), 200u);
     EXPECT_TRUE(main->controller.ctrlRxData.empty());
     EXPECT_EQ(main->controller.ctrlParsePos, 0u);
-    EXPECT_EQ(stepPos, endPos) << "nothing else planned";
-    EXPECT_EQ(zeroSideSlip, 123) << "the query is over";
+    EXPECT_EQ(lineSession.position, endPos) << "nothing else planned";
+    EXPECT_EQ(lineSession.zeros.sideSlip, 123) << "the query is over";
     EXPECT_EQ(commands(1), "") << "nothing more was sent";
 }
 
@@ -113,7 +114,7 @@ TEST_F(Line, ArrivalsAreTakenOnlyWhileATestOrViewRuns) {
         main->controller.ctrlRxData.clear();
         main->controller.ctrlParsePos = 0;
         main->controller.reader->rxPending.clear();
-        stepPos = c.pos;
+        lineSession.position = c.pos;
         main->controller.ctrlBusy = c.busy;
         arrive("Z00100020\n", c.port);
         EXPECT_EQ(rxText(), c.taken ? "Z00100020\n" : "") << c.label;
@@ -124,7 +125,7 @@ TEST_F(Line, ArrivalsAreTakenOnlyWhileATestOrViewRuns) {
 }
 
 TEST_F(Line, AnArrivalAboveTheLimitEmptiesTheDataUnparsed) {
-    stepPos = brakeViewPos;
+    lineSession.position = brakeViewPos;
     main->controller.ctrlRxData.assign(ctrlRxClearAbove - 72, 'a');
     main->controller.ctrlParsePos = ctrlRxClearAbove - 72;
     calform->brakeLeftRawEdit.setText("before");
@@ -154,13 +155,13 @@ TEST_F(Line, AFailedCommandRaisesNothingAndLeavesTheHandlerOpenForLaterArrivals)
 
 TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
     book({sideSlipPos});
-    stepPos = startPos;
+    lineSession.position = startPos;
     main->controller.ctrlRxData.clear();
     const std::string two = "S00010002\nS00030004\n";
     main->controller.ctrlRxData.assign(two.begin(), two.end());
     std::vector<std::int32_t> seenAt;
     forEachControllerLine([&](const ControllerLine& line) {
-        seenAt.push_back(stepPos);
+        seenAt.push_back(lineSession.position);
         if (line.firstNumber() == 1) {
             advanceStep();
         }
@@ -174,8 +175,8 @@ TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
 TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
     for (std::uint32_t hb : {100u, 7u}) {
         registrySettings.heartbeat = hb;
-        tickCount = 0;
-        phaseStartTick = 0;
+        lineSession.ticks = 0;
+        lineSession.phaseStart = 0;
         guideLine1 = "upper";
         guideLine2 = "lower";
         const struct {
@@ -186,7 +187,7 @@ TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
                      {19, "I", "  ", "  "},
                      {20, "5", "  ", "  "}};
         for (const auto& s : steps) {
-            tick(static_cast<int>(s.seconds * hb - tickCount - 1));
+            tick(static_cast<int>(s.seconds * hb - lineSession.ticks - 1));
             if (s.seconds == 17) {
                 EXPECT_EQ(guideLine1, "upper") << "one tick early";
             }
@@ -202,16 +203,16 @@ TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
 }
 
 TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
-    for (std::uint32_t start : {0u, UINT32_MAX - 50}) { // the second one wraps tickCount
+    for (std::uint32_t start : {0u, UINT32_MAX - 50}) { // the second one wraps lineSession.ticks
         controlSettings.guidance.text(Guidance::testFinished) = "Thank you";
-        plateNumber = "AB123";
+        bookedTest.plate = "AB123";
         book({});
-        tickCount = start;
-        stepPos = bookedPos + 1; // the zero query is done
+        lineSession.ticks = start;
+        lineSession.position = bookedPos + 1; // the zero query is done
         main->hide();
         advanceStep();
-        ASSERT_EQ(stepPos, endPos);
-        EXPECT_EQ(phaseStartTick, start);
+        ASSERT_EQ(lineSession.position, endPos);
+        EXPECT_EQ(lineSession.phaseStart, start);
         EXPECT_EQ(guideLine1, "AB123");
         EXPECT_EQ(guideLine2, "Thank you");
         EXPECT_EQ(bform->promptLabel.caption(), "Thank you");
@@ -219,11 +220,11 @@ TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
         bform->promptLabel.setCaption("");
         guideLine2 = "shown on the brake window";
         tick(static_cast<int>(registrySettings.heartbeat));
-        EXPECT_EQ(stepPos, endPos) << "e = hb";
+        EXPECT_EQ(lineSession.position, endPos) << "e = hb";
         tick();
-        EXPECT_EQ(stepPos, noTestPos) << "e = hb + 1";
-        EXPECT_EQ(tickCount, start + registrySettings.heartbeat + 1);
-        EXPECT_EQ(phaseStartTick, tickCount) << "the idle cycle counts from here";
+        EXPECT_EQ(lineSession.position, noTestPos) << "e = hb + 1";
+        EXPECT_EQ(lineSession.ticks, start + registrySettings.heartbeat + 1);
+        EXPECT_EQ(lineSession.phaseStart, lineSession.ticks) << "the idle cycle counts from here";
         EXPECT_TRUE(main->visible());
         EXPECT_EQ(bform->promptLabel.caption(), "shown on the brake window");
     }
@@ -234,41 +235,41 @@ TEST_F(Line, APlanFromBookingThroughSideSlipToTheIdleCycle) {
     EXPECT_EQ(commands(4), "I5I5");
     startTest({sideSlipPos});
     EXPECT_EQ(commands(1), "c");
-    EXPECT_EQ(tickCount, 0u);
-    EXPECT_EQ(stepPos, sideSlipPos);
+    EXPECT_EQ(lineSession.ticks, 0u);
+    EXPECT_EQ(lineSession.position, sideSlipPos);
     EXPECT_EQ(stationKind, sideSlipKind);
     EXPECT_TRUE(main->controller.ctrlRxData.empty());
-    EXPECT_EQ(zeroBrakeRight, 30);
+    EXPECT_EQ(lineSession.zeros.brakeRight, 30);
     guideLine1 = "during the test";
     tick(3000);
     EXPECT_EQ(guideLine1, "during the test") << "no idle cycle while a test runs";
 
     advanceStep(); // what the side-slip station does when it is done
-    EXPECT_EQ(stepPos, endPos);
-    const std::uint32_t end = tickCount;
+    EXPECT_EQ(lineSession.position, endPos);
+    const std::uint32_t end = lineSession.ticks;
     tick(static_cast<int>(registrySettings.heartbeat) + 1);
-    EXPECT_EQ(stepPos, noTestPos);
+    EXPECT_EQ(lineSession.position, noTestPos);
 
     tick(static_cast<int>(17 * registrySettings.heartbeat));
     EXPECT_EQ(commands(1), "I");
-    EXPECT_EQ(tickCount - end, 18 * registrySettings.heartbeat + 1);
+    EXPECT_EQ(lineSession.ticks - end, 18 * registrySettings.heartbeat + 1);
     tick(static_cast<int>(3 * registrySettings.heartbeat));
     EXPECT_EQ(commands(4), "5I5");
 }
 
 TEST_F(Line, AdvanceStopsAtTheEndFromOutsideATest) {
     for (std::int32_t pos : {sideSlipViewPos, weigherViewPos, brakeViewPos, noTestPos}) {
-        testPlan.fill(0);
-        stepPos = pos;
+        bookedTest.plan.fill(0);
+        lineSession.position = pos;
         main->hide();
         advanceStep();
-        EXPECT_EQ(stepPos, noTestPos) << pos;
+        EXPECT_EQ(lineSession.position, noTestPos) << pos;
         EXPECT_TRUE(main->visible()) << pos;
     }
-    testPlan.fill(0); // not even the end marked: the search still stops
-    stepPos = bookedPos;
+    bookedTest.plan.fill(0); // not even the end marked: the search still stops
+    lineSession.position = bookedPos;
     advanceStep();
-    EXPECT_EQ(stepPos, noTestPos);
+    EXPECT_EQ(lineSession.position, noTestPos);
 }
 
 TEST_F(Line, EntriesSetTheStationKind) {
@@ -280,15 +281,15 @@ TEST_F(Line, EntriesSetTheStationKind) {
                  {26, serviceBrakeKind},      {10, parkBrakeKind},  {27, parkBrakeKind}};
     for (const auto& c : cases) {
         book({c.pos});
-        stepPos = c.pos - 1;
+        lineSession.position = c.pos - 1;
         stationKind = -1;
         advanceStep();
-        EXPECT_EQ(stepPos, c.pos);
+        EXPECT_EQ(lineSession.position, c.pos);
         EXPECT_EQ(stationKind, c.kind) << c.pos;
     }
     stationKind = 9;
     book({});
-    stepPos = 31;
+    lineSession.position = 31;
     advanceStep();
     EXPECT_EQ(stationKind, 9) << "the end of the test keeps it";
 }
@@ -316,9 +317,9 @@ TEST(CalibrationRounding, HalvesUpToTheStep) {
 }
 
 TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
-    stepPos = weigherViewPos;
-    zeroWeighLeft = 100;
-    zeroWeighRight = 200;
+    lineSession.position = weigherViewPos;
+    lineSession.zeros.weighLeft = 100;
+    lineSession.zeros.weighRight = 200;
     registrySettings.XScaleL = 1000; // one raw step is one kg
     registrySettings.XScaleR = 1000;
     registrySettings.roundw = 5;
@@ -353,9 +354,9 @@ TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
 }
 
 TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
-    stepPos = brakeViewPos;
-    zeroBrakeLeft = 1000;
-    zeroBrakeRight = 1000;
+    lineSession.position = brakeViewPos;
+    lineSession.zeros.brakeLeft = 1000;
+    lineSession.zeros.brakeRight = 1000;
     registrySettings.BScaleL = 10000;
     registrySettings.BScaleR = 20000;
     registrySettings.roundn = 10;
@@ -375,8 +376,8 @@ TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
 }
 
 TEST_F(Line, SideSlipViewKeepsTheLastReadingThatEndsInDigits) {
-    stepPos = sideSlipViewPos;
-    zeroSideSlip = 5000;
+    lineSession.position = sideSlipViewPos;
+    lineSession.zeros.sideSlip = 5000;
     registrySettings.SScale = 100;
     const struct {
         std::int32_t polarity;

@@ -56,7 +56,7 @@ TEST_P(LostBoard, TheAxleIsMeasuredAgainFromItsStartAndOnlyThatIsStored) {
     ASSERT_TRUE(serveUntilAway(true));
     tick(static_cast<int>(10 * controlSettings.timing.brakeTestSeconds *
                           registrySettings.heartbeat));
-    EXPECT_EQ(stepPos, 9);
+    EXPECT_EQ(lineSession.position, 9);
     EXPECT_EQ(stepPhase, brakingPhase);
     for (const char* name : {"BFLAx1", "BFRAx1", "ResLAx1", "MaxDiffAx1"}) {
         EXPECT_EQ(stored(name), std::nullopt) << name;
@@ -107,7 +107,7 @@ TEST_P(LostBoard, AfterTheResultIsStoredNothingIsMeasuredAgain) {
         tick(200 - c.ticksAfterBraking);
         line("BQ");
         tick();
-        EXPECT_EQ(stepPos, endPos) << c.ticksAfterBraking;
+        EXPECT_EQ(lineSession.position, endPos) << c.ticksAfterBraking;
         EXPECT_EQ(stored("BFLAx1"), std::to_string(c.forces.left)) << c.ticksAfterBraking;
         EXPECT_EQ(stored("BFRAx1"), std::to_string(c.forces.right));
     }

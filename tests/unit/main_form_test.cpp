@@ -9,6 +9,7 @@
 #include "core/line_forms.h"
 #include "core/main_form.h"
 #include "db/results_journal.h"
+#include "line/booked_test.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_canvas.h"
@@ -176,10 +177,10 @@ TEST_F(LineForms, WithoutSettingsTheLineRunsWithTheBuiltInDefaults) {
 }
 
 TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
-    stepPos = 5;
-    tickCount = 99;
-    phaseStartTick = 42;
-    testPlan[4] = 1;
+    lineSession.position = 5;
+    lineSession.ticks = 99;
+    lineSession.phaseStart = 42;
+    bookedTest.plan[4] = 1;
     devicePort[controllerDevice] = 3;
     portClosed[3] = 0;
     registrySettings.heartbeat = 7;
@@ -191,10 +192,10 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
 
     start();
 
-    EXPECT_EQ(stepPos, noTestPos);
-    EXPECT_EQ(tickCount, 0u);
-    EXPECT_EQ(phaseStartTick, 0u);
-    EXPECT_EQ(testPlan, decltype(testPlan){});
+    EXPECT_EQ(lineSession.position, noTestPos);
+    EXPECT_EQ(lineSession.ticks, 0u);
+    EXPECT_EQ(lineSession.phaseStart, 0u);
+    EXPECT_EQ(bookedTest.plan, decltype(bookedTest.plan){});
     for (std::int32_t port : devicePort) {
         EXPECT_EQ(port, unboundPort);
     }
@@ -211,13 +212,13 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     EXPECT_EQ(ctrlRxReserve, 774144u);
     EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
     EXPECT_FALSE(mainForm->controller.ctrlBusy);
-    EXPECT_EQ(axleOfStep[weighPosOfAxle[2]], 3);
+    EXPECT_EQ(axleOfPosition(weighPosOfAxle[2]), 3);
 }
 
 TEST_F(LineForms, EachSequencerTickCountsOnce) {
     HeadlessServices::fire(mainForm->sequencerTimer, 250);
     HeadlessServices::fire(mainForm->ledFrameTimer, 3);
-    EXPECT_EQ(tickCount, 250u);
+    EXPECT_EQ(lineSession.ticks, 250u);
 }
 
 TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
@@ -376,7 +377,7 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
 }
 
 TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
-    stepPos = weigherViewPos;
+    lineSession.position = weigherViewPos;
     controlSettings.guidance.text(Guidance::calibration) = "CALIBRATION";
     mainForm->controller.ctrlRxData.assign(10, 'x');
     mainForm->controller.ctrlParsePos = 4;
@@ -384,7 +385,8 @@ TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
     mainForm->calibrateButton.click();
 
     EXPECT_TRUE(calform->visible());
-    EXPECT_EQ(stepPos, weigherViewPos) << "only the calibration window's buttons move it";
+    EXPECT_EQ(lineSession.position, weigherViewPos)
+        << "only the calibration window's buttons move it";
     EXPECT_EQ(guideLine1, "CALIBRATION");
     EXPECT_EQ(guideLine2, sixteenBlanks);
     EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
@@ -450,7 +452,7 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
                    calform->visible(),
                    guideLine1,
                    guideLine2,
-                   stepPos};
+                   lineSession.position};
         for (Control* c : rightWeigherControls(*calform)) {
             s.visible.push_back(c->visible());
         }

@@ -1,3 +1,4 @@
+#include "line/booked_test.h"
 #include "line/session_state.h"
 
 #include <gtest/gtest.h>
@@ -9,30 +10,28 @@ namespace inspline {
 namespace {
 
 TEST(SessionState, StartValues) {
-    tickCount = 123;
-    phaseStartTick = 45;
-    stepPos = 7;
+    lineSession.ticks = 123;
+    lineSession.phaseStart = 45;
+    lineSession.position = 7;
     stepPhase = 3;
     stationKind = parkBrakeKind;
-    testPlan.fill(1);
-    isReinspection = 1;
-    plateNumber = "AB123";
+    bookedTest.plan.fill(1);
+    bookedTest.reinspection = true;
+    bookedTest.plate = "AB123";
 
     resetSessionState();
 
-    EXPECT_EQ(tickCount, 0u);
-    EXPECT_EQ(phaseStartTick, 0u);
-    EXPECT_EQ(stepPos, noTestPos);
+    EXPECT_EQ(lineSession.ticks, 0u);
+    EXPECT_EQ(lineSession.phaseStart, 0u);
+    EXPECT_EQ(lineSession.position, noTestPos);
     EXPECT_EQ(stepPhase, 0u);
     EXPECT_EQ(stationKind, 0);
-    EXPECT_EQ(testPlan, decltype(testPlan){});
-    EXPECT_EQ(isReinspection, 0);
-    EXPECT_EQ(plateNumber, "");
+    EXPECT_EQ(bookedTest.plan, decltype(bookedTest.plan){});
+    EXPECT_FALSE(bookedTest.reinspection);
+    EXPECT_EQ(bookedTest.plate, "");
 }
 
 TEST(SessionState, AxleOfEveryPosition) {
-    axleOfStep.fill(-1);
-    fillAxleOfStep();
     // Expected axle per position 0..35.
     const std::array<std::int32_t, 36> expected{
         0,             // start of test
@@ -47,22 +46,23 @@ TEST(SessionState, AxleOfEveryPosition) {
         0,             // end of test
         0, 0, 0,       // calibration views
     };
-    EXPECT_EQ(axleOfStep, expected);
+    for (std::int32_t pos = 0; pos < 36; ++pos) {
+        EXPECT_EQ(axleOfPosition(pos), expected[static_cast<std::size_t>(pos)]) << pos;
+    }
 }
 
 TEST(SessionState, StationPositionsConcernTheirAxleAndNeverOverlap) {
-    fillAxleOfStep();
     std::set<std::int32_t> seen{startPos, sideSlipPos, endPos};
     for (std::size_t i = 0; i < 6; ++i) {
         const auto axle = static_cast<std::int32_t>(i + 1);
         for (std::int32_t pos :
              {weighPosOfAxle[i], serviceBrakePosOfAxle[i], parkBrakePosOfAxle[i]}) {
-            EXPECT_EQ(axleOfStep[pos], axle) << "position " << pos;
+            EXPECT_EQ(axleOfPosition(pos), axle) << "position " << pos;
             EXPECT_TRUE(seen.insert(pos).second) << "position " << pos << " used twice";
         }
     }
     for (std::size_t i = 0; i < suspensionPos.size(); ++i) {
-        EXPECT_EQ(axleOfStep[suspensionPos[i]], static_cast<std::int32_t>(i / 2 + 1));
+        EXPECT_EQ(axleOfPosition(suspensionPos[i]), static_cast<std::int32_t>(i / 2 + 1));
         EXPECT_TRUE(seen.insert(suspensionPos[i]).second);
     }
     EXPECT_LT(*seen.rbegin(), sideSlipViewPos);

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_P(SideSlipStation, EntryShowsTheWindowAndStartsThePlate) {
-    EXPECT_EQ(stepPos, sideSlipPos);
+    EXPECT_EQ(lineSession.position, sideSlipPos);
     EXPECT_EQ(stepPhase, 1u);
     EXPECT_EQ(line->commands(1), "c");
     EXPECT_TRUE(SideSlip->visible());
@@ -70,13 +70,13 @@ TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
     line->commands(1);
     line->arrive(sLine(-12, 100)); // exactly controlSettings.thresholds.axleWeightLimit
     EXPECT_FALSE(sideSlipDone);
-    tickCount = 40;
+    lineSession.ticks = 40;
     const std::string rest = sLine(-50, 500);
     line->arrive(sLine(-30, 101) + rest);
     EXPECT_TRUE(sideSlipDone);
     EXPECT_EQ(sideSlipMax, -30) << "the line that ends the test still counts";
     EXPECT_EQ(stepPhase, 2u);
-    EXPECT_EQ(phaseStartTick, 40u);
+    EXPECT_EQ(lineSession.phaseStart, 40u);
     EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), rest) << "left unparsed";
     EXPECT_EQ(SideSlip->promptLabel.caption(), "SideSlip -3.0m/km");
     EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
@@ -123,17 +123,17 @@ TEST_P(SideSlipStation, TheWindowClosesOnTheFirstTickAtOrAfterOnePointTwoSeconds
     } cases[] = {{100, 119}, {7, 8}}; // 1.2 x 7 = 8.4: the ninth tick
     for (const auto& c : cases) {
         registrySettings.heartbeat = c.heartbeat;
-        stepPos = sideSlipPos;
+        lineSession.position = sideSlipPos;
         sideSlipDone = false;
         stepPhase = 1;
         SideSlip->show();
         line->arrive(sLine(5, 200));
         ASSERT_EQ(stepPhase, 2u);
         line->tick(c.ticksBefore);
-        EXPECT_EQ(stepPos, sideSlipPos) << c.heartbeat;
+        EXPECT_EQ(lineSession.position, sideSlipPos) << c.heartbeat;
         EXPECT_TRUE(SideSlip->visible());
         line->tick();
-        EXPECT_EQ(stepPos, endPos) << c.heartbeat;
+        EXPECT_EQ(lineSession.position, endPos) << c.heartbeat;
         EXPECT_FALSE(SideSlip->visible());
         EXPECT_TRUE(line->main->visible()) << "closing the window shows the main window";
     }
@@ -161,9 +161,9 @@ TEST_P(SideSlipStation, APortLostAfterTheResultMeasuresNothingAgain) {
     EXPECT_EQ(stepPhase, 2u);
     line->arrive(sLine(-60, 300));
     line->tick(59);
-    EXPECT_EQ(stepPos, sideSlipPos);
+    EXPECT_EQ(lineSession.position, sideSlipPos);
     line->tick();
-    EXPECT_EQ(stepPos, endPos);
+    EXPECT_EQ(lineSession.position, endPos);
     EXPECT_EQ(statements(), (std::vector<std::string>{
                                 "update workdata set \"SideSlip1\"=-3.0 where \"RegisterNumber\" = "
                                 "'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';"}));

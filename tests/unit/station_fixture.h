@@ -31,8 +31,8 @@ protected:
         tracePath_ = (dir.path() / "statements.txt").string();
         controlSettings.database.connection = connection + ";Tracefile=" + tracePath_;
         controlSettings.report.folder = (dir.path() / "reports").string();
-        plateNumber = "AB123";
-        testDateTime = {2026, 12, 12, 15, 30, 45, 0};
+        bookedTest.plate = "AB123";
+        bookedTest.testTime = {2026, 12, 12, 15, 30, 45, 0};
         weighing = {};
         raw().execute("insert into workdata(\"RegisterNumber\",\"TestDateTime\") "
                       "values('AB123','2026-12-12 15:30:45')");

@@ -1,3 +1,4 @@
+#include "line/booked_test.h"
 #include "station_fixture.h"
 
 #include "stations/sus_test_form.h"
@@ -25,10 +26,10 @@ protected:
     }
 
     static void setStaticLoads(int l1, int r1, int l2, int r2) {
-        weighing.wheelWeightLeftOf[1] = l1;
-        weighing.wheelWeightRightOf[1] = r1;
-        weighing.wheelWeightLeftOf[2] = l2;
-        weighing.wheelWeightRightOf[2] = r2;
+        bookedTest.loads.wheelLeft[1] = l1;
+        bookedTest.loads.wheelRight[1] = r1;
+        bookedTest.loads.wheelLeft[2] = l2;
+        bookedTest.loads.wheelRight[2] = r2;
     }
 
     void start() {
@@ -51,7 +52,7 @@ protected:
 
 TEST_P(SuspensionStation, EntriesShowTheWheelUnderTest) {
     line->book({7, 8});
-    stepPos = 6;
+    lineSession.position = 6;
     const std::string earlier = "0150\n";
     line->main->controller.ctrlRxData.assign(earlier.begin(), earlier.end());
     const std::uint64_t slept = services.virtualMilliseconds();
@@ -77,7 +78,7 @@ TEST_P(SuspensionStation, EntriesShowTheWheelUnderTest) {
 
     sustest->leftRatioLabel.setCaption("60.0%");
     line->arrive("usp\n");
-    EXPECT_EQ(stepPos, 8);
+    EXPECT_EQ(lineSession.position, 8);
     EXPECT_EQ(line->commands(1), "b");
     EXPECT_EQ(services.virtualMilliseconds() - slept, 100u) << "no pause before a right wheel";
     EXPECT_EQ(suspMin, 250);
@@ -122,7 +123,7 @@ TEST_P(SuspensionStation, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
     const DbRow row = stored("workdata");
     EXPECT_EQ(row.at("AbsorbL1"), "60.0");
     EXPECT_EQ(row.at("SuspSerL1"), "250 4 -2 ");
-    EXPECT_EQ(stepPos, 8);
+    EXPECT_EQ(lineSession.position, 8);
 }
 
 TEST_P(SuspensionStation, OnlyWheelsOfAtLeast81KgAreRated) {
@@ -153,7 +154,7 @@ TEST_P(SuspensionStation, TheLastWheelStoresBothImbalancesAlsoInTheHistory) {
     line->arrive(samples({125}, 200) + "usp\n");
     line->arrive(samples({40}) + "usp\n");
     line->arrive(samples({30}, 200) + "usp\n");
-    EXPECT_EQ(stepPos, endPos);
+    EXPECT_EQ(lineSession.position, endPos);
     const std::string byPlate =
         " where \"RegisterNumber\"='AB123' and \"TestDateTime\"='2026-12-12 15:30:45';";
     EXPECT_EQ(statements(),
@@ -186,7 +187,7 @@ TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
     EXPECT_EQ(sustest->leftCurve.points().size(), 5901u);
     EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), samples({150}))
         << "the line that finds the run too long is taken but not handled";
-    EXPECT_EQ(stepPos, 8);
+    EXPECT_EQ(lineSession.position, 8);
     EXPECT_TRUE(statements().empty());
 }
 
@@ -195,7 +196,7 @@ TEST_P(SuspensionStation, ARefusedStatementIsKeptAsideAndEndsTheWheelAllTheSame)
     raw().execute("drop table workdata");
     services.messageBoxes.clear();
     EXPECT_NO_THROW(line->arrive(samples({150}) + "usp\n"));
-    EXPECT_EQ(stepPos, 8);
+    EXPECT_EQ(lineSession.position, 8);
     EXPECT_NE(refusedResults().find("update workdata set \"AbsorbL1\"=50.0"), std::string::npos)
         << refusedResults();
     EXPECT_TRUE(services.messageBoxes.empty());

@@ -1,4 +1,5 @@
 #include "config/registry_settings.h"
+#include "line/booked_test.h"
 #include "station_fixture.h"
 
 #include "stations/brake_form.h"
@@ -66,13 +67,13 @@ TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         sustest->leftCurve.addXY(1, 1);
         guideLine2 = "lower line";
         line->book({firstAxle});
-        stepPos = firstAxle - 1;
-        tickCount = 1000;
+        lineSession.position = firstAxle - 1;
+        lineSession.ticks = 1000;
         advanceStep();
         EXPECT_EQ(line->commands(1), "I") << c.dedicWeigher;
         EXPECT_EQ(guideLine1, c.text) << c.dedicWeigher;
         EXPECT_EQ(stepPhase, 0u);
-        EXPECT_EQ(phaseStartTick, 1000u);
+        EXPECT_EQ(lineSession.phaseStart, 1000u);
         EXPECT_EQ(sustest->visible(), c.plates) << c.dedicWeigher;
         EXPECT_EQ(bform->visible(), !c.plates) << c.dedicWeigher;
         if (c.plates) {
@@ -115,7 +116,7 @@ TEST_P(WeighingStation, StepsAndTheLimitRestartTheStabilityTimer) {
         ASSERT_EQ(weighing.weighTotal, c.settled) << c.label;
         line->tick(3);
         line->arrive(xLine(c.next, 0));
-        EXPECT_EQ(phaseStartTick == tickCount, c.restarts) << c.label;
+        EXPECT_EQ(lineSession.phaseStart == lineSession.ticks, c.restarts) << c.label;
     }
 }
 
@@ -131,14 +132,14 @@ TEST_P(WeighingStation, ReadingsBelowTheZerosCountAsNothing) {
 TEST_P(WeighingStation, ADedicatedWeigherIgnoresTheRightChannel) {
     startStreaming();
     settle(900, 0);
-    const std::uint32_t since = phaseStartTick;
+    const std::uint32_t since = lineSession.phaseStart;
     for (int right : {0, 5000, 9799, 1}) {
         line->tick();
         line->arrive(xLine(900, right));
         EXPECT_EQ(weighing.weighTotal, 900) << right;
         EXPECT_EQ(bform->loadLabel.caption(), "900");
     }
-    EXPECT_EQ(phaseStartTick, since);
+    EXPECT_EQ(lineSession.phaseStart, since);
 }
 
 TEST_P(WeighingStation, TheKgLineIsRefreshedOnTicksDivisibleBySixteen) {
@@ -153,13 +154,13 @@ TEST_P(WeighingStation, TheKgLineIsRefreshedOnTicksDivisibleBySixteen) {
         {176, 1500, "1500 kg"}, {192, 100, "1412 kg"}, // smoothed: (15 x 1500 + 100) / 16
     };
     for (const auto& c : cases) {
-        tickCount = c.tick;
+        lineSession.ticks = c.tick;
         guideLine2 = "-";
         line->arrive(xLine(c.load, 0));
         EXPECT_EQ(guideLine2, c.shown) << c.tick;
     }
     settle(100, 0);
-    tickCount = 208;
+    lineSession.ticks = 208;
     guideLine2 = "-";
     line->arrive(xLine(100, 0));
     EXPECT_EQ(guideLine2, "-") << "a load of the limit itself is not shown";
@@ -181,25 +182,25 @@ TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
     };
     for (const auto& c : cases) {
         registrySettings.dedicWeigher = c.dedicWeigher;
-        weighing.wheelWeightLeftOf[1] = -1;
-        weighing.wheelWeightRightOf[1] = -1;
+        bookedTest.loads.wheelLeft[1] = -1;
+        bookedTest.loads.wheelRight[1] = -1;
         startStreaming();
         settle(c.left, c.right);
-        const std::uint32_t restarted = phaseStartTick;
+        const std::uint32_t restarted = lineSession.phaseStart;
         const std::uint64_t slept = services.virtualMilliseconds();
-        while (stepPos == firstAxle && tickCount - restarted < 1000) {
+        while (lineSession.position == firstAxle && lineSession.ticks - restarted < 1000) {
             line->tick();
             line->arrive(xLine(c.left, c.right));
         }
-        EXPECT_EQ(tickCount, restarted + 5 * registrySettings.heartbeat + 1)
+        EXPECT_EQ(lineSession.ticks, restarted + 5 * registrySettings.heartbeat + 1)
             << "stable on the line 5 s after the last restart, stored on the next tick";
-        EXPECT_EQ(stepPos, endPos);
+        EXPECT_EQ(lineSession.position, endPos);
         EXPECT_EQ(line->commands(1), "I");
         EXPECT_EQ(services.virtualMilliseconds() - slept, 15u);
         EXPECT_EQ(axleWeight, c.axle);
-        EXPECT_EQ(weighing.axleWeightOf[1], c.axle);
-        EXPECT_EQ(weighing.wheelWeightLeftOf[1], c.wheelLeft);
-        EXPECT_EQ(weighing.wheelWeightRightOf[1], c.wheelRight);
+        EXPECT_EQ(bookedTest.loads.axle[1], c.axle);
+        EXPECT_EQ(bookedTest.loads.wheelLeft[1], c.wheelLeft);
+        EXPECT_EQ(bookedTest.loads.wheelRight[1], c.wheelRight);
         EXPECT_EQ(statements().back(), c.statement);
         const DbRow row = stored("workdata");
         EXPECT_EQ(row.at("AxleWeight1"), std::to_string(c.axle));
@@ -225,13 +226,13 @@ TEST_P(WeighingStation, ARefusedResultIsKeptAsideOnceToldFromTheTimerAndThePlanM
     }
     services.messageBoxes.clear();
     EXPECT_NO_THROW(line->tick());
-    EXPECT_EQ(stepPos, endPos);
+    EXPECT_EQ(lineSession.position, endPos);
     line->tick(11);
     const std::string refused = refusedResults();
     const std::string statement = "update workdata set \"AxleWeight1\" = 1500";
     EXPECT_NE(refused.find(statement), std::string::npos) << refused;
     EXPECT_EQ(refused.find(statement), refused.rfind(statement)) << refused;
-    EXPECT_EQ(weighing.axleWeightOf[1], 1500) << "the brakes still get the load";
+    EXPECT_EQ(bookedTest.loads.axle[1], 1500) << "the brakes still get the load";
     EXPECT_TRUE(services.messageBoxes.empty());
     platform::HeadlessServices::fire(line->main->resultsTimer, 2);
     ASSERT_EQ(services.messageBoxes.size(), 1u);

@@ -8,7 +8,7 @@
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_services.h"
-#include "stations/controller_events.h"
+#include "stations/test_start.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,12 +57,12 @@ void handleArrivals(benchmark::State& state, std::int32_t pos, char letter) {
     main.controller.ctrlRxData.clear();
     main.controller.ctrlParsePos = 0;
     for (auto _ : state) {
-        stepPos = pos;
+        lineSession.position = pos;
         zeroQueryState = 5; // waiting for an 'X' reply that never comes
         pending = bytes;
         if (appendControllerArrival(pending, main.controller.ctrlRxData,
                                     main.controller.ctrlParsePos)) {
-            lineControllerEvents().onControllerData();
+            MainForm->stationEvents.onControllerData();
         }
         l.services.drawnTexts.clear();
     }

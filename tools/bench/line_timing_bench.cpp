@@ -12,12 +12,14 @@
 #include "calibration/cal_form.h"
 #include "comm/line_controller.h"
 #include "core/line_forms.h"
+#include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/win32/services.h"
 #include "stations/brake_test.h"
+#include "stations/test_start.h"
 
 #include <windows.h>
 
@@ -48,12 +50,12 @@ void ticks(platform::Application& app, int seconds) {
     std::uint32_t startTicks = 0;
     onUserInterface([&] {
         start = Clock::now();
-        startTicks = tickCount;
+        startTicks = lineSession.ticks;
     });
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     onUserInterface([&] {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const std::uint32_t counted = tickCount - startTicks;
+        const std::uint32_t counted = lineSession.ticks - startTicks;
         std::printf("ticks %u wall %.3f s expected %.0f deviation %+.3f %%\n", counted, wall,
                     wall * 100, (counted / (wall * 100) - 1) * 100);
         app.terminate();
@@ -64,15 +66,15 @@ void ticks(platform::Application& app, int seconds) {
 void zeroQueries(platform::Application& app, int runs) {
     for (int run = 0; run < runs; ++run) {
         onUserInterface([] {
-            testPlan.fill(0);
-            testPlan[0] = testPlan[endPos] = testPlan[noTestPos] = 1;
+            bookedTest.plan.fill(0);
+            bookedTest.plan[0] = bookedTest.plan[endPos] = bookedTest.plan[noTestPos] = 1;
             zeroQueryState = 0;
-            stepPos = -1;
+            lineSession.position = -1;
             advanceStep();
         });
         for (bool querying = true; querying;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            onUserInterface([&] { querying = stepPos == 0; });
+            onUserInterface([&] { querying = lineSession.position == 0; });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -100,9 +102,10 @@ void awaitWheelsOnRollers(int run) {
 // run in progress, which the board answers with "BO" once the wheels have settled.
 void rollerRuns(platform::Application& app, int runs) {
     onUserInterface([] {
-        testPlan.fill(0);
-        testPlan[serviceBrakePosOfAxle[0]] = testPlan[endPos] = testPlan[noTestPos] = 1;
-        stepPos = serviceBrakePosOfAxle[0] - 1;
+        bookedTest.plan.fill(0);
+        bookedTest.plan[serviceBrakePosOfAxle[0]] = bookedTest.plan[endPos] =
+            bookedTest.plan[noTestPos] = 1;
+        lineSession.position = serviceBrakePosOfAxle[0] - 1;
         advanceStep();
     });
     awaitWheelsOnRollers(0);

@@ -199,21 +199,21 @@ bool LoadLine::book(const std::string& plate, const linesim::Scenario& s) {
     operate([&] { form.btnStart.click(); });
     passCommands();
     takeBoxes();
-    if (stepPos == noTestPos) {
+    if (lineSession.position == noTestPos) {
         return false;
     }
-    vehicles_.push_back({plate, sqlDateTime(testDateTime)});
+    vehicles_.push_back({plate, sqlDateTime(bookedTest.testTime)});
     return true;
 }
 
 void LoadLine::drive(const std::string& plate) {
     driving_ = true;
-    for (std::uint64_t ticks = 0; stepPos != noTestPos; ++ticks) {
+    for (std::uint64_t ticks = 0; lineSession.position != noTestPos; ++ticks) {
         if (ticks == vehicleTickLimit) {
             throw platform::Exception(plate +
                                       ": the test did not end within 10 minutes of the "
                                       "line's time, at position " +
-                                      std::to_string(stepPos));
+                                      std::to_string(lineSession.position));
         }
         step();
     }

@@ -1,0 +1,40 @@
+#include "core/station_events.h"
+
+#include "line/line_window.h"
+#include "line/session_state.h"
+
+namespace inspline {
+
+// The position is taken once: lines after one that advances the plan still go to the station
+// of the position the call started at.
+void StationEvents::onControllerData() {
+    Station& station = stations_.at(lineSession.position);
+    if (station.readsLines()) {
+        forEachControllerLine(
+            [&station](const ControllerLine& line) { return station.onLine(line); });
+    }
+    station.arrivalRead();
+}
+
+void StationEvents::onControllerLost() {
+    lostAtTick_ = lineSession.ticks;
+}
+
+// Within a test the board may still stream what the broken measurement asked for. A station
+// that has stored its result carries on where it was, its phase's time standing still over the
+// loss, so that nothing stored is measured again; any other enters again and measures from its
+// start.
+void StationEvents::onControllerBack() {
+    if (lineSession.position < startPos || lineSession.position > endPos) {
+        return;
+    }
+    sendToController("I");
+    // No phase started during the loss, so its start moves to no later than now.
+    lineSession.phaseStart += lineSession.ticks - lostAtTick_;
+    if (stations_.at(lineSession.position).resume()) {
+        return;
+    }
+    lineWindow().reenterStep();
+}
+
+} // namespace inspline
