@@ -18,7 +18,6 @@
 #include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
-#include "stations/late_park_check.h"
 #include "stations/station_table.h"
 
 #include <cmath>
@@ -49,7 +48,6 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
     devicePort.fill(unboundPort);
     portClosed.fill(1);
     resetSessionState();
-    lateParkCheck = LateParkCheck::none;
     readSettingsFile();
     keepResults();
     testReports = std::make_unique<TestReports>(settingsDir());

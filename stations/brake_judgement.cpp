@@ -1,7 +1,6 @@
 #include "stations/brake_judgement.h"
 
 #include "config/control_settings.h"
-#include "db/result_writer.h"
 #include "judgement/brake_verdicts.h"
 #include "line/booked_test.h"
 #include "line/session_state.h"
@@ -18,13 +17,14 @@ namespace {
 
 // The vehicle check waits for the last planned axle among axles 1 to 5; the position of axle 6
 // is never waited for.
-bool laterPlanned(const std::array<std::int32_t, 6>& positions, std::int32_t pos) {
+bool laterPlanned(const PlanPositions& plan, const std::array<std::int32_t, 6>& positions,
+                  std::int32_t pos) {
     const auto at = std::find(positions.begin(), positions.end(), pos);
     if (at == positions.end()) {
         return false;
     }
     for (auto later = at + 1; later < positions.begin() + 5; ++later) {
-        if (bookedTest.plan[*later] != 0) {
+        if (plan[static_cast<std::size_t>(*later)] != 0) {
             return true;
         }
     }
@@ -32,41 +32,44 @@ bool laterPlanned(const std::array<std::int32_t, 6>& positions, std::int32_t pos
 }
 
 // The booked axle count, when it is one the row has columns for.
-std::optional<std::int32_t> judgedAxleCount() {
-    if (!bookedTest.axleCount || *bookedTest.axleCount < 1 || *bookedTest.axleCount > 6) {
+std::optional<std::int32_t> judgedAxleCount(const BookedTest& test) {
+    if (!test.axleCount || *test.axleCount < 1 || *test.axleCount > 6) {
         return std::nullopt;
     }
-    return bookedTest.axleCount;
+    return test.axleCount;
 }
 
 } // namespace
 
-std::uint32_t judgeServiceBrake(std::int32_t pos) {
+std::uint32_t judgeServiceBrake(StationSeat& seat, std::int32_t pos) {
+    BookedTest& test = seat.test();
     ServiceBrakeCheck check{brakeMeasurement.maxForceLeft,
                             brakeMeasurement.maxForceRight,
                             controlSettings.behaviour.judgeAll,
-                            laterPlanned(serviceBrakePosOfAxle, pos),
+                            laterPlanned(test.plan, serviceBrakePosOfAxle, pos),
                             std::nullopt,
                             std::nullopt};
     if (check.judgeall && !check.laterAxlePlanned) {
-        check.axleCount = judgedAxleCount();
-        check.row = vehicleRow(bookedTest.plate);
+        check.axleCount = judgedAxleCount(test);
+        check.row = seat.storedVehicleRow();
     }
-    return serviceBrakeVerdict(check, bookedTest.loads.axle);
+    return serviceBrakeVerdict(check, test.loads.axle);
 }
 
-bool laterParkBrakePlanned(std::int32_t pos) {
-    return laterPlanned(parkBrakePosOfAxle, pos);
+bool laterParkBrakePlanned(const PlanPositions& plan, std::int32_t pos) {
+    return laterPlanned(plan, parkBrakePosOfAxle, pos);
 }
 
-std::uint32_t judgeParkBrake(std::int32_t pos) {
-    return laterParkBrakePlanned(pos) ? parkCheckPending : judgeVehicleParkBrake();
+std::uint32_t judgeParkBrake(StationSeat& seat, std::int32_t pos) {
+    return laterParkBrakePlanned(seat.test().plan, pos) ? parkCheckPending
+                                                        : judgeVehicleParkBrake(seat);
 }
 
-std::uint32_t judgeVehicleParkBrake() {
-    const ParkBrakeCheck check{false, bookedTest.parkBrakeAxles, judgedAxleCount(),
-                               vehicleRow(bookedTest.plate)};
-    return parkBrakeVerdict(check, bookedTest.loads.axle);
+std::uint32_t judgeVehicleParkBrake(StationSeat& seat) {
+    BookedTest& test = seat.test();
+    const ParkBrakeCheck check{false, test.parkBrakeAxles, judgedAxleCount(test),
+                               seat.storedVehicleRow()};
+    return parkBrakeVerdict(check, test.loads.axle);
 }
 
 } // namespace inspline

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "line/plan_positions.h"
+#include "stations/station_seat.h"
+
 #include <cstdint>
 
 namespace inspline {
@@ -7,13 +10,13 @@ namespace inspline {
 // The axle just measured at service-brake position pos (brakeMeasurement.maxForceLeft,
 // brakeMeasurement.maxForceRight) and, with judgeall after the last planned service brake, the
 // whole vehicle's braking force against its weight, read back from its workdata row.
-std::uint32_t judgeServiceBrake(std::int32_t pos);
+std::uint32_t judgeServiceBrake(StationSeat& seat, std::int32_t pos);
 // After the last planned park brake, the vehicle's park-brake force against its weight.
-std::uint32_t judgeParkBrake(std::int32_t pos);
+std::uint32_t judgeParkBrake(StationSeat& seat, std::int32_t pos);
 // Whether the vehicle check at park-brake position pos waits for a later park-brake axle.
-bool laterParkBrakePlanned(std::int32_t pos);
+bool laterParkBrakePlanned(const PlanPositions& plan, std::int32_t pos);
 // The vehicle's park-brake force against its weight, read back from its row: 0, or
 // parkBrakeTooWeak, or parkCheckPending when a force or weight is missing.
-std::uint32_t judgeVehicleParkBrake();
+std::uint32_t judgeVehicleParkBrake(StationSeat& seat);
 
 } // namespace inspline

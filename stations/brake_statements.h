@@ -1,23 +1,12 @@
 #pragma once
 
+#include "db/station_results.h"
 #include "stations/result_statements.h"
 
 #include <cstdint>
 #include <string>
 
 namespace inspline {
-
-// The results of one brake measurement as they are stored.
-struct ServiceBrakeResult {
-    std::int32_t axle = 0;
-    std::int32_t left = 0; // maximum forces, N
-    std::int32_t right = 0;
-    std::int32_t resistanceLeft = 0;
-    std::int32_t resistanceRight = 0;
-    std::int32_t weight = 0; // axle load, kg
-    std::int32_t leftAtMaxDiff = 0;
-    std::int32_t rightAtMaxDiff = 0;
-};
 
 // The results, into the vehicle's workdata row or the test's wastebook row.
 std::string serviceBrakeStatement(const ServiceBrakeResult& r, const std::string& plate);

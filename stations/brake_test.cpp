@@ -18,6 +18,7 @@
 #include "stations/brake_statements.h"
 #include "stations/late_park_check.h"
 #include "stations/rolling_resistance.h"
+#include "stations/station_table.h"
 #include "stations/sus_test_form.h"
 #include "stations/weighing.h"
 
@@ -469,13 +470,13 @@ std::uint32_t judgeAndStoreBrake(std::int32_t pos) {
     }
     if (stationKind == serviceBrakeKind) {
         storeServiceBrake(pos);
-        return judgeServiceBrake(pos);
+        return judgeServiceBrake(currentSeat(), pos);
     }
     if (stationKind == parkBrakeKind) {
         storeParkBrake(pos);
-        const std::uint32_t verdict = judgeParkBrake(pos);
+        const std::uint32_t verdict = judgeParkBrake(currentSeat(), pos);
         if (verdict == parkCheckPending) {
-            deferParkCheck(pos);
+            currentLateParkCheck().defer(pos);
         }
         return verdict;
     }

@@ -7,7 +7,7 @@
 #include "config/registry_settings.h"
 #include "guidance/guidance_screen.h"
 #include "line/session_state.h"
-#include "stations/side_slip_test.h"
+#include "stations/side_slip_station.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -85,7 +85,7 @@ void sideSlipViewLines() {
     if (!seen) {
         return;
     }
-    const std::int32_t v = sideSlipReading(sideSlipViewRaw);
+    const std::int32_t v = sideSlipReading(sideSlipViewRaw, lineSession.zeros.sideSlip);
     calform->sideSlipRawEdit.setText(text(sideSlipViewRaw));
     calform->sideSlipMeasuredEdit.setText(shortestTenths(v));
     guideLine1 = oneDecimalText(v * 0.1);

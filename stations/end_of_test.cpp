@@ -40,8 +40,7 @@ void showLateParkFailure() {
 }
 
 void enterEndOfTest() {
-    if (lateParkCheck == LateParkCheck::failed) {
-        lateParkCheck = LateParkCheck::none;
+    if (currentLateParkCheck().takeFailure()) {
         showLateParkFailure();
     } else {
         showEndText();

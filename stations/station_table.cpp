@@ -3,7 +3,7 @@
 #include "stations/brake_test.h"
 #include "stations/calibration_views.h"
 #include "stations/end_of_test.h"
-#include "stations/side_slip_test.h"
+#include "stations/side_slip_station.h"
 #include "stations/station_functions.h"
 #include "stations/suspension_test.h"
 #include "stations/test_start.h"
@@ -12,6 +12,8 @@
 namespace inspline {
 
 namespace {
+
+StationSeat* current = nullptr;
 
 class FunctionStation final : public Station {
 public:
@@ -50,8 +52,13 @@ private:
 
 } // namespace
 
-StationTable::StationTable(StationSeat& seat) {
-    static_cast<void>(seat);
+StationSeat& currentSeat() {
+    return *current;
+}
+
+StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
+    current = &seat;
+    setCurrentLateParkCheck(&lateParkCheck_);
     byPosition_.fill(&none_);
     auto own = [this](std::unique_ptr<Station> station) -> Station& {
         owned_.push_back(std::move(station));
@@ -61,7 +68,7 @@ StationTable::StationTable(StationSeat& seat) {
         return own(std::make_unique<FunctionStation>(f));
     };
     byPosition_[startPos] = &legacy(testStartStation);
-    Station& sideSlip = legacy(sideSlipStation);
+    Station& sideSlip = own(std::make_unique<SideSlipStation>(seat));
     byPosition_[sideSlipPos] = &sideSlip;
     for (std::int32_t pos = sideSlipPos + 1; pos < weighPosOfAxle[0]; ++pos) {
         byPosition_[pos] = &own(std::make_unique<TickOf>(sideSlip));

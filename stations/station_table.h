@@ -1,6 +1,8 @@
 #pragma once
 
 #include "line/plan_positions.h"
+#include "stations/late_park_check.h"
+#include "stations/latest_loads.h"
 #include "stations/station.h"
 #include "stations/station_seat.h"
 
@@ -25,9 +27,14 @@ public:
     Station& at(std::int32_t pos);
 
 private:
+    LateParkCheck lateParkCheck_;
+    LatestLoads latestLoads_;
     std::vector<std::unique_ptr<Station>> owned_;
     std::array<Station*, planSize> byPosition_{};
     Station none_;
 };
+
+// The seat of the line's table, for the stations that are no objects yet.
+StationSeat& currentSeat();
 
 } // namespace inspline

@@ -22,7 +22,7 @@ constexpr unsigned zeroQuerySettleMs = 100;
 constexpr unsigned startSettleMs = 100;
 
 void enterTestStart() {
-    lateParkCheck = LateParkCheck::none;
+    currentLateParkCheck().clear();
     sendToController("6");
     platform::services().sleep(startSettleMs);
     zeroQueryState = 0;

@@ -104,7 +104,7 @@ void finishWeighing() {
     platform::services().sleep(stopPauseMs);
     stepPhase = storedPhase;
     storeWeighing();
-    parkCheckAfterWeighing(lineSession.position);
+    currentLateParkCheck().afterWeighing(lineSession.position);
     advanceStep();
 }
 

@@ -7,6 +7,7 @@
 #include "stations/brake_form.h"
 #include "stations/brake_judgement.h"
 #include "stations/late_park_check.h"
+#include "stations/station_table.h"
 #include "stations/sus_test_form.h"
 #include "stations/weighing.h"
 
@@ -632,13 +633,13 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
         brake({{2900, 2800}});
         tick(40);
         EXPECT_EQ(bform->promptLabel.caption(), "t19") << c.label << ": not judged yet";
-        EXPECT_EQ(lateParkCheck, LateParkCheck::awaitingWeights) << c.label;
+        EXPECT_TRUE(currentLateParkCheck().awaitingWeights()) << c.label;
 
         runStatement("update workdata set \"AxleWeight3\"=" + std::to_string(c.thirdAxle));
-        parkCheckAfterWeighing(11);
-        EXPECT_EQ(lateParkCheck, LateParkCheck::awaitingWeights) << "a weighing still planned";
-        parkCheckAfterWeighing(16);
-        EXPECT_EQ(lateParkCheck, c.failed ? LateParkCheck::failed : LateParkCheck::none) << c.label;
+        currentLateParkCheck().afterWeighing(11);
+        EXPECT_TRUE(currentLateParkCheck().awaitingWeights()) << "a weighing still planned";
+        currentLateParkCheck().afterWeighing(16);
+        EXPECT_FALSE(currentLateParkCheck().awaitingWeights()) << c.label;
 
         lineSession.position = 16;
         advanceStep();
@@ -790,7 +791,8 @@ TEST_P(BrakeStation, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
         setAxleCount(c.axleCount);
         bookedTest.plate = c.plate;
         bookedTest.loads.axle = {0, 1, 1, 0, 0, 0, 0};
-        const std::uint32_t verdict = c.service ? judgeServiceBrake(c.pos) : judgeParkBrake(c.pos);
+        const std::uint32_t verdict = c.service ? judgeServiceBrake(currentSeat(), c.pos)
+                                                : judgeParkBrake(currentSeat(), c.pos);
         EXPECT_EQ(verdict, c.verdict) << c.label;
         // A check that was made leaves the weights of the row in bookedTest.loads.axle.
         if (c.verdict == 0 && c.judgeall && c.pos == c.planned.back()) {

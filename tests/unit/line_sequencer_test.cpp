@@ -272,26 +272,20 @@ TEST_F(Line, AdvanceStopsAtTheEndFromOutsideATest) {
     EXPECT_EQ(lineSession.position, noTestPos);
 }
 
-TEST_F(Line, EntriesSetTheStationKind) {
+// Each kind of station starts its measurement with its own commands to the board.
+TEST_F(Line, EachPositionEntersItsStation) {
     const struct {
         std::int32_t pos;
-        std::int32_t kind;
-    } cases[] = {{sideSlipPos, sideSlipKind}, {6, axleWeighKind},   {25, axleWeighKind},
-                 {7, suspensionKind},         {13, suspensionKind}, {9, serviceBrakeKind},
-                 {26, serviceBrakeKind},      {10, parkBrakeKind},  {27, parkBrakeKind}};
+        std::string sent;
+    } cases[] = {{sideSlipPos, "c"}, {6, "I"},  {25, "I"}, {7, "Ia"}, {13, "b"},
+                 {9, "B"},           {26, "B"}, {10, "B"}, {27, "B"}};
     for (const auto& c : cases) {
         book({c.pos});
         lineSession.position = c.pos - 1;
-        stationKind = -1;
         advanceStep();
         EXPECT_EQ(lineSession.position, c.pos);
-        EXPECT_EQ(stationKind, c.kind) << c.pos;
+        EXPECT_EQ(commands(c.sent.size()), c.sent) << c.pos;
     }
-    stationKind = 9;
-    book({});
-    lineSession.position = 31;
-    advanceStep();
-    EXPECT_EQ(stationKind, 9) << "the end of the test keeps it";
 }
 
 TEST(CalibrationRounding, HalvesUpToTheStep) {

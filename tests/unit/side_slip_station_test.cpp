@@ -1,8 +1,9 @@
+#include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "station_fixture.h"
+#include "fake_seat.h"
+#include "stations/side_slip_station.h"
 
-#include "stations/side_slip_form.h"
-#include "stations/side_slip_test.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -11,165 +12,123 @@ namespace inspline {
 
 namespace {
 
-class SideSlipStation : public StationFixture {
+class SideSlip : public ::testing::Test {
 protected:
     void SetUp() override {
-        StationFixture::SetUp();
         controlSettings.guidance.text(Guidance::crossSlipPlate) = "Drive on";
         controlSettings.guidance.text(Guidance::sideSlip) = "Side slip";
-        line->startTest({sideSlipPos});
+        controlSettings.thresholds.axleWeightLimit = 100;
+        registrySettings.heartbeat = 100;
+        // One raw step is one kg on the weigher, one 0.1 m/km on the plate.
+        registrySettings.XScaleL = 1000;
+        registrySettings.SScale = 100;
+        registrySettings.Polarity = 1;
+        seat.zeros.sideSlip = 123;
+        seat.zeros.weighLeft = 100;
+        seat.booked.plate = "AB123";
+        seat.booked.plan[sideSlipPos] = 1;
+        seat.booked.plan[endPos] = 1;
+        seat.booked.plan[noTestPos] = 1;
+        seat.pos = sideSlipPos;
+        station.enter();
     }
 
     // An 'S' line: the plate deflected by slip (0.1 m/km) and the weigher behind it loaded
-    // with kg, over the zeros of the test (123 and 100).
+    // with kg, over the zeros of the test.
     static std::string sLine(int slip, int kg) {
         char text[32];
         std::snprintf(text, sizeof text, "S%04d%04d\n", 123 + slip, 100 + kg);
         return text;
     }
+    std::string unread() const {
+        return {seat.rx.begin() + static_cast<std::ptrdiff_t>(seat.parsePos), seat.rx.end()};
+    }
+
+    FakeSeat seat;
+    SideSlipStation station{seat};
 };
 
-TEST_P(SideSlipStation, EntryShowsTheWindowAndStartsThePlate) {
-    EXPECT_EQ(lineSession.position, sideSlipPos);
-    EXPECT_EQ(stepPhase, 1u);
-    EXPECT_EQ(line->commands(1), "c");
-    EXPECT_TRUE(SideSlip->visible());
-    EXPECT_EQ(SideSlip->promptLabel.caption(), "Drive on");
-    EXPECT_EQ(SideSlip->valueLabel.caption(), "0.0 m/km");
-    EXPECT_EQ(guideLine1, "AB123");
-    EXPECT_EQ(guideLine2, "Drive on");
+TEST_F(SideSlip, EntryShowsTheWindowAndStartsThePlate) {
+    EXPECT_EQ(seat.sent, "c");
+    EXPECT_TRUE(seat.sideSlipWindow.open_);
+    EXPECT_EQ(seat.sideSlipWindow.prompt, "Drive on");
+    EXPECT_EQ(seat.sideSlipWindow.value, "0.0 m/km");
+    EXPECT_EQ(seat.guidance, (std::vector<std::string>{"AB123 | Drive on"}));
 }
 
-TEST_P(SideSlipStation, KeepsTheFirstReadingOfLargestMagnitude) {
+TEST_F(SideSlip, KeepsTheFirstReadingOfLargestMagnitude) {
     const struct {
         std::int32_t polarity;
         int slip;
-        std::int32_t max;
         const char* shown;
     } steps[] = {
-        {1, -25, -25, "-2.5m/km"}, {1, 20, -25, "-2.5m/km"},
-        {1, 25, -25, "-2.5m/km"},                             // a tie keeps the first
-        {1, -26, -26, "-2.6m/km"}, {-1, 27, -27, "-2.7m/km"}, // the sign reversed
-        {-1, -30, 30, "3.0m/km"},
+        {1, -25, "-2.5m/km"}, {1, 20, "-2.5m/km"},  {1, 25, "-2.5m/km"}, // a tie keeps the first
+        {1, -26, "-2.6m/km"}, {-1, 27, "-2.7m/km"},                      // the sign reversed
+        {-1, -30, "3.0m/km"},
     };
     for (const auto& s : steps) {
         registrySettings.Polarity = s.polarity;
-        line->arrive(sLine(s.slip, 0));
-        EXPECT_EQ(sideSlipMax, s.max) << s.slip;
-        EXPECT_EQ(SideSlip->valueLabel.caption(), s.shown) << s.slip;
+        seat.arrive(station, sLine(s.slip, 0));
+        EXPECT_EQ(seat.sideSlipWindow.value, s.shown) << s.slip;
     }
-    EXPECT_FALSE(sideSlipDone);
-    EXPECT_EQ(stepPhase, 1u);
+    EXPECT_TRUE(seat.sideSlips.empty());
+    seat.arrive(station, sLine(0, 101));
+    ASSERT_EQ(seat.sideSlips.size(), 1u);
+    EXPECT_EQ(seat.sideSlips[0].tenths, 30);
 }
 
-TEST_P(SideSlipStation, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
-    controlSettings.behaviour.recordHistory = true;
-    // Another line booked its vehicle in the same second.
-    raw().execute("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "
-                  "values('CD456','2026-12-12 15:30:45')");
-    line->commands(1);
-    line->arrive(sLine(-12, 100)); // exactly controlSettings.thresholds.axleWeightLimit
-    EXPECT_FALSE(sideSlipDone);
-    lineSession.ticks = 40;
+TEST_F(SideSlip, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
+    seat.arrive(station, sLine(-12, 100)); // exactly the axle weight limit
+    EXPECT_TRUE(seat.sideSlips.empty());
+    seat.ticks = 40;
     const std::string rest = sLine(-50, 500);
-    line->arrive(sLine(-30, 101) + rest);
-    EXPECT_TRUE(sideSlipDone);
-    EXPECT_EQ(sideSlipMax, -30) << "the line that ends the test still counts";
-    EXPECT_EQ(stepPhase, 2u);
-    EXPECT_EQ(lineSession.phaseStart, 40u);
-    EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), rest) << "left unparsed";
-    EXPECT_EQ(SideSlip->promptLabel.caption(), "SideSlip -3.0m/km");
-    EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
-    EXPECT_EQ(line->commands(1), "I");
-    EXPECT_EQ(statements(), (std::vector<std::string>{
-                                "update workdata set \"SideSlip1\"=-3.0 where \"RegisterNumber\" = "
-                                "'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';",
-                                "update wastebook set \"SideSlip1\"=-3.0 where \"TestDateTime\" = "
-                                "'2026-12-12 15:30:45' and \"RegisterNumber\" = 'AB123';"}));
-    EXPECT_EQ(stored("workdata")["SideSlip1"], "-3.0");
-    EXPECT_EQ(stored("wastebook")["SideSlip1"], "-3.0");
-    EXPECT_EQ(raw()
-                  .query("select * from wastebook where \"RegisterNumber\" = 'CD456'", {}, 1)
-                  .at(0)
-                  .at("SideSlip1"),
-              std::nullopt)
-        << "the other vehicle's history row";
+    seat.arrive(station, sLine(-30, 101) + rest);
+    ASSERT_EQ(seat.sideSlips.size(), 1u);
+    EXPECT_EQ(seat.sideSlips[0].axle, 1);
+    EXPECT_EQ(seat.sideSlips[0].tenths, -30) << "the line that ends the test still counts";
+    EXPECT_EQ(seat.phaseStart, 40u);
+    EXPECT_EQ(unread(), rest);
+    EXPECT_EQ(seat.sideSlipWindow.prompt, "SideSlip -3.0m/km");
+    EXPECT_EQ(seat.line2, "Side slip -3.0m/km");
+    EXPECT_EQ(seat.sent, "cI");
+    EXPECT_TRUE(station.resume()) << "a board lost from now on measures nothing again";
 
     // The rear axle on the plate: one line per arrival is still read, but the stored value
     // stays what the window and the screen show.
     const std::string later = sLine(-60, 0);
-    line->arrive(later);
-    EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), later);
-    EXPECT_EQ(sideSlipMax, -30);
-    EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
-    EXPECT_EQ(line->commands(1), "I");
+    seat.arrive(station, later);
+    EXPECT_EQ(unread(), later);
+    EXPECT_EQ(seat.sideSlips.size(), 1u);
+    EXPECT_EQ(seat.line2, "Side slip -3.0m/km");
+    EXPECT_EQ(seat.sent, "cII");
 }
 
-TEST_P(SideSlipStation, NoDeviationStoresZeroWithOneDecimal) {
-    registrySettings.SScale = 0; // never calibrated: the plate reads nothing
-    line->arrive(sLine(40, 0) + sLine(0, 101));
-    EXPECT_EQ(
-        statements(),
-        (std::vector<std::string>{
-            "update workdata set \"SideSlip1\"=0.0 "
-            "where \"RegisterNumber\" = 'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';"}));
-    EXPECT_EQ(stored("workdata")["SideSlip1"], "0.0");
+TEST_F(SideSlip, AnUncalibratedPlateStoresZero) {
+    registrySettings.SScale = 0;
+    seat.arrive(station, sLine(40, 0) + sLine(0, 101));
+    ASSERT_EQ(seat.sideSlips.size(), 1u);
+    EXPECT_EQ(seat.sideSlips[0].tenths, 0);
+    EXPECT_EQ(seat.sideSlipWindow.prompt, "SideSlip 0.0m/km");
 }
 
-TEST_P(SideSlipStation, TheWindowClosesOnTheFirstTickAtOrAfterOnePointTwoSeconds) {
+TEST_F(SideSlip, TheWindowClosesOnTheFirstTickAtOrAfterOnePointTwoSeconds) {
     const struct {
         std::uint32_t heartbeat;
         int ticksBefore;              // ticks after the result that still show it
     } cases[] = {{100, 119}, {7, 8}}; // 1.2 x 7 = 8.4: the ninth tick
     for (const auto& c : cases) {
         registrySettings.heartbeat = c.heartbeat;
-        lineSession.position = sideSlipPos;
-        sideSlipDone = false;
-        stepPhase = 1;
-        SideSlip->show();
-        line->arrive(sLine(5, 200));
-        ASSERT_EQ(stepPhase, 2u);
-        line->tick(c.ticksBefore);
-        EXPECT_EQ(lineSession.position, sideSlipPos) << c.heartbeat;
-        EXPECT_TRUE(SideSlip->visible());
-        line->tick();
-        EXPECT_EQ(lineSession.position, endPos) << c.heartbeat;
-        EXPECT_FALSE(SideSlip->visible());
-        EXPECT_TRUE(line->main->visible()) << "closing the window shows the main window";
+        seat.pos = sideSlipPos;
+        station.enter();
+        seat.arrive(station, sLine(5, 200));
+        seat.tick(station, c.ticksBefore);
+        EXPECT_EQ(seat.pos, sideSlipPos) << c.heartbeat;
+        EXPECT_TRUE(seat.sideSlipWindow.open_);
+        seat.tick(station);
+        EXPECT_EQ(seat.pos, endPos) << c.heartbeat;
+        EXPECT_FALSE(seat.sideSlipWindow.open_);
     }
 }
-
-// The port lost while the result shows: when it is back the window shows the stored result for
-// the rest of its time, and the rear axle is not stored as the front axle's side slip.
-TEST_P(SideSlipStation, APortLostAfterTheResultMeasuresNothingAgain) {
-    const auto serveUntilAway = [&](bool away) {
-        return eventually([&] {
-            services.pumpSynchronized();
-            return line->main->controller.away() == away;
-        });
-    };
-    ASSERT_EQ(line->commands(1), "c");
-    line->arrive(sLine(-30, 101));
-    ASSERT_EQ(line->commands(1), "I");
-    line->tick(60);
-    line->board.unplug();
-    ASSERT_TRUE(serveUntilAway(true));
-    line->tick(500);
-    line->board.plugBackIn();
-    ASSERT_TRUE(serveUntilAway(false));
-    EXPECT_EQ(line->commands(2), "I") << "stopped, and no new crossing";
-    EXPECT_EQ(stepPhase, 2u);
-    line->arrive(sLine(-60, 300));
-    line->tick(59);
-    EXPECT_EQ(lineSession.position, sideSlipPos);
-    line->tick();
-    EXPECT_EQ(lineSession.position, endPos);
-    EXPECT_EQ(statements(), (std::vector<std::string>{
-                                "update workdata set \"SideSlip1\"=-3.0 where \"RegisterNumber\" = "
-                                "'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(SQLite, SideSlipStation, ::testing::Values(Server::SQLite), serverName);
 
 } // namespace
 
