@@ -11,7 +11,6 @@
 #include "db/result_writer.h"
 #include "db/results_database.h"
 #include "line/line_window.h"
-#include "line/plan_advance.h"
 #include "platform/application.h"
 #include "platform/services.h"
 #include "platform/text_list.h"
@@ -431,7 +430,8 @@ bool TbookForm::entriesPass() {
     if (!firstcheck.checked() && !reinspectionRadio.checked()) {
         return refuse(captions.msg_first_or_recheck);
     }
-    if (reinspectionRadio.checked() && !checkReinspection(trimText(plateEdit.text()))) {
+    BookedTest earlier;
+    if (reinspectionRadio.checked() && !checkReinspection(trimText(plateEdit.text()), earlier)) {
         reinspectionRadio.setChecked(false);
         return refuse(captions.msg_data_not_available);
     }
@@ -473,8 +473,7 @@ void TbookForm::btnStartClick() {
                                         platform::mb::ok);
         return;
     }
-    bookTest();
-    advanceStep();
+    lineWindow().startTest(bookTest(*this));
     close();
 }
 

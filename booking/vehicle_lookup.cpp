@@ -4,7 +4,6 @@
 #include "booking/entry_text.h"
 #include "booking/row_values.h"
 #include "booking/test_plan.h"
-#include "comm/line_controller.h"
 #include "config/control_settings.h"
 #include "config/inspection_items.h"
 #include "config/number_text.h"
@@ -14,12 +13,9 @@
 #include "db/test_row_statements.h"
 #include "line/booked_test.h"
 #include "line/line_window.h"
-#include "line/session_state.h"
 #include "platform/exception.h"
 #include "platform/services.h"
 #include "stations/brake_form.h"
-#include "stations/test_start.h"
-#include "stations/weighing.h"
 
 #include <algorithm>
 
@@ -44,7 +40,7 @@ platform::DateTime testedAt(const DbRow& work) {
 }
 
 // Loads the stored axle loads of the vehicle's model; false when one of them is missing.
-bool loadAxleWeights(const std::string& plate, const DbRow& work) {
+bool loadAxleWeights(const std::string& plate, const DbRow& work, AxleLoads& loads) {
     std::string model;
     if (const std::optional<DbRow> vehicle = findRow("vehicledata", "RegisterNumber", plate)) {
         model = valueOf(*vehicle, "Model");
@@ -61,14 +57,14 @@ bool loadAxleWeights(const std::string& plate, const DbRow& work) {
             complete = false;
             continue;
         }
-        bookedTest.loads.axle[static_cast<std::size_t>(i)] = integerOf(work, column);
+        loads.axle[static_cast<std::size_t>(i)] = integerOf(work, column);
     }
     return complete;
 }
 
-TestChoices choicesOf(const TbookForm& book) {
+TestChoices choicesOf(const TbookForm& book, bool reinspection) {
     TestChoices choices;
-    choices.firstInspection = !bookedTest.reinspection;
+    choices.firstInspection = !reinspection;
     choices.axleCount = wholeNumber(book.axleCountEdit.text()).value_or(0);
     choices.sideSlip = book.sideSlipBox.checked();
     choices.suspension = book.suspensionBox.checked();
@@ -82,7 +78,7 @@ TestChoices choicesOf(const TbookForm& book) {
 
 } // namespace
 
-bool checkReinspection(const std::string& plate) {
+bool checkReinspection(const std::string& plate, BookedTest& test) {
     const std::optional<DbRow> work = findRow("workdata", "RegisterNumber", plate);
     if (!work) {
         // The brake window's hidden note for the technician.
@@ -94,56 +90,49 @@ bool checkReinspection(const std::string& plate) {
         deleteRow("workdata", "RegisterNumber", plate);
         return false;
     }
-    const bool complete = loadAxleWeights(plate, *work);
-    bookedTest.repeatTimes = integerOf(*work, "RepeatTimes");
+    const bool complete = loadAxleWeights(plate, *work, test.loads);
+    test.repeatTimes = integerOf(*work, "RepeatTimes");
     return complete;
 }
 
-void bookTest() {
-    bookedTest.plate = trimText(bookForm->plateEdit.text());
-    if (bookForm->firstcheck.checked()) {
-        bookedTest.repeatTimes = 1;
-        bookedTest.reinspection = false;
+BookedTest bookTest(const TbookForm& form) {
+    BookedTest test;
+    test.plate = trimText(form.plateEdit.text());
+    test.reinspection = !form.firstcheck.checked();
+    if (test.reinspection) {
+        checkReinspection(test.plate, test);
     } else {
-        bookedTest.reinspection = true;
+        test.repeatTimes = 1;
     }
-    if (bookedTest.reinspection) {
-        checkReinspection(bookedTest.plate);
-    }
-    bookedTest.testTime = platform::services().now();
-    setUpTestRow();
+    test.testTime = platform::services().now();
+    setUpTestRow(test);
     if (controlSettings.behaviour.recordHistory) {
-        createHistoryRow();
+        createHistoryRow(test);
     }
-    followVehicleRow(bookedTest.plate, findRow("workdata", "RegisterNumber", bookedTest.plate));
-    const TestPlan plan = planOf(choicesOf(*bookForm), registrySettings.dedicWeigher);
-    bookedTest.plan = plan.positions;
-    bookedTest.parkBrakeAxles = plan.parkBrakeAxles;
-    bookedTest.axleCount = wholeNumber(bookForm->axleCountEdit.text());
-    lineSession.position = bookedPos;
-    zeroQueryState = 0;
-    lineSession.ticks = 0;
-    lineWindow().startSequencer();
+    followVehicleRow(test.plate, findRow("workdata", "RegisterNumber", test.plate));
+    const TestPlan plan = planOf(choicesOf(form, test.reinspection), registrySettings.dedicWeigher);
+    test.plan = plan.positions;
+    test.parkBrakeAxles = plan.parkBrakeAxles;
+    test.axleCount = wholeNumber(form.axleCountEdit.text());
+    return test;
 }
 
-void setUpTestRow() {
-    runStatement(!bookedTest.reinspection
-                     ? firstInspectionRowStatement(bookedTest.plate, bookedTest.testTime,
-                                                   bookedTest.repeatTimes)
-                     : reinspectionRowStatement(bookedTest.plate, bookedTest.testTime,
-                                                bookedTest.repeatTimes));
+void setUpTestRow(const BookedTest& test) {
+    runStatement(!test.reinspection
+                     ? firstInspectionRowStatement(test.plate, test.testTime, test.repeatTimes)
+                     : reinspectionRowStatement(test.plate, test.testTime, test.repeatTimes));
 }
 
 // Every test gets its history row, a first inspection too, so that its result statements find
 // it; the row is stored whole or not at all.
-void createHistoryRow() {
-    const std::optional<DbRow> work = findRow("workdata", "RegisterNumber", bookedTest.plate);
+void createHistoryRow(const BookedTest& test) {
+    const std::optional<DbRow> work = findRow("workdata", "RegisterNumber", test.plate);
     if (!work) {
         return;
     }
     lineWindow().showBookingStatus("yes");
-    std::vector<DbAssignment> values{{"RegisterNumber", sqlText(bookedTest.plate)},
-                                     {"TestDateTime", sqlText(sqlDateTime(bookedTest.testTime))}};
+    std::vector<DbAssignment> values{{"RegisterNumber", sqlText(test.plate)},
+                                     {"TestDateTime", sqlText(sqlDateTime(test.testTime))}};
     for (const std::string& item : inspectionItems) {
         if (item.empty()) {
             continue;

@@ -333,8 +333,12 @@ void TMainForm::testEnded() {
     testReports->testEnded(bookedTest.plate, bookedTest.testTime, resultsKept());
 }
 
-void TMainForm::startSequencer() {
+void TMainForm::startTest(BookedTest test) {
+    bookedTest = std::move(test);
+    lineSession.position = bookedPos;
+    lineSession.ticks = 0;
     sequencerTimer.setEnabled(true);
+    advanceStep();
 }
 
 void TMainForm::advanceStep() {

@@ -83,7 +83,7 @@ public:
     void showMainWindow() override;
     void bringMainWindowBack() override;
     void testEnded() override;
-    void startSequencer() override;
+    void startTest(BookedTest test) override;
     void advanceStep() override;
     void reenterStep() override;
     void showBookingStatus(const std::string& text) override;

@@ -11,7 +11,7 @@ public:
     void showMainWindow() override {}
     void bringMainWindowBack() override {}
     void testEnded() override {}
-    void startSequencer() override {}
+    void startTest(BookedTest) override {}
     void advanceStep() override {}
     void reenterStep() override {}
     void showBookingStatus(const std::string&) override {}

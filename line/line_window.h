@@ -1,5 +1,7 @@
 #pragma once
 
+#include "line/booked_test.h"
+
 #include <string>
 
 namespace inspline {
@@ -15,8 +17,8 @@ public:
     virtual void bringMainWindowBack() = 0;
     // The booked test has run past its last position: its results are stored or kept.
     virtual void testEnded() = 0;
-    // The sequencer's timer runs: a test has been booked.
-    virtual void startSequencer() = 0;
+    // The booked test runs from its first position on, with the sequencer's timer.
+    virtual void startTest(BookedTest test) = 0;
     // Moves the test to the next position of its plan and runs that station's entry; past the
     // end of the test the title screen comes back.
     virtual void advanceStep() = 0;

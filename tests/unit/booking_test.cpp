@@ -304,24 +304,24 @@ TEST_P(Booking, ReinspectionCheckKeepsRecentCompleteTestsAndDropsOutdatedOnes) {
                      c.plate + "'," + c.testDateTime + ",5,910,820," + c.axleWeight3 + ")");
     }
     for (const Case& c : cases) {
-        bookedTest.loads.axle.fill(0);
-        bookedTest.repeatTimes = 0;
+        BookedTest earlier;
         // Found without regard to case.
         std::string typed = c.plate;
         typed[1] = static_cast<char>(typed[1] - 'A' + 'a');
-        EXPECT_EQ(checkReinspection(typed), c.usable) << c.plate;
+        EXPECT_EQ(checkReinspection(typed, earlier), c.usable) << c.plate;
         const bool kept =
             !raw()
                  .query("select * from workdata where \"RegisterNumber\"='" + c.plate + "'", {}, 1)
                  .empty();
         EXPECT_EQ(kept, c.rowKept) << c.plate;
         if (c.rowKept) {
-            EXPECT_EQ(bookedTest.loads.axle[1], 910) << c.plate;
-            EXPECT_EQ(bookedTest.loads.axle[2], 820) << c.plate;
-            EXPECT_EQ(bookedTest.repeatTimes, 5) << c.plate;
+            EXPECT_EQ(earlier.loads.axle[1], 910) << c.plate;
+            EXPECT_EQ(earlier.loads.axle[2], 820) << c.plate;
+            EXPECT_EQ(earlier.repeatTimes, 5) << c.plate;
         }
     }
-    EXPECT_FALSE(checkReinspection("NOSUCH"));
+    BookedTest none;
+    EXPECT_FALSE(checkReinspection("NOSUCH", none));
     EXPECT_EQ(bform->noteLabel.caption(), "no such vehicle");
     EXPECT_TRUE(services.messageBoxes.empty());
 }
@@ -375,6 +375,18 @@ TEST_P(Booking, AFirstInspectionGetsAHistoryRowForItsResults) {
     EXPECT_EQ(history.at("RegisterNumber"), "NEW1");
     EXPECT_EQ(history.at("TestDateTime")->substr(0, 19), bookedAtText);
     EXPECT_EQ(lineSession.position, startPos);
+}
+
+// Each booking is a test of its own: nothing of the vehicle before carries over.
+TEST_P(Booking, AFirstInspectionStartsWithoutTheLoadsOfTheVehicleBefore) {
+    bookedTest.loads.axle = {0, 900, 800, 700, 0, 0, 0};
+    bookedTest.repeatTimes = 7;
+    enterNewVehicle("NEW2", "Ann", "M1");
+    book->btnStart.click();
+
+    EXPECT_EQ(bookedTest.plate, "NEW2");
+    EXPECT_EQ(bookedTest.loads.axle, (AxleLoads{}.axle));
+    EXPECT_EQ(bookedTest.repeatTimes, 1);
 }
 
 TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) {
