@@ -8,6 +8,7 @@
 #include "config/control_settings.h"
 #include "config/number_text.h"
 #include "config/port_notice.h"
+#include "config/registry_settings.h"
 #include "db/result_writer.h"
 #include "db/results_database.h"
 #include "line/line_window.h"
@@ -451,6 +452,21 @@ bool TbookForm::controllerThere() {
                                                controlSettings.ports.controllerName, port),
                                     "ports", platform::mb::ok | platform::mb::iconWarning);
     return false;
+}
+
+void TbookForm::openForBooking() {
+    show();
+    firstcheck.setChecked(false);
+    reinspectionRadio.setChecked(false);
+    platform::Control* const hidden[] = {
+        &ownerLabel, &modelLabel, &Chezhu,     &VehiModel, &Lab_regdate,       &RegistDate,
+        &modelinfo,  &itemsGroup, &printGroup, &btnStart,  &maintenanceKindBox};
+    for (platform::Control* c : hidden) {
+        c->hide();
+    }
+    suspensionBox.setVisible(registrySettings.dedicWeigher == 0);
+    plateEdit.setText(registrySettings.leadstring);
+    plateEdit.setSelStart(3);
 }
 
 void TbookForm::btnStartClick() {

@@ -94,6 +94,10 @@ public:
     void firstcheckClick();
     void btnStartClick();
 
+    // Opens for a new booking: no kind of test chosen, the vehicle's and the test's boxes
+    // hidden until a plate is typed, the plate's lead text in place.
+    void openForBooking();
+
     void fillFromVehicle();
     // From the model's row.
     void fillModelInfo(const DbRow& model);

@@ -15,7 +15,6 @@
 #include "line/line_window.h"
 #include "platform/exception.h"
 #include "platform/services.h"
-#include "stations/brake_form.h"
 
 #include <algorithm>
 
@@ -81,8 +80,7 @@ TestChoices choicesOf(const TbookForm& book, bool reinspection) {
 bool checkReinspection(const std::string& plate, BookedTest& test) {
     const std::optional<DbRow> work = findRow("workdata", "RegisterNumber", plate);
     if (!work) {
-        // The brake window's hidden note for the technician.
-        bform->noteLabel.setCaption("no such vehicle");
+        lineWindow().noteForTechnician("no such vehicle");
         return false;
     }
     const platform::DateTime now = platform::services().now();

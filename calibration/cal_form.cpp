@@ -167,6 +167,28 @@ void Tcalform::design() {
     finishButton.setCaption("finish");
 }
 
+void Tcalform::openForCalibration() {
+    // Its click handler saves what it shows: filling it is no choice of the technician's.
+    polarityBox.setCheckedQuietly(savedPolarityTicked());
+    show();
+    platform::Control* const rightWeigher[] = {
+        &weigherLeftLabel,          &weigherRightLabel,        &weigherRightRawEdit,
+        &weigherRightReferenceEdit, &weigherRightMeasuredEdit, &weigherRightPointButton};
+    if (registrySettings.dedicWeigher == 1 || registrySettings.dedicWeigher == 3) {
+        for (platform::Control* c : rightWeigher) {
+            c->hide();
+        }
+        weigherGroup.setCaption("\xD6\xE1\xD6\xD8" /* 轴重 */);
+    } else if (registrySettings.dedicWeigher == 2) {
+        weigherGroup.setCaption("\xC2\xD6\xD6\xD8" /* 轮重 */);
+    } else {
+        weigherGroup.setCaption("\xD0\xFC\xBC\xDC" /* 悬架 */);
+        for (platform::Control* c : rightWeigher) {
+            c->show();
+        }
+    }
+}
+
 void Tcalform::startView(std::int32_t view, Guidance prompt, const char* command,
                          std::initializer_list<platform::Button*> enabled,
                          std::initializer_list<platform::Button*> disabled) {

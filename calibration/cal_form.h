@@ -68,6 +68,10 @@ public:
     void Button9Click();   // finishButton
     void FormPaint(platform::Canvas& canvas);
 
+    // Opens with the saved polarity ticked or not and the weigher group as the line's weighers
+    // have it (one axle weigher, wheel weighers or the suspension plates).
+    void openForCalibration();
+
 private:
     void design();
     void startView(std::int32_t view, Guidance prompt, const char* command,

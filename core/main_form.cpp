@@ -18,6 +18,7 @@
 #include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
+#include "stations/brake_form.h"
 #include "stations/station_table.h"
 
 #include <cmath>
@@ -248,45 +249,11 @@ void TMainForm::Button1Click() {
     }
     sendToController("I");
     controller.empty();
-    TbookForm& book = *bookForm;
-    book.show();
-    book.firstcheck.setChecked(false);
-    book.reinspectionRadio.setChecked(false);
-    platform::Control* const hidden[] = {
-        &book.ownerLabel, &book.modelLabel,        &book.Chezhu,
-        &book.VehiModel,  &book.Lab_regdate,       &book.RegistDate,
-        &book.modelinfo,  &book.itemsGroup,        &book.printGroup,
-        &book.btnStart,   &book.maintenanceKindBox};
-    for (platform::Control* c : hidden) {
-        c->hide();
-    }
-    book.suspensionBox.setVisible(registrySettings.dedicWeigher == 0);
-    book.plateEdit.setText(registrySettings.leadstring);
-    book.plateEdit.setSelStart(3);
+    bookForm->openForBooking();
 }
 
 void TMainForm::Button2Click() {
-    Tcalform& cal = *calform;
-    // Its click handler saves what it shows: filling it is no choice of the technician's.
-    cal.polarityBox.setCheckedQuietly(savedPolarityTicked());
-    cal.show();
-    platform::Control* const rightWeigher[] = {
-        &cal.weigherLeftLabel,         &cal.weigherRightLabel,
-        &cal.weigherRightRawEdit,      &cal.weigherRightReferenceEdit,
-        &cal.weigherRightMeasuredEdit, &cal.weigherRightPointButton};
-    if (registrySettings.dedicWeigher == 1 || registrySettings.dedicWeigher == 3) {
-        for (platform::Control* c : rightWeigher) {
-            c->hide();
-        }
-        cal.weigherGroup.setCaption("\xD6\xE1\xD6\xD8" /* 轴重 */);
-    } else if (registrySettings.dedicWeigher == 2) {
-        cal.weigherGroup.setCaption("\xC2\xD6\xD6\xD8" /* 轮重 */);
-    } else {
-        cal.weigherGroup.setCaption("\xD0\xFC\xBC\xDC" /* 悬架 */);
-        for (platform::Control* c : rightWeigher) {
-            c->show();
-        }
-    }
+    calform->openForCalibration();
     controller.empty();
     guideLine1 = controlSettings.guidance.text(Guidance::calibration);
     guideLine2 = std::string(16, ' ');
@@ -356,6 +323,10 @@ void TMainForm::advanceStep() {
 
 void TMainForm::reenterStep() {
     stations.at(lineSession.position).enter();
+}
+
+void TMainForm::noteForTechnician(const std::string& text) {
+    bform->noteLabel.setCaption(text);
 }
 
 void TMainForm::resultNotStored(const std::string& statement, const std::string& message) {

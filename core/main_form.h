@@ -86,6 +86,7 @@ public:
     void startTest(BookedTest test) override;
     void advanceStep() override;
     void reenterStep() override;
+    void noteForTechnician(const std::string& text) override;
     void showBookingStatus(const std::string& text) override;
     void resultNotStored(const std::string& statement, const std::string& message) override;
 

@@ -14,6 +14,7 @@ public:
     void startTest(BookedTest) override {}
     void advanceStep() override {}
     void reenterStep() override {}
+    void noteForTechnician(const std::string&) override {}
     void showBookingStatus(const std::string&) override {}
     void resultNotStored(const std::string&, const std::string& message) override {
         throw platform::Exception(message);

@@ -24,6 +24,8 @@ public:
     virtual void advanceStep() = 0;
     // Runs the entry of the current position again, so that its measurement starts over.
     virtual void reenterStep() = 0;
+    // The brake window's hidden note for the technician.
+    virtual void noteForTechnician(const std::string& text) = 0;
     // The hidden status line shows what the booking is copying into the test's history row.
     virtual void showBookingStatus(const std::string& text) = 0;
     // A station's result statement failed with message; the station has gone on without it.
