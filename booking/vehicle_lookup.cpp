@@ -19,7 +19,6 @@
 #include "platform/services.h"
 #include "stations/brake_form.h"
 #include "stations/test_start.h"
-#include "stations/weighing.h"
 
 #include <algorithm>
 
