@@ -187,7 +187,7 @@ TEST_F(Weighing, TheKgLineIsRefreshedOnTicksDivisibleBySixteen) {
         int load;
         const char* shown;
     } cases[] = {
-        {160, 1500, "1500 kg"}, {161, 1500, "-"},      {175, 1500, "-"},
+        {160, 1500, "1500 kg"}, {161, 1500, "-"},      {168, 1500, "-"}, {175, 1500, "-"},
         {176, 1500, "1500 kg"}, {192, 100, "1412 kg"}, // smoothed: (15 x 1500 + 100) / 16
     };
     for (const auto& c : cases) {
