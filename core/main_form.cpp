@@ -55,9 +55,6 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
     bindDevices();
     readBookingRegistryValues();
     readInspectionList();
-    for (int k = 1; k <= 6; ++k) {
-        axleName[k] = captions.ordinalWord[k];
-    }
     prepareGuidanceImages();
     showTitleGuidance();
     applyButtonsAndCaptions();

@@ -9,7 +9,6 @@ std::uint32_t stepPhase;
 std::int32_t stationKind;
 std::string guideLine1;
 std::string guideLine2;
-std::array<std::string, 7> axleName;
 
 void resetSessionState() {
     lineSession = {};

@@ -3,7 +3,6 @@
 #include "line/plan_positions.h"
 
 #include "line/zero_readings.h"
-#include <array>
 
 #include <cstdint>
 #include <string>
@@ -40,8 +39,6 @@ inline constexpr std::int32_t suspensionKind = 6;
 // The two lines of the LED guidance screen; setting them shows nothing until the next render.
 extern std::string guideLine1;
 extern std::string guideLine2;
-// Ordinal words of the axles, index 1..6 (entry 0 unused).
-extern std::array<std::string, 7> axleName;
 
 // The start values of a line session, set when the main window is built.
 void resetSessionState();

@@ -5,7 +5,6 @@
 #include "line/booked_test.h"
 #include "line/session_state.h"
 #include "stations/brake_test.h"
-#include "stations/weighing.h"
 
 #include <algorithm>
 #include <array>

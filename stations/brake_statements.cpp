@@ -9,7 +9,6 @@
 #include "stations/brake_test.h"
 #include "stations/result_statements.h"
 #include "stations/result_store.h"
-#include "stations/weighing.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -20,7 +20,6 @@
 #include "stations/rolling_resistance.h"
 #include "stations/station_table.h"
 #include "stations/sus_test_form.h"
-#include "stations/weighing.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,6 +28,7 @@
 namespace inspline {
 
 BrakeMeasurement brakeMeasurement;
+std::int32_t axleWeight = 0;
 
 namespace {
 
@@ -74,19 +74,19 @@ int gaugeProgress(std::int32_t force) {
 
 void showWheelLoads() {
     Tbform& form = *bform;
+    const LatestLoads& loads = currentLatestLoads();
     platform::Bounds bounds = form.loadLabel.bounds();
     if (registrySettings.dedicWeigher == 0) {
         bounds.left = 328;
         form.loadLabel.setBounds(bounds);
-        form.loadLabel.setCaption(std::to_string(weighing.weighSampleLeft));
-        form.rightLoadLabel.setCaption(std::to_string(weighing.weighSampleRight));
+        form.loadLabel.setCaption(std::to_string(loads.left));
+        form.rightLoadLabel.setCaption(std::to_string(loads.right));
         form.rightLoadLabel.show();
     } else {
         form.rightLoadLabel.hide();
         bounds.left = 456;
         form.loadLabel.setBounds(bounds);
-        form.loadLabel.setCaption(
-            std::to_string(std::int64_t{weighing.weighSampleLeft} + weighing.weighSampleRight));
+        form.loadLabel.setCaption(std::to_string(std::int64_t{loads.left} + loads.right));
     }
 }
 

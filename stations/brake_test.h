@@ -50,6 +50,8 @@ struct BrakeMeasurement {
     bool resultStored = false;
 };
 extern BrakeMeasurement brakeMeasurement;
+// The load of the axle on the rollers, kg, as the booked test holds it at the entry.
+extern std::int32_t axleWeight;
 
 // Entry (enterBrakeStep), the station loop over every complete line (brakeLines) and the
 // brake timing on every sequencer tick (brakeTick).

@@ -5,15 +5,16 @@
 #include "stations/end_of_test.h"
 #include "stations/side_slip_station.h"
 #include "stations/station_functions.h"
-#include "stations/suspension_test.h"
+#include "stations/suspension_station.h"
 #include "stations/test_start.h"
-#include "stations/weighing.h"
+#include "stations/weighing_station.h"
 
 namespace inspline {
 
 namespace {
 
 StationSeat* current = nullptr;
+LatestLoads* currentLoads = nullptr;
 
 class FunctionStation final : public Station {
 public:
@@ -56,8 +57,13 @@ StationSeat& currentSeat() {
     return *current;
 }
 
+LatestLoads& currentLatestLoads() {
+    return *currentLoads;
+}
+
 StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
     current = &seat;
+    currentLoads = &latestLoads_;
     setCurrentLateParkCheck(&lateParkCheck_);
     byPosition_.fill(&none_);
     auto own = [this](std::unique_ptr<Station> station) -> Station& {
@@ -73,11 +79,11 @@ StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
     for (std::int32_t pos = sideSlipPos + 1; pos < weighPosOfAxle[0]; ++pos) {
         byPosition_[pos] = &own(std::make_unique<TickOf>(sideSlip));
     }
-    Station& weighing = legacy(weighingStation);
+    Station& weighing = own(std::make_unique<WeighingStation>(seat, lateParkCheck_, latestLoads_));
     for (std::int32_t pos : weighPosOfAxle) {
         byPosition_[pos] = &weighing;
     }
-    Station& suspension = legacy(suspensionStation);
+    Station& suspension = own(std::make_unique<SuspensionStation>(seat, latestLoads_));
     for (std::int32_t pos : suspensionPos) {
         byPosition_[pos] = &suspension;
     }

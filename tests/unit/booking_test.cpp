@@ -14,7 +14,6 @@
 #include "pseudo_terminal.h"
 #include "results_database_fixture.h"
 #include "stations/brake_form.h"
-#include "stations/weighing.h"
 
 #include <filesystem>
 #include <fstream>

@@ -14,7 +14,6 @@
 #include "results_database_fixture.h"
 #include "stations/brake_forces.h"
 #include "stations/brake_test.h"
-#include "stations/weighing.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -60,7 +59,6 @@ protected:
             controlSettings.guidance.texts[n] = "t" + std::to_string(n);
         }
         brakeMeasurement = {};
-        weighing = {};
         registrySettings.BScaleL = registrySettings.BScaleR = 9050;
         lineSession.zeros.brakeLeft = lineSession.zeros.brakeRight = 0;
         registrySettings.adjratio = 0;

@@ -9,7 +9,6 @@
 #include "stations/late_park_check.h"
 #include "stations/station_table.h"
 #include "stations/sus_test_form.h"
-#include "stations/weighing.h"
 
 #include <filesystem>
 #include <optional>
@@ -82,8 +81,7 @@ TEST_P(BrakeRun, EntryShowsTheWindowForTheKindOfBrakeAndTheWheelLoads) {
          1176,
          5096},
     };
-    weighing.weighSampleLeft = 400;
-    weighing.weighSampleRight = 380;
+    currentLatestLoads() = {400, 380};
     for (const auto& c : cases) {
         plan(c.planned);
         registrySettings.dedicWeigher = c.dedicWeigher;

@@ -64,19 +64,27 @@ public:
         }
     };
     struct SuspensionWindow final : SuspensionView {
+        struct Point {
+            double seconds = 0;
+            double load = 0; // kN
+        };
         bool open = false;
+        // Opened for weighing, not for a wheel's run.
+        bool weighing = false;
         std::string prompt, ratioLeft, ratioRight;
         std::int32_t loadLeft = 0, loadRight = 0;
         double axisTop = 0;
-        std::vector<double> samplesLeft, samplesRight; // kN
+        std::vector<Point> curveLeft, curveRight;
         void startWeighing() override {
             open = true;
-            samplesLeft.clear();
-            samplesRight.clear();
+            weighing = true;
+            curveLeft.clear();
+            curveRight.clear();
             loadLeft = loadRight = 0;
         }
         void startWheel(bool left, double top) override {
             open = true;
+            weighing = false;
             axisTop = top;
             (left ? ratioLeft : ratioRight) = "100%";
         }
@@ -89,8 +97,8 @@ public:
         void showRatio(bool left, const std::string& text) override {
             (left ? ratioLeft : ratioRight) = text;
         }
-        void addSample(bool left, double, double load) override {
-            (left ? samplesLeft : samplesRight).push_back(load);
+        void addSample(bool left, double seconds, double load) override {
+            (left ? curveLeft : curveRight).push_back({seconds, load});
         }
     };
     struct CalibrationWindow final : CalibrationView {

@@ -129,7 +129,8 @@ TEST_F(LineForms, WithoutSettingsTheTitleScreenShowsTheBuiltInTexts) {
     }
     EXPECT_EQ(guideLine1, "  ");
     EXPECT_EQ(guideLine2, "  ");
-    EXPECT_EQ(axleName, (std::array<std::string, 7>{"", "1st", "2nd", "3rd", "4th", "5th", "6th"}));
+    EXPECT_EQ(captions.ordinalWord,
+              (std::array<std::string, 7>{"", "1st", "2nd", "3rd", "4th", "5th", "6th"}));
 }
 
 TEST_F(LineForms, WithoutSettingsTheLineRunsWithTheBuiltInDefaults) {
@@ -502,7 +503,7 @@ TEST_F(LineForms, SettingsAndItemsAreReadFromTheRegistrysFolder) {
     EXPECT_EQ(mainForm->titleLabel.caption(), "Line 2");
     EXPECT_EQ(mainForm->titleLabel.font().charset, charsets::gb2312);
     EXPECT_EQ(guideLine1, "  Welcome  ");
-    EXPECT_EQ(axleName[1], "first");
+    EXPECT_EQ(captions.ordinalWord[1], "first");
     EXPECT_EQ(inspectionItems[0], "SideSlipValue");
 }
 

@@ -7,7 +7,6 @@
 #include "line/booked_test.h"
 #include "line/session_state.h"
 #include "results_database_fixture.h"
-#include "stations/weighing.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +32,6 @@ protected:
         controlSettings.report.folder = (dir.path() / "reports").string();
         bookedTest.plate = "AB123";
         bookedTest.testTime = {2026, 12, 12, 15, 30, 45, 0};
-        weighing = {};
         raw().execute("insert into workdata(\"RegisterNumber\",\"TestDateTime\") "
                       "values('AB123','2026-12-12 15:30:45')");
         raw().execute("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "

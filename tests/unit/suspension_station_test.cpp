@@ -1,10 +1,12 @@
-#include "line/booked_test.h"
-#include "station_fixture.h"
+#include "config/control_settings.h"
+#include "config/registry_settings.h"
+#include "fake_seat.h"
+#include "stations/latest_loads.h"
+#include "stations/suspension_station.h"
 
-#include "stations/sus_test_form.h"
-#include "stations/suspension_test.h"
-#include "stations/weighing.h"
+#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,28 +15,52 @@ namespace inspline {
 
 namespace {
 
-const std::string byTime =
-    " where \"TestDateTime\" = '2026-12-12 15:30:45' and \"RegisterNumber\" = 'AB123';";
-
-class SuspensionStation : public StationFixture {
+class Suspension : public ::testing::Test {
 protected:
     void SetUp() override {
-        StationFixture::SetUp();
         controlSettings.guidance.text(Guidance::suspensionTest) = "Shaking";
-        registrySettings.dedicWeigher = 0;
+        // One raw step is one kg on both plates.
+        registrySettings.XScaleL = 1000;
+        registrySettings.XScaleR = 1000;
+        seat.zeros.weighLeft = 100;
+        seat.zeros.weighRight = 200;
+        seat.booked.plate = "AB123";
+        plan({7, 8, 12, 13});
         setStaticLoads(300, 250, 400, 350);
+        // The line enters the next wheel's run as the plan reaches it.
+        seat.onAdvance = [this] {
+            if (std::find(suspensionPos.begin(), suspensionPos.end(), seat.pos) !=
+                suspensionPos.end()) {
+                station.enter();
+            }
+        };
     }
 
-    static void setStaticLoads(int l1, int r1, int l2, int r2) {
-        bookedTest.loads.wheelLeft[1] = l1;
-        bookedTest.loads.wheelRight[1] = r1;
-        bookedTest.loads.wheelLeft[2] = l2;
-        bookedTest.loads.wheelRight[2] = r2;
+    void plan(std::initializer_list<std::int32_t> wheels) {
+        seat.booked.plan.fill(0);
+        for (std::int32_t pos : {endPos, noTestPos}) {
+            seat.booked.plan[static_cast<std::size_t>(pos)] = 1;
+        }
+        for (std::int32_t pos : wheels) {
+            seat.booked.plan[static_cast<std::size_t>(pos)] = 1;
+        }
     }
 
+    void setStaticLoads(int l1, int r1, int l2, int r2) {
+        seat.booked.loads.wheelLeft[1] = l1;
+        seat.booked.loads.wheelRight[1] = r1;
+        seat.booked.loads.wheelLeft[2] = l2;
+        seat.booked.loads.wheelRight[2] = r2;
+    }
+
+    // The first wheel's run started; what was sent and stored is cleared.
     void start() {
-        line->startTest({7, 8, 12, 13});
-        ASSERT_EQ(line->commands(2), "Ia");
+        seat.sent.clear();
+        seat.pos = suspensionPos[0];
+        station.enter();
+        ASSERT_EQ(seat.sent, "Ia");
+        seat.sent.clear();
+        seat.suspensions.clear();
     }
 
     // Short number lines of the loads in kg over the zero of the wheel's plate (left 100,
@@ -48,51 +74,57 @@ protected:
         }
         return text;
     }
+
+    std::string unread() const {
+        return {seat.rx.begin() + static_cast<std::ptrdiff_t>(seat.parsePos), seat.rx.end()};
+    }
+
+    FakeSeat seat;
+    LatestLoads latestLoads;
+    SuspensionStation station{seat, latestLoads};
 };
 
-TEST_P(SuspensionStation, EntriesShowTheWheelUnderTest) {
-    line->book({7, 8});
-    lineSession.position = 6;
+TEST_F(Suspension, EntriesShowTheWheelUnderTest) {
+    plan({7, 8});
+    seat.pos = 7;
     const std::string earlier = "0150\n";
-    line->main->controller.ctrlRxData.assign(earlier.begin(), earlier.end());
-    const std::uint64_t slept = services.virtualMilliseconds();
-    advanceStep();
-    EXPECT_EQ(line->commands(2), "Ia");
-    EXPECT_EQ(services.virtualMilliseconds() - slept, 100u);
-    EXPECT_EQ(line->main->controller.ctrlParsePos, earlier.size()) << "what came before is skipped";
-    EXPECT_EQ(stationKind, suspensionKind);
-    EXPECT_EQ(suspMin, 300);
-    EXPECT_EQ(weighing.weighSampleLeft, 300);
-    EXPECT_EQ(weighing.weighSampleRight, 250);
-    EXPECT_TRUE(sustest->visible());
-    EXPECT_EQ(sustest->promptLabel.caption(), "Shaking");
-    EXPECT_EQ(sustest->leftRatioLabel.caption(), "100%");
-    EXPECT_TRUE(sustest->leftRatioLabel.visible());
-    EXPECT_FALSE(sustest->rightRatioLabel.visible());
-    EXPECT_TRUE(sustest->leftChart.visible());
-    EXPECT_TRUE(sustest->rightChart.visible());
-    EXPECT_FALSE(sustest->leftChart.leftAxis().automatic);
-    EXPECT_DOUBLE_EQ(sustest->leftChart.leftAxis().maximum, 300 * 19.6 * 0.001);
-    EXPECT_EQ(guideLine1, "AB123");
-    EXPECT_EQ(guideLine2, "Shaking");
+    seat.rx.assign(earlier.begin(), earlier.end());
+    station.enter();
+    EXPECT_EQ(seat.sent, "Ia");
+    EXPECT_EQ(seat.paused, 100u);
+    EXPECT_EQ(seat.parsePos, earlier.size()) << "what came before is skipped";
+    EXPECT_EQ(latestLoads.left, 300);
+    EXPECT_EQ(latestLoads.right, 250);
+    EXPECT_TRUE(seat.suspensionWindow.open);
+    EXPECT_FALSE(seat.suspensionWindow.weighing);
+    EXPECT_EQ(seat.suspensionWindow.prompt, "Shaking");
+    EXPECT_EQ(seat.suspensionWindow.ratioLeft, "100%");
+    EXPECT_DOUBLE_EQ(seat.suspensionWindow.axisTop, 300 * 19.6 * 0.001);
+    EXPECT_EQ(seat.guidance, (std::vector<std::string>{"AB123 | Shaking"}));
 
-    sustest->leftRatioLabel.setCaption("60.0%");
-    line->arrive("usp\n");
-    EXPECT_EQ(lineSession.position, 8);
-    EXPECT_EQ(line->commands(1), "b");
-    EXPECT_EQ(services.virtualMilliseconds() - slept, 100u) << "no pause before a right wheel";
-    EXPECT_EQ(suspMin, 250);
-    EXPECT_EQ(sustest->leftRatioLabel.caption(), "60.0%") << "the left wheel's ratio stays";
-    EXPECT_EQ(sustest->rightRatioLabel.caption(), "100%");
-    EXPECT_TRUE(sustest->rightRatioLabel.visible());
-    EXPECT_DOUBLE_EQ(sustest->rightChart.leftAxis().maximum, 250 * 19.6 * 0.001);
+    seat.suspensionWindow.ratioLeft = "60.0%";
+    seat.arrive(station, "usp\n");
+    EXPECT_EQ(seat.pos, 8);
+    EXPECT_TRUE(seat.suspensionWindow.curveLeft.empty());
+    ASSERT_EQ(seat.suspensions.size(), 1u);
+    EXPECT_FLOAT_EQ(*seat.suspensions[0].ratio, 100.0f) << "the lowest load starts at 300";
+    EXPECT_EQ(seat.sent, "Iab");
+    EXPECT_EQ(seat.paused, 100u) << "no pause before a right wheel";
+    EXPECT_EQ(seat.suspensionWindow.ratioLeft, "60.0%") << "the left wheel's ratio stays";
+    EXPECT_EQ(seat.suspensionWindow.ratioRight, "100%");
+    EXPECT_DOUBLE_EQ(seat.suspensionWindow.axisTop, 250 * 19.6 * 0.001);
+
+    seat.arrive(station, samples({250}, 200) + "usp\n");
+    ASSERT_EQ(seat.suspensions.size(), 2u);
+    EXPECT_FLOAT_EQ(*seat.suspensions[1].ratio, 100.0f) << "the lowest load starts at 250";
+    EXPECT_EQ(seat.pos, endPos);
 }
 
-TEST_P(SuspensionStation, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
+TEST_F(Suspension, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
     start();
     const struct {
         int kg;
-        const char* label; // leftRatioLabel afterwards
+        const char* ratio; // shown for the left wheel afterwards
     } steps[] = {
         {250, "83.3%"}, {4, "83.3%"}, // below 5 kg: drawn and stored, never the minimum
         {-2, "83.3%"},                // below the zero: negative
@@ -100,109 +132,102 @@ TEST_P(SuspensionStation, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
         {180, "60.0%"},
     };
     // A weigher line still on its way from the weighing is no sample.
-    line->arrive("X01800150\n");
+    seat.arrive(station, "X01800150\n");
     for (const auto& s : steps) {
-        line->arrive(samples({s.kg}));
-        EXPECT_EQ(sustest->leftRatioLabel.caption(), s.label) << s.kg;
+        seat.arrive(station, samples({s.kg}));
+        EXPECT_EQ(seat.suspensionWindow.ratioLeft, s.ratio) << s.kg;
     }
-    const std::vector<platform::ChartPoint>& points = sustest->leftCurve.points();
+    const std::vector<FakeSeat::SuspensionWindow::Point>& points = seat.suspensionWindow.curveLeft;
     ASSERT_EQ(points.size(), 5u);
-    EXPECT_DOUBLE_EQ(points[2].y, -2 * 9.8 * 0.001);
-    EXPECT_FLOAT_EQ(static_cast<float>(points[4].x), 4 * 0.001944444f);
-    EXPECT_TRUE(sustest->rightCurve.points().empty());
-    EXPECT_EQ(suspSampleCount, 5);
+    EXPECT_DOUBLE_EQ(points[2].load, -2 * 9.8 * 0.001);
+    EXPECT_FLOAT_EQ(static_cast<float>(points[4].seconds), 4 * 0.001944444f);
+    EXPECT_TRUE(seat.suspensionWindow.curveRight.empty());
+    EXPECT_TRUE(seat.suspensions.empty());
+    EXPECT_EQ(seat.pos, 7);
 
-    line->arrive("usp\n");
-    EXPECT_FLOAT_EQ(absorbRatio[0], 60.0f);
-    EXPECT_EQ(statements(),
-              (std::vector<std::string>{
-                  "update workdata set \"AbsorbL1\"=60.0 where \"RegisterNumber\" = 'AB123' and "
-                  "\"TestDateTime\" = '2026-12-12 15:30:45'; "
-                  "update workdata set \"SuspSerL1\"='250 4 -2 ' where \"RegisterNumber\"='AB123' "
-                  "and \"TestDateTime\"='2026-12-12 15:30:45';"}));
-    const DbRow row = stored("workdata");
-    EXPECT_EQ(row.at("AbsorbL1"), "60.0");
-    EXPECT_EQ(row.at("SuspSerL1"), "250 4 -2 ");
-    EXPECT_EQ(lineSession.position, 8);
+    seat.arrive(station, "usp\n");
+    ASSERT_EQ(seat.suspensions.size(), 1u);
+    const SuspensionResult& stored = seat.suspensions[0];
+    EXPECT_EQ(stored.wheel, 0u);
+    EXPECT_FLOAT_EQ(*stored.ratio, 60.0f);
+    EXPECT_EQ(stored.series, (std::vector<std::int16_t>{250, 4, -2}));
+    EXPECT_FALSE(stored.imbalance);
+    EXPECT_EQ(seat.pos, 8);
 }
 
-TEST_P(SuspensionStation, OnlyWheelsOfAtLeast81KgAreRated) {
+TEST_F(Suspension, OnlyWheelsOfAtLeast81KgAreRated) {
     const struct {
         int load;
         bool rated;
     } cases[] = {{80, false}, {81, true}};
     for (const auto& c : cases) {
         setStaticLoads(c.load, 250, 400, 350);
-        absorbRatio[0] = 70;
         start();
-        line->arrive(samples({50}) + "usp\n");
-        EXPECT_EQ(line->commands(1), "b") << c.load;
-        EXPECT_FLOAT_EQ(absorbRatio[0], c.rated ? 50 * 100.0f / 81 : 0.0f) << c.load;
-        EXPECT_EQ(stored("workdata")["AbsorbL1"], c.rated ? "61.7" : std::optional<std::string>())
-            << c.load;
-        EXPECT_EQ(stored("workdata")["SuspSerL1"], c.rated ? "50 " : std::optional<std::string>())
-            << c.load;
+        seat.arrive(station, samples({50}) + "usp\n");
+        EXPECT_EQ(seat.sent, "b") << c.load;
+        ASSERT_EQ(seat.suspensions.size(), 1u);
+        const SuspensionResult& stored = seat.suspensions[0];
+        EXPECT_EQ(stored.ratio.has_value(), c.rated) << c.load;
+        if (c.rated) {
+            EXPECT_FLOAT_EQ(*stored.ratio, 50 * 100.0f / 81);
+        }
+        EXPECT_EQ(stored.series, std::vector<std::int16_t>{50}) << c.load;
     }
 }
 
-TEST_P(SuspensionStation, TheLastWheelStoresBothImbalancesAlsoInTheHistory) {
-    controlSettings.behaviour.recordHistory = true;
+TEST_F(Suspension, TheLastWheelGivesBothImbalances) {
+    // An earlier vehicle rated every wheel at 70 %.
+    setStaticLoads(100, 100, 100, 100);
+    start();
+    seat.arrive(station, samples({70}) + "usp\n");
+    seat.arrive(station, samples({70}, 200) + "usp\n");
+    seat.arrive(station, samples({70}) + "usp\n");
+    seat.arrive(station, samples({70}, 200) + "usp\n");
+    ASSERT_EQ(seat.suspensions.size(), 4u);
+    ASSERT_TRUE(seat.suspensions[3].imbalance);
+    EXPECT_EQ(*seat.suspensions[3].imbalance, (std::array<double, 2>{0, 0}));
+
     setStaticLoads(300, 250, 80, 50); // the second axle too light to be rated
-    absorbRatio = {70, 70, 70, 70};   // from an earlier vehicle
     start();
-    line->arrive(samples({180}) + "usp\n");
-    line->arrive(samples({125}, 200) + "usp\n");
-    line->arrive(samples({40}) + "usp\n");
-    line->arrive(samples({30}, 200) + "usp\n");
-    EXPECT_EQ(lineSession.position, endPos);
-    const std::string byPlate =
-        " where \"RegisterNumber\"='AB123' and \"TestDateTime\"='2026-12-12 15:30:45';";
-    EXPECT_EQ(statements(),
-              (std::vector<std::string>{
-                  "update workdata set \"AbsorbL1\"=60.0 where \"RegisterNumber\" = 'AB123' and "
-                  "\"TestDateTime\" = '2026-12-12 15:30:45'; "
-                  "update workdata set \"SuspSerL1\"='180 '" +
-                      byPlate,
-                  "update wastebook set \"AbsorbL1\"=60.0" + byTime +
-                      " update wastebook set \"SuspSerL1\"='180 '" + byTime,
-                  "update workdata set \"AbsorbR1\"=50.0" + byPlate +
-                      " update workdata set \"SuspSerR1\"='125 '" + byPlate,
-                  "update wastebook set \"AbsorbR1\"=50.0" + byTime +
-                      " update wastebook set \"SuspSerR1\"='125 '" + byTime,
-                  "update workdata set \"AbsorbX1\"=16.7,\"AbsorbX2\"=100.0" + byPlate,
-                  "update wastebook set \"AbsorbX1\"=16.7,\"AbsorbX2\"=100.0" + byTime}));
-    for (const char* table : {"workdata", "wastebook"}) {
-        DbRow row = stored(table);
-        EXPECT_EQ(row["AbsorbR1"], "50.0") << table;
-        EXPECT_EQ(row["SuspSerR1"], "125 ") << table;
-        EXPECT_EQ(row["AbsorbL2"], std::nullopt) << table;
-        EXPECT_EQ(row["AbsorbX1"], "16.7") << table;
-        EXPECT_EQ(row["AbsorbX2"], "100.0") << table;
+    seat.arrive(station, samples({180}) + "usp\n");
+    seat.arrive(station, samples({125}, 200) + "usp\n");
+    seat.arrive(station, samples({40}) + "usp\n");
+    seat.arrive(station, samples({30}, 200) + "usp\n");
+    EXPECT_EQ(seat.pos, endPos);
+    EXPECT_EQ(seat.sent, "bIab");
+    const struct {
+        std::size_t wheel;
+        std::optional<float> ratio;
+        std::int16_t sample;
+    } runs[] = {{0, 60.0f, 180}, {1, 50.0f, 125}, {2, std::nullopt, 40}, {3, std::nullopt, 30}};
+    ASSERT_EQ(seat.suspensions.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const SuspensionResult& stored = seat.suspensions[i];
+        EXPECT_EQ(stored.wheel, runs[i].wheel);
+        EXPECT_EQ(stored.ratio, runs[i].ratio) << i;
+        EXPECT_EQ(stored.series, std::vector<std::int16_t>{runs[i].sample}) << i;
+        EXPECT_EQ(stored.imbalance.has_value(), i == 3) << i;
     }
+    const std::array<double, 2> imbalance = *seat.suspensions[3].imbalance;
+    EXPECT_NEAR(imbalance[0], 100.0 / 6, 1e-5);
+    EXPECT_EQ(imbalance[1], 100) << "the earlier vehicle's ratios are not this one's";
 }
 
-TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
+TEST_F(Suspension, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
     start();
-    line->arrive(samples(std::vector<int>(5903, 150)));
-    EXPECT_EQ(sustest->leftCurve.points().size(), 5901u);
-    EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), samples({150}))
-        << "the line that finds the run too long is taken but not handled";
-    EXPECT_EQ(lineSession.position, 8);
-    EXPECT_TRUE(statements().empty());
+    seat.arrive(station, samples(std::vector<int>(5903, 150)));
+    EXPECT_EQ(seat.suspensionWindow.curveLeft.size(), 5901u);
+    EXPECT_EQ(unread(), samples({150})) << "the line that finds the run too long is taken";
+    EXPECT_EQ(seat.pos, 8);
+    EXPECT_TRUE(seat.suspensions.empty());
 }
 
-TEST_P(SuspensionStation, ARefusedStatementIsKeptAsideAndEndsTheWheelAllTheSame) {
+TEST_F(Suspension, TheSeriesHoldsAtMost5500Loads) {
     start();
-    raw().execute("drop table workdata");
-    services.messageBoxes.clear();
-    EXPECT_NO_THROW(line->arrive(samples({150}) + "usp\n"));
-    EXPECT_EQ(lineSession.position, 8);
-    EXPECT_NE(refusedResults().find("update workdata set \"AbsorbL1\"=50.0"), std::string::npos)
-        << refusedResults();
-    EXPECT_TRUE(services.messageBoxes.empty());
-    platform::HeadlessServices::fire(line->main->resultsTimer, 1);
-    ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].caption, "results");
+    seat.arrive(station, samples(std::vector<int>(5600, 150)) + "usp\n");
+    ASSERT_EQ(seat.suspensions.size(), 1u);
+    EXPECT_EQ(seat.suspensions[0].series, std::vector<std::int16_t>(5500, 150));
+    EXPECT_EQ(seat.suspensionWindow.curveLeft.size(), 5600u);
 }
 
 TEST(AbsorbImbalance, IsTheDifferenceInPercentOfTheLargerRatio) {
@@ -217,8 +242,6 @@ TEST(AbsorbImbalance, IsTheDifferenceInPercentOfTheLargerRatio) {
         EXPECT_NEAR(absorbImbalance(c.left, c.right), c.x, 1e-5) << c.left << " " << c.right;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(SQLite, SuspensionStation, ::testing::Values(Server::SQLite), serverName);
 
 } // namespace
 

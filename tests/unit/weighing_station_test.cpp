@@ -1,10 +1,12 @@
+#include "config/captions.h"
+#include "config/control_settings.h"
 #include "config/registry_settings.h"
-#include "line/booked_test.h"
-#include "station_fixture.h"
+#include "fake_seat.h"
+#include "stations/late_park_check.h"
+#include "stations/latest_loads.h"
+#include "stations/weighing_station.h"
 
-#include "stations/brake_form.h"
-#include "stations/sus_test_form.h"
-#include "stations/weighing.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -15,26 +17,40 @@ namespace {
 
 constexpr std::int32_t firstAxle = 6; // weighing position of axle 1
 
-class WeighingStation : public StationFixture {
+class Weighing : public ::testing::Test {
 protected:
     void SetUp() override {
-        StationFixture::SetUp();
         controlSettings.guidance.text(Guidance::axleOnPlates) = "Plates";
         controlSettings.guidance.text(Guidance::axleOnScale) = "Weigher";
         controlSettings.guidance.text(Guidance::weighingStayStill) = "Stand still";
-        axleName[1] = "1st";
+        controlSettings.thresholds.axleWeightLimit = 100;
+        controlSettings.thresholds.weightStableStep = 10;
+        captions.ordinalWord[1] = "1st";
+        captions.ordinalWord[2] = "2nd";
+        registrySettings.heartbeat = 100;
         registrySettings.dedicWeigher = 1;
+        // One raw step is one kg on both weighers.
+        registrySettings.XScaleL = 1000;
+        registrySettings.XScaleR = 1000;
+        seat.zeros.weighLeft = 100;
+        seat.zeros.weighRight = 200;
+        seat.booked.plate = "AB123";
+        for (std::int32_t pos : {firstAxle, endPos, noTestPos}) {
+            seat.booked.plan[static_cast<std::size_t>(pos)] = 1;
+        }
+        seat.pos = firstAxle;
     }
 
-    // The station entered and past its settling time, streaming.
+    // The station entered and past its settling time, streaming; what was sent is cleared.
     void startStreaming() {
-        line->startTest({firstAxle});
-        ASSERT_EQ(line->commands(1), "I");
-        line->tick(static_cast<int>(2 * registrySettings.heartbeat));
-        ASSERT_EQ(line->commands(1), "W");
+        seat.sent.clear();
+        station.enter();
+        seat.tick(station, static_cast<int>(2 * registrySettings.heartbeat));
+        ASSERT_EQ(seat.sent, "IW");
+        seat.sent.clear();
     }
 
-    // An 'X' line with the loads in kg over the zeros of the test (100 and 200).
+    // An 'X' line with the loads in kg over the zeros (100 and 200).
     static std::string xLine(int left, int right) {
         char text[32];
         std::snprintf(text, sizeof text, "X%04d%04d\n", 100 + left, 200 + right);
@@ -44,62 +60,62 @@ protected:
     // Sixteen lines of the same loads, one a tick, fill the history: the smoothed load is theirs.
     void settle(int left, int right) {
         for (int i = 0; i < 16; ++i) {
-            line->tick();
-            line->arrive(xLine(left, right));
+            seat.tick(station);
+            seat.arrive(station, xLine(left, right));
         }
     }
+
+    FakeSeat seat;
+    LateParkCheck lateParkCheck{seat};
+    LatestLoads latestLoads;
+    WeighingStation station{seat, lateParkCheck, latestLoads};
 };
 
-TEST_P(WeighingStation, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
+TEST_F(Weighing, EntryOpensTheWeighersWindowAndSettlesForTwoSeconds) {
     const struct {
         std::int32_t dedicWeigher;
         const char* text;
-        bool plates; // sustest rather than the brake window
+        bool plates; // the suspension window rather than the brake window
     } cases[] = {{0, "1st Plates", true}, {1, "1st Weigher", false}, {3, "1st Plates", false}};
     for (const auto& c : cases) {
         registrySettings.dedicWeigher = c.dedicWeigher;
-        sustest->hide();
-        bform->hide();
-        bform->OnWeGo.show();
-        bform->leftForceLabel.setCaption("old");
-        bform->leftForceGauge.setProgress(40);
-        sustest->leftChart.show();
-        sustest->leftCurve.addXY(1, 1);
-        guideLine2 = "lower line";
-        line->book({firstAxle});
-        lineSession.position = firstAxle - 1;
-        lineSession.ticks = 1000;
-        advanceStep();
-        EXPECT_EQ(line->commands(1), "I") << c.dedicWeigher;
-        EXPECT_EQ(guideLine1, c.text) << c.dedicWeigher;
-        EXPECT_EQ(stepPhase, 0u);
-        EXPECT_EQ(lineSession.phaseStart, 1000u);
-        EXPECT_EQ(sustest->visible(), c.plates) << c.dedicWeigher;
-        EXPECT_EQ(bform->visible(), !c.plates) << c.dedicWeigher;
+        seat.suspensionWindow = {};
+        seat.brakeWindow = {};
+        seat.sent.clear();
+        seat.line2 = "lower line";
+        const std::string earlier = "X01500250\n";
+        seat.rx.assign(earlier.begin(), earlier.end());
+        seat.ticks = 1000;
+        station.enter();
+        EXPECT_EQ(seat.sent, "I") << c.dedicWeigher;
+        EXPECT_TRUE(seat.rx.empty()) << "what the board sent before is dropped";
+        EXPECT_EQ(seat.guidance.back(), std::string(c.text) + " | lower line") << c.dedicWeigher;
+        EXPECT_EQ(seat.phaseStart, 1000u);
+        EXPECT_FALSE(station.streaming());
+        EXPECT_EQ(seat.suspensionWindow.open, c.plates) << c.dedicWeigher;
+        EXPECT_EQ(seat.brakeWindow.open, !c.plates) << c.dedicWeigher;
         if (c.plates) {
-            EXPECT_TRUE(sustest->leftCurve.points().empty());
-            EXPECT_FALSE(sustest->leftChart.visible());
-            EXPECT_FALSE(sustest->leftRatioLabel.visible());
-            EXPECT_EQ(sustest->leftLoadLabel.caption(), "0");
+            EXPECT_TRUE(seat.suspensionWindow.weighing);
         } else {
-            EXPECT_EQ(bform->promptLabel.caption(), "lower line");
-            EXPECT_FALSE(bform->OnWeGo.visible());
-            EXPECT_EQ(bform->leftForceLabel.caption(), "");
-            EXPECT_EQ(bform->loadLabel.caption(), "0");
-            EXPECT_EQ(bform->leftForceGauge.progress(), 0);
+            EXPECT_EQ(seat.brakeWindow.prompt, "lower line");
+            EXPECT_EQ(seat.brakeWindow.load, "weigher 0");
         }
 
-        line->tick(static_cast<int>(2 * registrySettings.heartbeat) - 1);
-        EXPECT_EQ(stepPhase, 0u);
-        line->tick();
-        EXPECT_EQ(stepPhase, 2u);
-        EXPECT_EQ(line->commands(1), "W");
-        EXPECT_EQ(guideLine1, "Stand still");
-        EXPECT_EQ((c.plates ? sustest->promptLabel : bform->promptLabel).caption(), "Stand still");
+        seat.tick(station, static_cast<int>(2 * registrySettings.heartbeat) - 1);
+        EXPECT_EQ(seat.sent, "I") << c.dedicWeigher;
+        EXPECT_FALSE(station.streaming());
+        seat.tick(station);
+        EXPECT_TRUE(station.streaming());
+        EXPECT_EQ(seat.sent, "IW");
+        EXPECT_EQ(seat.phaseStart, seat.ticks);
+        EXPECT_EQ(seat.line1, "Stand still");
+        EXPECT_EQ((c.plates ? seat.suspensionWindow.prompt : seat.brakeWindow.prompt),
+                  "Stand still")
+            << c.dedicWeigher;
     }
 }
 
-TEST_P(WeighingStation, StepsAndTheLimitRestartTheStabilityTimer) {
+TEST_F(Weighing, StepsAndTheLimitRestartTheStabilityTimer) {
     startStreaming();
     const struct {
         int settled;
@@ -113,36 +129,57 @@ TEST_P(WeighingStation, StepsAndTheLimitRestartTheStabilityTimer) {
     };
     for (const auto& c : cases) {
         settle(c.settled, 0);
-        ASSERT_EQ(weighing.weighTotal, c.settled) << c.label;
-        line->tick(3);
-        line->arrive(xLine(c.next, 0));
-        EXPECT_EQ(lineSession.phaseStart == lineSession.ticks, c.restarts) << c.label;
+        ASSERT_EQ(seat.brakeWindow.load, "weigher " + std::to_string(c.settled)) << c.label;
+        seat.tick(station, 3);
+        seat.arrive(station, xLine(c.next, 0));
+        EXPECT_EQ(seat.phaseStart == seat.ticks, c.restarts) << c.label;
     }
 }
 
-TEST_P(WeighingStation, ReadingsBelowTheZerosCountAsNothing) {
+TEST_F(Weighing, ReadingsBelowTheZerosCountAsNothing) {
     startStreaming();
     settle(150, 150);
-    line->arrive("X00500100\n"); // 50 below each zero
-    EXPECT_EQ(weighing.weighSampleLeft, 0);
-    EXPECT_EQ(weighing.weighSampleRight, 0);
-    EXPECT_EQ(weighing.weighTotal, 150 * 15 / 16);
+    seat.arrive(station, "X00500100\n"); // 50 below each zero
+    EXPECT_EQ(latestLoads.left, 0);
+    EXPECT_EQ(latestLoads.right, 0);
+    EXPECT_EQ(seat.brakeWindow.load, "weigher " + std::to_string(150 * 15 / 16));
 }
 
-TEST_P(WeighingStation, ADedicatedWeigherIgnoresTheRightChannel) {
+TEST_F(Weighing, EachReadingIsTheLatestLoad) {
+    startStreaming();
+    seat.arrive(station, xLine(700, 650));
+    EXPECT_EQ(latestLoads.left, 700);
+    EXPECT_EQ(latestLoads.right, 650);
+    seat.arrive(station, "S01000200\n" + xLine(710, 640));
+    EXPECT_EQ(latestLoads.left, 710) << "no other line stops the reading";
+    EXPECT_EQ(latestLoads.right, 640);
+}
+
+TEST_F(Weighing, ADedicatedWeigherIgnoresTheRightChannel) {
     startStreaming();
     settle(900, 0);
-    const std::uint32_t since = lineSession.phaseStart;
+    const std::uint32_t since = seat.phaseStart;
     for (int right : {0, 5000, 9799, 1}) {
-        line->tick();
-        line->arrive(xLine(900, right));
-        EXPECT_EQ(weighing.weighTotal, 900) << right;
-        EXPECT_EQ(bform->loadLabel.caption(), "900");
+        seat.tick(station);
+        seat.arrive(station, xLine(900, right));
+        EXPECT_EQ(seat.brakeWindow.load, "weigher 900") << right;
     }
-    EXPECT_EQ(lineSession.phaseStart, since);
+    EXPECT_EQ(seat.phaseStart, since);
 }
 
-TEST_P(WeighingStation, TheKgLineIsRefreshedOnTicksDivisibleBySixteen) {
+TEST_F(Weighing, ThePlatesShowEachWheelSmoothed) {
+    registrySettings.dedicWeigher = 0;
+    startStreaming();
+    settle(400, 300);
+    EXPECT_EQ(seat.suspensionWindow.loadLeft, 400);
+    EXPECT_EQ(seat.suspensionWindow.loadRight, 300);
+    seat.arrive(station, xLine(560, 140));
+    EXPECT_EQ(seat.suspensionWindow.loadLeft, 410); // (15 x 400 + 560) / 16
+    EXPECT_EQ(seat.suspensionWindow.loadRight, 290);
+    EXPECT_EQ(seat.brakeWindow.load, "") << "the brake window shows nothing of it";
+}
+
+TEST_F(Weighing, TheKgLineIsRefreshedOnTicksDivisibleBySixteen) {
     startStreaming();
     settle(1500, 0);
     const struct {
@@ -150,99 +187,115 @@ TEST_P(WeighingStation, TheKgLineIsRefreshedOnTicksDivisibleBySixteen) {
         int load;
         const char* shown;
     } cases[] = {
-        {160, 1500, "1500 kg"}, {161, 1500, "-"},      {175, 1500, "-"},
+        {160, 1500, "1500 kg"}, {161, 1500, "-"},      {168, 1500, "-"}, {175, 1500, "-"},
         {176, 1500, "1500 kg"}, {192, 100, "1412 kg"}, // smoothed: (15 x 1500 + 100) / 16
     };
     for (const auto& c : cases) {
-        lineSession.ticks = c.tick;
-        guideLine2 = "-";
-        line->arrive(xLine(c.load, 0));
-        EXPECT_EQ(guideLine2, c.shown) << c.tick;
+        seat.ticks = c.tick;
+        seat.line2 = "-";
+        seat.arrive(station, xLine(c.load, 0));
+        EXPECT_EQ(seat.line2, c.shown) << c.tick;
     }
     settle(100, 0);
-    lineSession.ticks = 208;
-    guideLine2 = "-";
-    line->arrive(xLine(100, 0));
-    EXPECT_EQ(guideLine2, "-") << "a load of the limit itself is not shown";
+    seat.ticks = 208;
+    seat.line2 = "-";
+    seat.arrive(station, xLine(100, 0));
+    EXPECT_EQ(seat.line2, "-") << "a load of the limit itself is not shown";
 }
 
-TEST_P(WeighingStation, AStableLoadIsStoredAndThePlanGoesOn) {
+TEST_F(Weighing, AStableLoadIsStoredAndThePlanGoesOn) {
     const struct {
         std::int32_t dedicWeigher;
         int left, right;
         std::int32_t axle, wheelLeft, wheelRight;
-        const char* statement;
+        bool wheels; // stored with the axle's load
     } cases[] = {
-        {1, 1500, 333, 1500, -1, -1,
-         "update workdata set \"AxleWeight1\" = 1500 where \"RegisterNumber\" = 'AB123' and "
-         "\"TestDateTime\" = '2026-12-12 15:30:45';"},
-        {0, 700, 650, 1350, 700, 650,
-         "update workdata set \"AxleWeight1\" = 1350,\"WWeightL1\" = 700,\"WWeightR1\" = 650 "
-         "where \"RegisterNumber\" = 'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';"},
+        {1, 1500, 333, 1500, -1, -1, false},
+        {0, 700, 650, 1350, 700, 650, true},
     };
     for (const auto& c : cases) {
         registrySettings.dedicWeigher = c.dedicWeigher;
-        bookedTest.loads.wheelLeft[1] = -1;
-        bookedTest.loads.wheelRight[1] = -1;
+        seat.pos = firstAxle;
+        seat.advances = 0;
+        seat.weighings.clear();
+        seat.booked.loads.wheelLeft[1] = -1;
+        seat.booked.loads.wheelRight[1] = -1;
         startStreaming();
         settle(c.left, c.right);
-        const std::uint32_t restarted = lineSession.phaseStart;
-        const std::uint64_t slept = services.virtualMilliseconds();
-        while (lineSession.position == firstAxle && lineSession.ticks - restarted < 1000) {
-            line->tick();
-            line->arrive(xLine(c.left, c.right));
+        const std::uint32_t restarted = seat.phaseStart;
+        const unsigned paused = seat.paused;
+        while (seat.ticks - restarted < 1000) {
+            seat.tick(station);
+            if (seat.pos != firstAxle) {
+                break;
+            }
+            seat.arrive(station, xLine(c.left, c.right));
         }
-        EXPECT_EQ(lineSession.ticks, restarted + 5 * registrySettings.heartbeat + 1)
+        EXPECT_EQ(seat.ticks, restarted + 5 * registrySettings.heartbeat + 1)
             << "stable on the line 5 s after the last restart, stored on the next tick";
-        EXPECT_EQ(lineSession.position, endPos);
-        EXPECT_EQ(line->commands(1), "I");
-        EXPECT_EQ(services.virtualMilliseconds() - slept, 15u);
-        EXPECT_EQ(axleWeight, c.axle);
-        EXPECT_EQ(bookedTest.loads.axle[1], c.axle);
-        EXPECT_EQ(bookedTest.loads.wheelLeft[1], c.wheelLeft);
-        EXPECT_EQ(bookedTest.loads.wheelRight[1], c.wheelRight);
-        EXPECT_EQ(statements().back(), c.statement);
-        const DbRow row = stored("workdata");
-        EXPECT_EQ(row.at("AxleWeight1"), std::to_string(c.axle));
-        if (c.dedicWeigher == 0) {
-            EXPECT_EQ(row.at("WWeightL1"), "700");
-            EXPECT_EQ(row.at("WWeightR1"), "650");
-            EXPECT_EQ(sustest->leftLoadLabel.caption(), "700");
-            EXPECT_EQ(sustest->rightLoadLabel.caption(), "650");
-        } else {
-            EXPECT_EQ(row.at("WWeightL1"), std::nullopt);
+        EXPECT_EQ(seat.pos, endPos);
+        EXPECT_EQ(seat.advances, 1);
+        EXPECT_EQ(seat.sent, "I");
+        EXPECT_EQ(seat.paused - paused, 15u);
+        EXPECT_FALSE(station.streaming());
+        ASSERT_EQ(seat.weighings.size(), 1u) << c.dedicWeigher;
+        const WeighingResult& stored = seat.weighings[0];
+        EXPECT_EQ(stored.axle, 1);
+        EXPECT_EQ(stored.load, c.axle);
+        EXPECT_EQ(stored.wheels.has_value(), c.wheels);
+        if (c.wheels) {
+            EXPECT_EQ(stored.wheels->left, c.wheelLeft);
+            EXPECT_EQ(stored.wheels->right, c.wheelRight);
+            EXPECT_EQ(seat.suspensionWindow.loadLeft, 700);
+            EXPECT_EQ(seat.suspensionWindow.loadRight, 650);
         }
+        EXPECT_EQ(seat.booked.loads.axle[1], c.axle);
+        EXPECT_EQ(seat.booked.loads.wheelLeft[1], c.wheelLeft);
+        EXPECT_EQ(seat.booked.loads.wheelRight[1], c.wheelRight);
     }
 }
 
-// A refused statement stops nothing: it is kept aside once, the plan moves on at once, and
-// the operator is told once, from the results timer, not inside the station's step.
-TEST_P(WeighingStation, ARefusedResultIsKeptAsideOnceToldFromTheTimerAndThePlanMovesOn) {
+TEST_F(Weighing, ALoadAtOrBelowTheLimitIsNeverStored) {
     startStreaming();
-    raw().execute("drop table workdata");
-    while (!weighing.weighStable) {
-        line->tick();
-        line->arrive(xLine(1500, 0));
+    for (int i = 0; i < 1000; ++i) {
+        seat.tick(station);
+        seat.arrive(station, xLine(100, 0));
     }
-    services.messageBoxes.clear();
-    EXPECT_NO_THROW(line->tick());
-    EXPECT_EQ(lineSession.position, endPos);
-    line->tick(11);
-    const std::string refused = refusedResults();
-    const std::string statement = "update workdata set \"AxleWeight1\" = 1500";
-    EXPECT_NE(refused.find(statement), std::string::npos) << refused;
-    EXPECT_EQ(refused.find(statement), refused.rfind(statement)) << refused;
-    EXPECT_EQ(bookedTest.loads.axle[1], 1500) << "the brakes still get the load";
-    EXPECT_TRUE(services.messageBoxes.empty());
-    platform::HeadlessServices::fire(line->main->resultsTimer, 2);
-    ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].caption, "results");
-    EXPECT_EQ(services.messageBoxes[0].text.rfind(controlSettings.database.resultRefusedNotice, 0),
-              0u)
-        << services.messageBoxes[0].text;
+    EXPECT_TRUE(seat.weighings.empty());
+    EXPECT_EQ(seat.pos, firstAxle);
+    EXPECT_TRUE(station.streaming());
 }
 
-INSTANTIATE_TEST_SUITE_P(SQLite, WeighingStation, ::testing::Values(Server::SQLite), serverName);
+// A park-brake check that waits for the weights is made after the last planned weighing only.
+TEST_F(Weighing, TheLateParkCheckIsToldAfterTheStore) {
+    const std::int32_t secondAxle = weighPosOfAxle[1];
+    const struct {
+        bool laterWeighing;
+        bool stillAwaiting;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        seat.booked.plan.fill(0);
+        for (std::int32_t pos : {firstAxle, parkBrakePosOfAxle[0], secondAxle, endPos, noTestPos}) {
+            seat.booked.plan[static_cast<std::size_t>(pos)] = 1;
+        }
+        seat.booked.plan[static_cast<std::size_t>(weighPosOfAxle[2])] = c.laterWeighing ? 1 : 0;
+        lateParkCheck.clear();
+        lateParkCheck.defer(parkBrakePosOfAxle[0]);
+        ASSERT_TRUE(lateParkCheck.awaitingWeights());
+        seat.pos = secondAxle;
+        seat.weighings.clear();
+        startStreaming();
+        EXPECT_EQ(seat.guidance.front().substr(0, 3), "2nd");
+        while (seat.pos == secondAxle && seat.ticks < 100000) {
+            seat.tick(station);
+            seat.arrive(station, xLine(800, 0));
+        }
+        ASSERT_EQ(seat.weighings.size(), 1u) << c.laterWeighing;
+        EXPECT_EQ(seat.weighings[0].axle, 2);
+        EXPECT_EQ(lateParkCheck.awaitingWeights(), c.stillAwaiting) << c.laterWeighing;
+        seat.guidance.clear();
+    }
+}
 
 } // namespace
 
