@@ -1,6 +1,6 @@
 #include "stations/station_table.h"
 
-#include "stations/brake_test.h"
+#include "stations/brake_station.h"
 #include "stations/calibration_views.h"
 #include "stations/end_of_test.h"
 #include "stations/side_slip_station.h"
@@ -50,6 +50,27 @@ private:
     Station& station_;
 };
 
+// The weighing and suspension stations still keep the loads they last read in weighing; the
+// brake shows them from the table's latest loads, taken over at its entry.
+class LoadsFromWeighing final : public Station {
+public:
+    LoadsFromWeighing(Station& station, LatestLoads& loads) : station_(station), loads_(loads) {}
+    void enter() override {
+        loads_ = {weighing.weighSampleLeft, weighing.weighSampleRight};
+        station_.enter();
+    }
+    bool readsLines() const override { return station_.readsLines(); }
+    bool onLine(const ControllerLine& line) override { return station_.onLine(line); }
+    void arrivalRead() override { station_.arrivalRead(); }
+    void tick() override { station_.tick(); }
+    bool resume() override { return station_.resume(); }
+    bool streaming() const override { return station_.streaming(); }
+
+private:
+    Station& station_;
+    LatestLoads& loads_;
+};
+
 } // namespace
 
 StationSeat& currentSeat() {
@@ -81,7 +102,8 @@ StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
     for (std::int32_t pos : suspensionPos) {
         byPosition_[pos] = &suspension;
     }
-    Station& brake = legacy(brakeStation);
+    Station& brake = own(std::make_unique<LoadsFromWeighing>(
+        own(std::make_unique<BrakeStation>(seat, lateParkCheck_, latestLoads_)), latestLoads_));
     for (std::int32_t pos : serviceBrakePosOfAxle) {
         byPosition_[pos] = &brake;
     }
