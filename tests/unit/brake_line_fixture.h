@@ -119,7 +119,7 @@ protected:
             line(value({}));
         }
         while (bform->promptLabel.caption().rfind(controlSettings.guidance.text(Guidance::dragTest),
-                                                 0) == 0) {
+                                                  0) == 0) {
             line(value(resistance));
             tick();
         }

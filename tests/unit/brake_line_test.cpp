@@ -1,6 +1,4 @@
 #include "brake_line_fixture.h"
-#include "config/captions.h"
-#include "config/registry_settings.h"
 #include "line/booked_test.h"
 #include "report/report_file.h"
 #include "stations/brake_curve.h"
@@ -8,8 +6,6 @@
 #include "stations/brake_judgement.h"
 #include "stations/late_park_check.h"
 #include "stations/station_table.h"
-#include "stations/sus_test_form.h"
-#include "stations/weighing.h"
 
 #include <filesystem>
 #include <optional>
@@ -358,8 +354,9 @@ TEST_P(BrakeLine, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
         setAxleCount(c.axleCount);
         bookedTest.plate = c.plate;
         bookedTest.loads.axle = {0, 1, 1, 0, 0, 0, 0};
-        const std::uint32_t verdict = c.service ? judgeServiceBrake(currentSeat(), c.pos, c.left, c.right)
-                                                : judgeParkBrake(currentSeat(), c.pos);
+        const std::uint32_t verdict = c.service
+                                          ? judgeServiceBrake(currentSeat(), c.pos, c.left, c.right)
+                                          : judgeParkBrake(currentSeat(), c.pos);
         EXPECT_EQ(verdict, c.verdict) << c.label;
         // A check that was made leaves the weights of the row in bookedTest.loads.axle.
         if (c.verdict == 0 && c.judgeall && c.pos == c.planned.back()) {
@@ -369,8 +366,8 @@ TEST_P(BrakeLine, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, BrakeLine,
-                         ::testing::Values(Server::SQLite, Server::PostgreSQL), serverName);
+INSTANTIATE_TEST_SUITE_P(Servers, BrakeLine, ::testing::Values(Server::SQLite, Server::PostgreSQL),
+                         serverName);
 INSTANTIATE_TEST_SUITE_P(SQLite, BrakeRun, ::testing::Values(Server::SQLite), serverName);
 
 } // namespace

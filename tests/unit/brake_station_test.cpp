@@ -171,12 +171,10 @@ TEST_F(Brake, BrakingStopsWhenTheForceHasNotRisenForLong) {
         int ticks; // since the rise
         bool stops;
     } cases[] = {
-        {10, {750, 750}, 27, false},   {10, {750, 750}, 28, true},
-        {10, {735, 735}, 40, false},   {10, {3500, 3500}, 8, false},
-        {10, {3500, 3500}, 9, true},   {10, {3185, 3185}, 9, false},
-        {10, {3185, 3185}, 28, true},  {15, {590, 590}, 28, true},
-        {15, {588, 588}, 40, false},   {15, {2550, 2550}, 9, true},
-        {15, {2548, 2548}, 9, false},  {15, {2548, 2548}, 28, true},
+        {10, {750, 750}, 27, false},  {10, {750, 750}, 28, true},   {10, {735, 735}, 40, false},
+        {10, {3500, 3500}, 8, false}, {10, {3500, 3500}, 9, true},  {10, {3185, 3185}, 9, false},
+        {10, {3185, 3185}, 28, true}, {15, {590, 590}, 28, true},   {15, {588, 588}, 40, false},
+        {15, {2550, 2550}, 9, true},  {15, {2548, 2548}, 9, false}, {15, {2548, 2548}, 28, true},
     };
     for (const auto& c : cases) {
         plan({c.pos});
@@ -235,8 +233,7 @@ TEST_F(Brake, TheTesterStoppingBeforeBrakingRestartsTwiceThenGivesThePositionUp)
     EXPECT_EQ(seat.paused, 0u);
 
     line("BS");
-    EXPECT_NE(std::find(seat.guidance.begin(), seat.guidance.end(), "t45 | "),
-              seat.guidance.end());
+    EXPECT_NE(std::find(seat.guidance.begin(), seat.guidance.end(), "t45 | "), seat.guidance.end());
     EXPECT_EQ(seat.paused, 500u);
     EXPECT_EQ(seat.pos, 10) << "given up";
     EXPECT_EQ(sent(), "B") << "the park brake's entry";
@@ -355,10 +352,8 @@ TEST_F(Brake, AServiceBrakeRunStoresItsForcesResistanceAndCurves) {
 TEST_F(Brake, AServiceBrakeGoesStraightOnToItsParkBrakeAndAParkBrakeStoresOnlyItsForces) {
     plan({9, 10});
     seat.booked.parkBrakeAxles = 1;
-    seat.vehicleRow = DbRow{{"AxleWeight1", "1000"},
-                            {"AxleWeight2", "800"},
-                            {"PFLAx1", "1800"},
-                            {"PFRAx1", "1700"}};
+    seat.vehicleRow = DbRow{
+        {"AxleWeight1", "1000"}, {"AxleWeight2", "800"}, {"PFLAx1", "1800"}, {"PFRAx1", "1700"}};
     enter(9);
     toBraking({100, 60});
     brake({{2000, 1900}});
@@ -474,8 +469,8 @@ TEST_F(Brake, GaugesShowTheForceAgainstAWheelsShareOfTheWeightForce) {
         int left, right;
     } cases[] = {
         {1000, 32, 50, 20},
-        {1000, 33, 0, 0}, // only every 16th tick
-        {0, 32, 0, 0},    // no weight: nothing to measure against
+        {1000, 33, 0, 0},     // only every 16th tick
+        {0, 32, 0, 0},        // no weight: nothing to measure against
         {10, 48, 5000, 2000}, // the window's gauges stop at their full 100
     };
     plan({10});

@@ -83,9 +83,10 @@ TEST_P(LostBoard, AfterTheResultIsStoredNothingIsMeasuredAgain) {
         ForcePair forces;
         const char* before;   // the commands so far: in the result phase, or leaving
         const char* backThen; // what the board gets when it is back
+        const char* after;    // and then, until the vehicle has left
     } cases[] = {
-        {100, {3000, 2900}, "B5EIT", "I"},
-        {200, {2500, 2450}, "B5EIT6", "I6"},
+        {100, {3000, 2900}, "B5EIT", "I", "6"},
+        {200, {2500, 2450}, "B5EIT6", "I6", ""},
     };
     for (const auto& c : cases) {
         plan({9});
@@ -104,6 +105,7 @@ TEST_P(LostBoard, AfterTheResultIsStoredNothingIsMeasuredAgain) {
         line("BQ");
         tick();
         EXPECT_EQ(lineSession.position, endPos) << c.ticksAfterBraking;
+        EXPECT_EQ(sent(std::string(c.after).size()), c.after) << c.ticksAfterBraking;
         EXPECT_EQ(stored("BFLAx1"), std::to_string(c.forces.left)) << c.ticksAfterBraking;
         EXPECT_EQ(stored("BFRAx1"), std::to_string(c.forces.right));
     }
