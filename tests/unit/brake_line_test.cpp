@@ -354,9 +354,9 @@ TEST_P(BrakeLine, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
         setAxleCount(c.axleCount);
         bookedTest.plate = c.plate;
         bookedTest.loads.axle = {0, 1, 1, 0, 0, 0, 0};
-        const std::uint32_t verdict = c.service
-                                          ? judgeServiceBrake(currentSeat(), c.pos, c.left, c.right)
-                                          : judgeParkBrake(currentSeat(), c.pos);
+        const std::uint32_t verdict =
+            c.service ? judgeServiceBrake(main->stationSeat, c.pos, c.left, c.right)
+                      : judgeParkBrake(main->stationSeat, c.pos);
         EXPECT_EQ(verdict, c.verdict) << c.label;
         // A check that was made leaves the weights of the row in bookedTest.loads.axle.
         if (c.verdict == 0 && c.judgeall && c.pos == c.planned.back()) {
