@@ -1,43 +1,20 @@
 #include "stations/brake_curve.h"
 
-#include <cstdint>
-
 namespace inspline {
 
-std::array<ForcePair, brakeRingSize> brakeRing{};
-std::size_t brakeRingNext = 0;
-std::size_t brakeRingLast = 0;
+void BrakeCurve::push(ForcePair forces) {
+    ring_[next_] = forces;
+    next_ = (next_ + 1) % brakeRingSize;
+}
 
-namespace {
-
-std::string curveText(std::int32_t ForcePair::*side) {
-    std::string text;
-    text.reserve(brakeRingSize * 6);
-    for (std::size_t k = 1; k <= brakeRingSize; ++k) {
-        text += std::to_string(brakeRing[(brakeRingLast + k) % brakeRingSize].*side);
-        text += ' ';
+// The slot the next pair goes to holds the oldest.
+std::vector<std::int32_t> BrakeCurve::side(std::int32_t ForcePair::*member) const {
+    std::vector<std::int32_t> values;
+    values.reserve(brakeRingSize);
+    for (std::size_t k = 0; k < brakeRingSize; ++k) {
+        values.push_back(ring_[(next_ + k) % brakeRingSize].*member);
     }
-    return text;
-}
-
-} // namespace
-
-void clearBrakeRing() {
-    brakeRing.fill({});
-}
-
-void pushBrakeRing(ForcePair forces) {
-    brakeRing[brakeRingNext] = forces;
-    brakeRingLast = brakeRingNext;
-    brakeRingNext = (brakeRingNext + 1) % brakeRingSize;
-}
-
-std::string brakeCurveLeft() {
-    return curveText(&ForcePair::left);
-}
-
-std::string brakeCurveRight() {
-    return curveText(&ForcePair::right);
+    return values;
 }
 
 } // namespace inspline

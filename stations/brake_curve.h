@@ -4,26 +4,30 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <vector>
 
 namespace inspline {
 
-// The recent force curve of the rolling-resistance and braking phases: a ring of pairs that
-// the newest pair overwrites the oldest in.
 inline constexpr std::size_t brakeRingSize = 700;
 
-extern std::array<ForcePair, brakeRingSize> brakeRing;
-// Slot the next pair goes to, and slot of the most recent pair.
-extern std::size_t brakeRingNext;
-extern std::size_t brakeRingLast;
+// The recent force curve of the rolling-resistance and braking phases: a ring of pairs that
+// the newest pair overwrites the oldest in.
+class BrakeCurve {
+public:
+    // Every pair to (0, 0).
+    void clear() { ring_.fill({}); }
+    void push(ForcePair forces);
 
-// Every pair to (0, 0); the slots stay where they are.
-void clearBrakeRing();
-void pushBrakeRing(ForcePair forces);
+    // All slots of one side, oldest first: the zeros of a ring not yet full come first.
+    std::vector<std::int32_t> left() const { return side(&ForcePair::left); }
+    std::vector<std::int32_t> right() const { return side(&ForcePair::right); }
 
-// All slots of one side, oldest first (the slot after the most recent pair begins), each value
-// in decimal followed by one blank.
-std::string brakeCurveLeft();
-std::string brakeCurveRight();
+private:
+    std::vector<std::int32_t> side(std::int32_t ForcePair::*member) const;
+
+    std::array<ForcePair, brakeRingSize> ring_{};
+    std::size_t next_ = 0;
+};
 
 } // namespace inspline

@@ -2,7 +2,6 @@
 
 #include "config/registry_settings.h"
 #include "judgement/float_rounding.h"
-#include "line/session_state.h"
 
 namespace inspline {
 
@@ -29,10 +28,10 @@ ForcePair compensateCoupling(ForcePair forces, float a) {
     return forces;
 }
 
-ForcePair brakeForcesOf(const ControllerLine& line) {
+ForcePair brakeForcesOf(const ControllerLine& line, const ZeroReadings& zeros) {
     const ForcePair scaled{
-        scaleBrake(line.firstNumber(), lineSession.zeros.brakeLeft, registrySettings.BScaleL),
-        scaleBrake(line.secondNumber(), lineSession.zeros.brakeRight, registrySettings.BScaleR)};
+        scaleBrake(line.firstNumber(), zeros.brakeLeft, registrySettings.BScaleL),
+        scaleBrake(line.secondNumber(), zeros.brakeRight, registrySettings.BScaleR)};
     return compensateCoupling(scaled, registrySettings.adjratio);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/line_controller.h"
+#include "line/zero_readings.h"
 
 #include <cstdint>
 
@@ -19,6 +20,6 @@ ForcePair compensateCoupling(ForcePair forces, float a);
 
 // The forces a value line carries: each raw reading raised to its channel's zero and scaled by
 // BScaleL or BScaleR, then compensated with adjratio.
-ForcePair brakeForcesOf(const ControllerLine& line);
+ForcePair brakeForcesOf(const ControllerLine& line, const ZeroReadings& zeros);
 
 } // namespace inspline

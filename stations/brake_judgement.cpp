@@ -3,8 +3,6 @@
 #include "config/control_settings.h"
 #include "judgement/brake_verdicts.h"
 #include "line/booked_test.h"
-#include "line/session_state.h"
-#include "stations/brake_test.h"
 
 #include <algorithm>
 #include <array>
@@ -40,10 +38,11 @@ std::optional<std::int32_t> judgedAxleCount(const BookedTest& test) {
 
 } // namespace
 
-std::uint32_t judgeServiceBrake(StationSeat& seat, std::int32_t pos) {
+std::uint32_t judgeServiceBrake(StationSeat& seat, std::int32_t pos, std::int32_t left,
+                                std::int32_t right) {
     BookedTest& test = seat.test();
-    ServiceBrakeCheck check{brakeMeasurement.maxForceLeft,
-                            brakeMeasurement.maxForceRight,
+    ServiceBrakeCheck check{left,
+                            right,
                             controlSettings.behaviour.judgeAll,
                             laterPlanned(test.plan, serviceBrakePosOfAxle, pos),
                             std::nullopt,

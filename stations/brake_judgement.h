@@ -7,10 +7,11 @@
 
 namespace inspline {
 
-// The axle just measured at service-brake position pos (brakeMeasurement.maxForceLeft,
-// brakeMeasurement.maxForceRight) and, with judgeall after the last planned service brake, the
-// whole vehicle's braking force against its weight, read back from its workdata row.
-std::uint32_t judgeServiceBrake(StationSeat& seat, std::int32_t pos);
+// The axle just measured at service-brake position pos, forces in N, and, with judgeall after
+// the last planned service brake, the whole vehicle's braking force against its weight, read
+// back from its workdata row.
+std::uint32_t judgeServiceBrake(StationSeat& seat, std::int32_t pos, std::int32_t left,
+                                std::int32_t right);
 // After the last planned park brake, the vehicle's park-brake force against its weight.
 std::uint32_t judgeParkBrake(StationSeat& seat, std::int32_t pos);
 // Whether the vehicle check at park-brake position pos waits for a later park-brake axle.

@@ -1,6 +1,6 @@
 #include "stations/station_table.h"
 
-#include "stations/brake_test.h"
+#include "stations/brake_station.h"
 #include "stations/calibration_views.h"
 #include "stations/end_of_test.h"
 #include "stations/side_slip_station.h"
@@ -14,7 +14,6 @@ namespace inspline {
 namespace {
 
 StationSeat* current = nullptr;
-LatestLoads* currentLoads = nullptr;
 
 class FunctionStation final : public Station {
 public:
@@ -57,13 +56,8 @@ StationSeat& currentSeat() {
     return *current;
 }
 
-LatestLoads& currentLatestLoads() {
-    return *currentLoads;
-}
-
 StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
     current = &seat;
-    currentLoads = &latestLoads_;
     setCurrentLateParkCheck(&lateParkCheck_);
     byPosition_.fill(&none_);
     auto own = [this](std::unique_ptr<Station> station) -> Station& {
@@ -87,7 +81,7 @@ StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
     for (std::int32_t pos : suspensionPos) {
         byPosition_[pos] = &suspension;
     }
-    Station& brake = legacy(brakeStation);
+    Station& brake = own(std::make_unique<BrakeStation>(seat, lateParkCheck_, latestLoads_));
     for (std::int32_t pos : serviceBrakePosOfAxle) {
         byPosition_[pos] = &brake;
     }

@@ -36,7 +36,5 @@ private:
 
 // The seat of the line's table, for the stations that are no objects yet.
 StationSeat& currentSeat();
-// The latest loads of the line's table, for the stations that are no objects yet.
-LatestLoads& currentLatestLoads();
 
 } // namespace inspline

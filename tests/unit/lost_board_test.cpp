@@ -1,5 +1,4 @@
-#include "brake_station_fixture.h"
-#include "stations/brake_test.h"
+#include "brake_line_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,7 @@ namespace inspline {
 
 namespace {
 
-class LostBoard : public BrakeStation {
+class LostBoard : public BrakeLine {
 protected:
     bool serveUntilAway(bool away) {
         return eventually([&] {
@@ -50,14 +49,14 @@ TEST_P(LostBoard, TheAxleIsMeasuredAgainFromItsStartAndOnlyThatIsStored) {
     toBraking({40, 30});
     line(value({2500, 2400}));
     tick();
-    ASSERT_EQ(stepPhase, brakingPhase);
+    ASSERT_TRUE(measuring());
 
     board.unplug();
     ASSERT_TRUE(serveUntilAway(true));
     tick(static_cast<int>(10 * controlSettings.timing.brakeTestSeconds *
                           registrySettings.heartbeat));
     EXPECT_EQ(lineSession.position, 9);
-    EXPECT_EQ(stepPhase, brakingPhase);
+    EXPECT_TRUE(measuring());
     for (const char* name : {"BFLAx1", "BFRAx1", "ResLAx1", "MaxDiffAx1"}) {
         EXPECT_EQ(stored(name), std::nullopt) << name;
     }
@@ -65,8 +64,7 @@ TEST_P(LostBoard, TheAxleIsMeasuredAgainFromItsStartAndOnlyThatIsStored) {
     board.plugBackIn();
     ASSERT_TRUE(serveUntilAway(false));
     EXPECT_EQ(sent(2), "IB") << "the board stopped, then the run again";
-    EXPECT_EQ(stepPhase, brakeWaitPhase);
-    EXPECT_EQ(brakeMeasurement.maxForceSum, 0);
+    EXPECT_FALSE(measuring());
     toBraking({4, 5});
     brake({{1000, 900}});
     tick(40);
@@ -83,11 +81,12 @@ TEST_P(LostBoard, AfterTheResultIsStoredNothingIsMeasuredAgain) {
     const struct {
         int ticksAfterBraking; // when the port is pulled
         ForcePair forces;
-        std::uint32_t phase;  // before and after
+        const char* before;   // the commands so far: in the result phase, or leaving
         const char* backThen; // what the board gets when it is back
+        const char* after;    // and then, until the vehicle has left
     } cases[] = {
-        {100, {3000, 2900}, brakeResultPhase, "I"},
-        {200, {2500, 2450}, brakeLeavingPhase, "I6"},
+        {100, {3000, 2900}, "B5EIT", "I", "6"},
+        {200, {2500, 2450}, "B5EIT6", "I6", ""},
     };
     for (const auto& c : cases) {
         plan({9});
@@ -95,19 +94,18 @@ TEST_P(LostBoard, AfterTheResultIsStoredNothingIsMeasuredAgain) {
         toBraking({40, 30});
         brake({c.forces});
         tick(c.ticksAfterBraking);
-        ASSERT_EQ(stepPhase, c.phase);
-        sent(c.phase == brakeLeavingPhase ? 6 : 5); // B5EIT, then 6
+        ASSERT_EQ(sent(std::string(c.before).size()), c.before);
         ASSERT_EQ(stored("BFLAx1"), std::to_string(c.forces.left));
 
         pullAndPutBack();
         EXPECT_EQ(sent(std::string(c.backThen).size()), c.backThen) << c.ticksAfterBraking;
-        EXPECT_EQ(stepPhase, c.phase);
-        EXPECT_EQ(brakeMeasurement.maxForceLeft, c.forces.left);
+        EXPECT_FALSE(measuring());
         line(value({1200, 1100})); // the next axle
         tick(200 - c.ticksAfterBraking);
         line("BQ");
         tick();
         EXPECT_EQ(lineSession.position, endPos) << c.ticksAfterBraking;
+        EXPECT_EQ(sent(std::string(c.after).size()), c.after) << c.ticksAfterBraking;
         EXPECT_EQ(stored("BFLAx1"), std::to_string(c.forces.left)) << c.ticksAfterBraking;
         EXPECT_EQ(stored("BFRAx1"), std::to_string(c.forces.right));
     }
@@ -120,20 +118,19 @@ TEST_P(LostBoard, ARetestBrokenOffStartsOverWithItsCountsKept) {
     toBraking({100, 100});
     brake({{3000, 2000}});
     tick(40);
-    ASSERT_EQ(brakeMeasurement.brakeRetestCount, 1);
+    ASSERT_EQ(bform->promptLabel.caption(), "t20  t21");
     ASSERT_EQ(sent(5), "B5EIB");
     toBraking({100, 100});
-    ASSERT_EQ(stepPhase, brakingPhase);
+    ASSERT_TRUE(measuring());
     sent(1);
 
     pullAndPutBack();
     EXPECT_EQ(sent(2), "IB");
-    EXPECT_EQ(stepPhase, brakeWaitPhase);
-    EXPECT_EQ(brakeMeasurement.brakeRetestCount, 1);
+    EXPECT_FALSE(measuring());
     toBraking({100, 100});
     brake({{3100, 2100}});
     tick(170);
-    EXPECT_EQ(stepPhase, brakeLeavingPhase) << "no third measurement";
+    EXPECT_EQ(sent(5), "5EIT6") << "no third measurement";
     EXPECT_EQ(stored("BFLAx1"), "3100");
 }
 
@@ -146,14 +143,14 @@ TEST_P(LostBoard, ASilentBoardIsALostBoard) {
     toBraking({40, 30});
     line(value({2500, 2400}));
     tick();
-    ASSERT_EQ(stepPhase, brakingPhase);
+    ASSERT_TRUE(measuring());
     ASSERT_EQ(sent(2), "B5");
     services.messageBoxes.clear();
 
     tick(static_cast<int>(10 * controlSettings.timing.brakeTestSeconds *
                           registrySettings.heartbeat));
     EXPECT_TRUE(main->controller.away());
-    EXPECT_EQ(stepPhase, brakingPhase);
+    EXPECT_TRUE(measuring());
     EXPECT_EQ(stored("BFLAx1"), std::nullopt);
     const std::string asked = sent(100);
     EXPECT_FALSE(asked.empty());
@@ -168,7 +165,7 @@ TEST_P(LostBoard, ASilentBoardIsALostBoard) {
     line("S01230456");
     EXPECT_FALSE(main->controller.away());
     EXPECT_EQ(sent(2), "IB");
-    EXPECT_EQ(stepPhase, brakeWaitPhase);
+    EXPECT_FALSE(measuring());
     toBraking({4, 5});
     brake({{1000, 900}});
     tick(40);

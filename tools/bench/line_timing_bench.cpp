@@ -12,13 +12,13 @@
 #include "calibration/cal_form.h"
 #include "comm/line_controller.h"
 #include "core/line_forms.h"
+#include "core/main_form.h"
 #include "line/booked_test.h"
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/win32/services.h"
-#include "stations/brake_test.h"
 #include "stations/test_start.h"
 
 #include <windows.h>
@@ -94,7 +94,8 @@ void awaitWheelsOnRollers(int run) {
             throw platform::Exception("no \"5\" within " + std::to_string(rollersPatience.count()) +
                                       " s of the \"B\" of run " + std::to_string(run + 1));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        onUserInterface([&] { waiting = stepPhase == brakeWaitPhase; });
+        onUserInterface(
+            [&] { waiting = !MainForm->stations.at(lineSession.position).streaming(); });
     }
 }
 
@@ -111,7 +112,7 @@ void rollerRuns(platform::Application& app, int runs) {
     awaitWheelsOnRollers(0);
     for (int run = 1; run < runs; ++run) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        onUserInterface([] { restartBrakeTest(); });
+        onUserInterface([] { reenterStep(); });
         awaitWheelsOnRollers(run);
     }
     onUserInterface([&] {

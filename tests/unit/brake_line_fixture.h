@@ -13,7 +13,7 @@
 #include "pseudo_terminal.h"
 #include "results_database_fixture.h"
 #include "stations/brake_forces.h"
-#include "stations/brake_test.h"
+#include "stations/brake_form.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -27,7 +27,7 @@ namespace inspline {
 // pseudo-terminal as COM3, the booked vehicle "O'NEIL" with axle loads of 1000 and 800 kg in
 // its workdata row, guidance text n reading "t<n>", and brake channels that read their raw
 // values in N (zeros 0, scale 9050).
-class BrakeStation : public ResultsDatabaseTest {
+class BrakeLine : public ResultsDatabaseTest {
 protected:
     // The vehicle's row refuses every update: a view reads as the row did but takes none.
     // Then one service-brake run of axle 1 stores its result.
@@ -58,7 +58,6 @@ protected:
         for (std::size_t n = 1; n < controlSettings.guidance.texts.size(); ++n) {
             controlSettings.guidance.texts[n] = "t" + std::to_string(n);
         }
-        brakeMeasurement = {};
         registrySettings.BScaleL = registrySettings.BScaleR = 9050;
         lineSession.zeros.brakeLeft = lineSession.zeros.brakeRight = 0;
         registrySettings.adjratio = 0;
@@ -117,11 +116,15 @@ protected:
         for (std::int32_t i = 0; i < controlSettings.timing.spinUpReadings; ++i) {
             line(value({}));
         }
-        while (stepPhase == brakeResistancePhase) {
+        while (bform->promptLabel.caption().rfind(controlSettings.guidance.text(Guidance::dragTest),
+                                                  0) == 0) {
             line(value(resistance));
             tick();
         }
     }
+    // Whether the station waits for the board's readings: from the wheels on the rollers to
+    // the end of braking.
+    bool measuring() { return main->stations.at(lineSession.position).streaming(); }
     // One reading on each tick while braking lasts, the readings given first, then the last
     // one again; returns the ticks it took.
     int brake(std::initializer_list<ForcePair> readings) {
@@ -133,7 +136,7 @@ protected:
             ++ticks;
             last = forces;
         }
-        while (stepPhase == brakingPhase) {
+        while (measuring()) {
             line(value(last));
             tick();
             ++ticks;
