@@ -18,7 +18,6 @@
 #include "platform/exception.h"
 #include "platform/services.h"
 #include "stations/brake_form.h"
-#include "stations/test_start.h"
 #include "stations/weighing.h"
 
 #include <algorithm>
@@ -121,7 +120,6 @@ void bookTest() {
     bookedTest.parkBrakeAxles = plan.parkBrakeAxles;
     bookedTest.axleCount = wholeNumber(bookForm->axleCountEdit.text());
     lineSession.position = bookedPos;
-    zeroQueryState = 0;
     lineSession.ticks = 0;
     lineWindow().startSequencer();
 }

@@ -2,11 +2,11 @@
 
 #include "stations/brake_test.h"
 #include "stations/calibration_views.h"
-#include "stations/end_of_test.h"
+#include "stations/end_of_test_station.h"
 #include "stations/side_slip_station.h"
 #include "stations/station_functions.h"
 #include "stations/suspension_test.h"
-#include "stations/test_start.h"
+#include "stations/test_start_station.h"
 #include "stations/weighing.h"
 
 namespace inspline {
@@ -67,7 +67,7 @@ StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
     auto legacy = [&](const StationFunctions& f) -> Station& {
         return own(std::make_unique<FunctionStation>(f));
     };
-    byPosition_[startPos] = &legacy(testStartStation);
+    byPosition_[startPos] = &own(std::make_unique<TestStartStation>(seat, lateParkCheck_));
     Station& sideSlip = own(std::make_unique<SideSlipStation>(seat));
     byPosition_[sideSlipPos] = &sideSlip;
     for (std::int32_t pos = sideSlipPos + 1; pos < weighPosOfAxle[0]; ++pos) {
@@ -88,11 +88,11 @@ StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
     for (std::int32_t pos : parkBrakePosOfAxle) {
         byPosition_[pos] = &brake;
     }
-    byPosition_[endPos] = &legacy(endOfTestStation);
-    byPosition_[sideSlipViewPos] = &legacy(sideSlipViewStation);
-    byPosition_[weigherViewPos] = &legacy(weigherViewStation);
-    byPosition_[brakeViewPos] = &legacy(brakeViewStation);
-    byPosition_[noTestPos] = &legacy(idleStation);
+    byPosition_[endPos] = &own(std::make_unique<EndOfTestStation>(seat, lateParkCheck_));
+    byPosition_[sideSlipViewPos] = &own(std::make_unique<SideSlipViewStation>(seat));
+    byPosition_[weigherViewPos] = &own(std::make_unique<WeigherViewStation>(seat));
+    byPosition_[brakeViewPos] = &own(std::make_unique<BrakeViewStation>(seat));
+    byPosition_[noTestPos] = &own(std::make_unique<IdleStation>(seat));
 }
 
 StationTable::~StationTable() = default;

@@ -11,7 +11,6 @@
 #include "platform/headless/headless_services.h"
 #include "pseudo_terminal.h"
 #include "results_database_fixture.h"
-#include "stations/test_start.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +69,6 @@ public:
         for (std::int32_t pos : stations) {
             bookedTest.plan[pos] = 1;
         }
-        zeroQueryState = 0;
         lineSession.position = bookedPos;
         lineSession.ticks = 0;
     }

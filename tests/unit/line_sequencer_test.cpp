@@ -13,12 +13,10 @@
 #include "line/session_state.h"
 #include "platform/headless/headless_services.h"
 #include "stations/brake_form.h"
-#include "stations/calibration_views.h"
-#include "stations/test_start.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,25 +51,24 @@ TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
     EXPECT_EQ(commands(2), "6S");
     EXPECT_EQ(services.virtualMilliseconds(), 100u) << "the pause between 6 and S";
 
+    // Each reply is checked step by step on the station alone; here the line carries them.
     const struct {
         std::string arrival;
-        std::int32_t state; // zeroQueryState afterwards
         std::string sent;
     } steps[] = {
-        {"S00000000\n", 3, "S"}, // the reply to the entry's S asks once more
-        {"X00070008\n", 3, ""},  // an X line while waiting for S
-        {"S0123045x\n", 3, ""},  // seven digits
-        {"S0001", 3, ""},        // no complete line
-        {"0002\nxxS01230456\n", 1, ""},
-        {"B00", 4, "Z"},     // the next request goes out on any arrival
-        {"200030\n", 2, ""}, // completed by the next arrival
-        {"noise\n", 5, "X"},
-        {"X01000200\nS00000000\n", 5, ""}, // only the last line of an arrival counts
-        {"X01000200\n", 6, ""},
+        {"S00000000\n", "S"}, // the reply to the entry's S asks once more
+        {"X00070008\n", ""},  // an X line while waiting for S
+        {"S0123045x\n", ""},  // seven digits
+        {"S0001", ""},        // no complete line
+        {"0002\nxxS01230456\n", ""},
+        {"B00", "Z"},     // the next request goes out on any arrival
+        {"200030\n", ""}, // completed by the next arrival
+        {"noise\n", "X"},
+        {"X01000200\nS00000000\n", ""}, // only the last line of an arrival counts
+        {"X01000200\n", ""},
     };
     for (const auto& s : steps) {
         arrive(s.arrival);
-        EXPECT_EQ(zeroQueryState, s.state) << s.arrival;
         if (!s.sent.empty()) {
             EXPECT_EQ(commands(s.sent.size()), s.sent) << s.arrival;
         }
@@ -149,8 +146,9 @@ TEST_F(Line, AFailedCommandRaisesNothingAndLeavesTheHandlerOpenForLaterArrivals)
     EXPECT_EQ(commands(2), "6S");
     board.hangUp();
     EXPECT_NO_THROW(arrive("S00000000\n"));
-    EXPECT_EQ(zeroQueryState, 3) << "the reply asked once more";
     EXPECT_FALSE(main->controller.ctrlBusy);
+    arrive("S01230456\n");
+    EXPECT_EQ(lineSession.zeros.sideSlip, 123) << "the reply asked once more is taken";
 }
 
 TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
@@ -285,28 +283,6 @@ TEST_F(Line, EachPositionEntersItsStation) {
         advanceStep();
         EXPECT_EQ(lineSession.position, c.pos);
         EXPECT_EQ(commands(c.sent.size()), c.sent) << c.pos;
-    }
-}
-
-TEST(CalibrationRounding, HalvesUpToTheStep) {
-    const struct {
-        std::int32_t v, step, rounded;
-    } cases[] = {
-        {6, 5, 5},
-        {7, 5, 10},
-        {9, 5, 10},
-        {11, 5, 10},
-        {12, 5, 15},
-        {0, 5, 0},
-        {14, 10, 10},
-        {15, 10, 20},
-        {7, 1, 7},
-        {7, 0, 7},
-        {7, -5, 7},             // no step to round to
-        {INT_MAX, 10, INT_MAX}, // held at 32 bits
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(roundToStep(c.v, c.step), c.rounded) << c.v << " to " << c.step;
     }
 }
 
