@@ -24,7 +24,7 @@ private:
 } // namespace
 
 ControllerConnection::ControllerConnection(ControllerEvents& events) : events_(events) {
-    ctrlRxData.reserve(ctrlRxReserve);
+    rxData_.reserve(ctrlRxReserve);
     current = this;
 }
 
@@ -36,15 +36,15 @@ ControllerConnection::~ControllerConnection() {
 }
 
 void ControllerConnection::attach(std::unique_ptr<TBackgroundCommThread> bound) {
-    reader = std::move(bound);
+    reader_ = std::move(bound);
 }
 
 void ControllerConnection::endReader() {
-    reader.reset();
+    reader_.reset();
 }
 
 bool ControllerConnection::isOpen() const {
-    return reader != nullptr && deviceOpen(controllerDevice);
+    return reader_ != nullptr && deviceOpen(controllerDevice);
 }
 
 void ControllerConnection::portLost() {
@@ -60,8 +60,8 @@ void ControllerConnection::portBack() {
         return;
     }
     away_ = false;
-    if (reader != nullptr) {
-        reader->rxPending.clear();
+    if (reader_ != nullptr) {
+        reader_->rxPending.clear();
     }
     empty();
     events_.onControllerBack();
@@ -71,24 +71,28 @@ void ControllerConnection::send(const std::string& text) {
     if (!isOpen()) {
         return;
     }
-    reader->sendText(text);
+    reader_->sendText(text);
 }
 
 void ControllerConnection::arrival() {
     if (!isOpen()) {
         return;
     }
-    if (!appendControllerArrival(reader->rxPending, ctrlRxData, ctrlParsePos)) {
+    take(reader_->rxPending);
+}
+
+void ControllerConnection::take(std::vector<std::uint8_t>& pending) {
+    if (!appendControllerArrival(pending, rxData_, parsePos_)) {
         return;
     }
-    if (!ctrlBusy) {
-        const BusyWhileHandling busy(ctrlBusy);
+    if (!busy_) {
+        const BusyWhileHandling busy(busy_);
         events_.onControllerData();
     }
 }
 
 void ControllerConnection::forEachLine(const std::function<bool(const ControllerLine&)>& handle) {
-    while (const std::optional<ControllerLine> line = ctrlParse(ctrlRxData, ctrlParsePos)) {
+    while (const std::optional<ControllerLine> line = ctrlParse(rxData_, parsePos_)) {
         if (!handle(*line)) {
             return;
         }
@@ -96,12 +100,16 @@ void ControllerConnection::forEachLine(const std::function<bool(const Controller
 }
 
 void ControllerConnection::empty() {
-    ctrlRxData.clear();
-    ctrlParsePos = 0;
+    rxData_.clear();
+    parsePos_ = 0;
 }
 
 void ControllerConnection::skipReceived() {
-    ctrlParsePos = ctrlRxData.size();
+    parsePos_ = rxData_.size();
+}
+
+std::string ControllerConnection::portName() const {
+    return reader_ != nullptr ? reader_->port().portName() : std::string();
 }
 
 ControllerConnection& lineController() {
@@ -112,10 +120,6 @@ void sendToController(const std::string& text) {
     if (current != nullptr) {
         current->send(text);
     }
-}
-
-bool controllerAway() {
-    return current != nullptr && current->away();
 }
 
 void forEachControllerLine(const std::function<bool(const ControllerLine&)>& handle) {

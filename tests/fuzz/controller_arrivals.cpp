@@ -96,10 +96,8 @@ Line& line() {
 }
 
 void emptyConnection(TMainForm& main) {
-    main.controller.ctrlRxData.clear();
-    main.controller.ctrlParsePos = 0;
-    main.controller.ctrlBusy = false;
-    main.controller.reader->rxPending.clear();
+    main.controller.empty();
+    main.controller.reader()->rxPending.clear();
 }
 
 // The zero query at any of its steps: entered afresh and given its first replies, each
@@ -113,7 +111,7 @@ void startZeroQuery(FuzzedDataProvider& in) {
     const std::size_t answered = in.ConsumeIntegralInRange<std::size_t>(0, std::size(replies));
     for (std::size_t i = 0; i < answered; ++i) {
         const std::string reply = replies[i];
-        std::vector<std::uint8_t>& pending = main.controller.reader->rxPending;
+        std::vector<std::uint8_t>& pending = main.controller.reader()->rxPending;
         pending.assign(reply.begin(), reply.end());
         line().services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
     }
@@ -167,16 +165,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 3: {
             // A backlog around the limit at which the receive data are emptied.
-            const std::size_t room = ctrlRxClearAbove - main.controller.ctrlRxData.size();
+            const std::size_t room = ctrlRxClearAbove - main.controller.received().size();
             const std::size_t fill =
                 in.ConsumeIntegralInRange<std::size_t>(room < 16 ? 0 : room - 16, room + 16);
-            main.controller.reader->rxPending.assign(fill, in.ConsumeBool() ? '\n' : '7');
+            main.controller.reader()->rxPending.assign(fill, in.ConsumeBool() ? '\n' : '7');
             l.services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
             break;
         }
         default: {
             const std::string bytes = in.ConsumeRandomLengthString(64);
-            std::vector<std::uint8_t>& pending = main.controller.reader->rxPending;
+            std::vector<std::uint8_t>& pending = main.controller.reader()->rxPending;
             pending.insert(pending.end(), bytes.begin(), bytes.end());
             l.services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
             break;

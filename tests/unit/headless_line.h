@@ -42,7 +42,7 @@ public:
     HeadlessLine& operator=(const HeadlessLine&) = delete;
 
     void arrive(const std::string& bytes, std::intptr_t port = boardPort) {
-        std::vector<std::uint8_t>& pending = main->controller.reader->rxPending;
+        std::vector<std::uint8_t>& pending = main->controller.reader()->rxPending;
         pending.insert(pending.end(), bytes.begin(), bytes.end());
         services_.sendMessage(*main, deviceArrival, 0, port);
     }
@@ -56,8 +56,16 @@ public:
         written_.erase(0, next.size());
         return next;
     }
+    // Bytes in the receive data that no station has read.
+    void unread(const std::string& bytes) {
+        const std::int32_t pos = lineSession.position;
+        lineSession.position = noTestPos; // the idle station reads no lines
+        std::vector<std::uint8_t> pending(bytes.begin(), bytes.end());
+        main->controller.take(pending);
+        lineSession.position = pos;
+    }
     std::string rxText() const {
-        return {main->controller.ctrlRxData.begin(), main->controller.ctrlRxData.end()};
+        return {main->controller.received().begin(), main->controller.received().end()};
     }
 
     // What the booking does before its first advance.

@@ -83,8 +83,8 @@ TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
     arrive("S09990999\n");
     EXPECT_EQ(commands(1), "I");
     EXPECT_EQ(services.virtualMilliseconds(), 200u);
-    EXPECT_TRUE(main->controller.ctrlRxData.empty());
-    EXPECT_EQ(main->controller.ctrlParsePos, 0u);
+    EXPECT_TRUE(main->controller.received().empty());
+    EXPECT_EQ(main->controller.parsePos(), 0u);
     EXPECT_EQ(lineSession.position, endPos) << "nothing else planned";
     EXPECT_EQ(lineSession.zeros.sideSlip, 123) << "the query is over";
     EXPECT_EQ(commands(1), "") << "nothing more was sent";
@@ -94,47 +94,41 @@ TEST_F(Line, ArrivalsAreTakenOnlyWhileATestOrViewRuns) {
     const struct {
         const char* label;
         std::int32_t pos;
-        bool busy;
         std::intptr_t port;
-        bool taken;  // moved from the reader to ctrlRxData
-        bool parsed; // ctrlParsePos moved past the line
+        bool taken;  // moved from the reader to the receive data
+        bool parsed; // the parse position moved past the line
     } cases[] = {
-        {"no test", noTestPos, false, boardPort, false, false},
-        {"handler busy", brakeViewPos, true, boardPort, true, false},
-        {"booked, not advanced", bookedPos, false, boardPort, true, false},
-        {"LED screen's port", brakeViewPos, false, 5, false, false},
-        {"port out of range", brakeViewPos, false, 1000, false, false},
-        {"brake view", brakeViewPos, false, boardPort, true, true},
+        {"no test", noTestPos, boardPort, false, false},
+        {"booked, not advanced", bookedPos, boardPort, true, false},
+        {"LED screen's port", brakeViewPos, 5, false, false},
+        {"port out of range", brakeViewPos, 1000, false, false},
+        {"brake view", brakeViewPos, boardPort, true, true},
     };
     portDevice[5] = ledScreenDevice;
     for (const auto& c : cases) {
-        main->controller.ctrlRxData.clear();
-        main->controller.ctrlParsePos = 0;
-        main->controller.reader->rxPending.clear();
+        main->controller.empty();
+        main->controller.reader()->rxPending.clear();
         lineSession.position = c.pos;
-        main->controller.ctrlBusy = c.busy;
         arrive("Z00100020\n", c.port);
         EXPECT_EQ(rxText(), c.taken ? "Z00100020\n" : "") << c.label;
-        EXPECT_EQ(main->controller.reader->rxPending.empty(), c.taken) << c.label;
-        EXPECT_EQ(main->controller.ctrlParsePos, c.parsed ? 10u : 0u) << c.label;
-        EXPECT_EQ(main->controller.ctrlBusy, c.busy) << c.label;
+        EXPECT_EQ(main->controller.reader()->rxPending.empty(), c.taken) << c.label;
+        EXPECT_EQ(main->controller.parsePos(), c.parsed ? 10u : 0u) << c.label;
+        EXPECT_FALSE(main->controller.busy()) << c.label;
     }
 }
 
 TEST_F(Line, AnArrivalAboveTheLimitEmptiesTheDataUnparsed) {
     lineSession.position = brakeViewPos;
-    main->controller.ctrlRxData.assign(ctrlRxClearAbove - 72, 'a');
-    main->controller.ctrlParsePos = ctrlRxClearAbove - 72;
+    unread(std::string(ctrlRxClearAbove - 72, 'a'));
     calform->brakeLeftRawEdit.setText("before");
     arrive(std::string(90, 'b') + "Z00100020\n");
-    EXPECT_TRUE(main->controller.ctrlRxData.empty());
-    EXPECT_EQ(main->controller.ctrlParsePos, 0u);
+    EXPECT_TRUE(main->controller.received().empty());
+    EXPECT_EQ(main->controller.parsePos(), 0u);
     EXPECT_EQ(calform->brakeLeftRawEdit.text(), "before");
 
-    main->controller.ctrlRxData.assign(ctrlRxClearAbove - 10, 'a');
-    main->controller.ctrlParsePos = ctrlRxClearAbove - 10;
+    unread(std::string(ctrlRxClearAbove - 10, 'a'));
     arrive("Z00100020\n");
-    EXPECT_EQ(main->controller.ctrlRxData.size(), ctrlRxClearAbove) << "exactly at the limit: kept";
+    EXPECT_EQ(main->controller.received().size(), ctrlRxClearAbove) << "exactly at the limit: kept";
     EXPECT_EQ(calform->brakeLeftRawEdit.text(), "10") << "and parsed";
 }
 
@@ -146,7 +140,7 @@ TEST_F(Line, AFailedCommandRaisesNothingAndLeavesTheHandlerOpenForLaterArrivals)
     EXPECT_EQ(commands(2), "6S");
     board.hangUp();
     EXPECT_NO_THROW(arrive("S00000000\n"));
-    EXPECT_FALSE(main->controller.ctrlBusy);
+    EXPECT_FALSE(main->controller.busy());
     arrive("S01230456\n");
     EXPECT_EQ(lineSession.zeros.sideSlip, 123) << "the reply asked once more is taken";
 }
@@ -154,11 +148,11 @@ TEST_F(Line, AFailedCommandRaisesNothingAndLeavesTheHandlerOpenForLaterArrivals)
 TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
     book({sideSlipPos});
     lineSession.position = startPos;
-    main->controller.ctrlRxData.clear();
+    main->controller.empty();
     const std::string two = "S00010002\nS00030004\n";
-    main->controller.ctrlRxData.assign(two.begin(), two.end());
+    unread(two);
     std::vector<std::int32_t> seenAt;
-    forEachControllerLine([&](const ControllerLine& line) {
+    main->controller.forEachLine([&](const ControllerLine& line) {
         seenAt.push_back(lineSession.position);
         if (line.firstNumber() == 1) {
             advanceStep();
@@ -167,7 +161,7 @@ TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
     });
     EXPECT_EQ(seenAt, (std::vector<std::int32_t>{startPos, sideSlipPos}))
         << "both lines reach the handler the loop started with";
-    EXPECT_EQ(main->controller.ctrlParsePos, two.size());
+    EXPECT_EQ(main->controller.parsePos(), two.size());
 }
 
 TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
@@ -236,7 +230,7 @@ TEST_F(Line, APlanFromBookingThroughSideSlipToTheIdleCycle) {
     EXPECT_EQ(lineSession.ticks, 0u);
     EXPECT_EQ(lineSession.position, sideSlipPos);
     EXPECT_EQ(stationKind, sideSlipKind);
-    EXPECT_TRUE(main->controller.ctrlRxData.empty());
+    EXPECT_TRUE(main->controller.received().empty());
     EXPECT_EQ(lineSession.zeros.brakeRight, 30);
     guideLine1 = "during the test";
     tick(3000);
@@ -316,8 +310,7 @@ TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
     arrive("X09990999\n");
     EXPECT_EQ(calform->weigherLeftMeasuredEdit.text(), "0") << "a scale factor of 0 reads nothing";
 
-    main->controller.ctrlRxData.clear();
-    main->controller.ctrlParsePos = 0;
+    main->controller.empty();
     arrive("0999\n");
     EXPECT_EQ(calform->weigherLeftRawEdit.text(), "999")
         << "fewer than eight bytes in the data: skipped";

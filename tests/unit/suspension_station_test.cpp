@@ -54,12 +54,12 @@ TEST_P(SuspensionStation, EntriesShowTheWheelUnderTest) {
     line->book({7, 8});
     lineSession.position = 6;
     const std::string earlier = "0150\n";
-    line->main->controller.ctrlRxData.assign(earlier.begin(), earlier.end());
+    line->unread(earlier);
     const std::uint64_t slept = services.virtualMilliseconds();
     advanceStep();
     EXPECT_EQ(line->commands(2), "Ia");
     EXPECT_EQ(services.virtualMilliseconds() - slept, 100u);
-    EXPECT_EQ(line->main->controller.ctrlParsePos, earlier.size()) << "what came before is skipped";
+    EXPECT_EQ(line->main->controller.parsePos(), earlier.size()) << "what came before is skipped";
     EXPECT_EQ(stationKind, suspensionKind);
     EXPECT_EQ(suspMin, 300);
     EXPECT_EQ(weighing.weighSampleLeft, 300);
@@ -185,7 +185,7 @@ TEST_P(SuspensionStation, ARunWithoutItsEndStopsAfter5901SamplesUnstored) {
     start();
     line->arrive(samples(std::vector<int>(5903, 150)));
     EXPECT_EQ(sustest->leftCurve.points().size(), 5901u);
-    EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), samples({150}))
+    EXPECT_EQ(line->rxText().substr(line->main->controller.parsePos()), samples({150}))
         << "the line that finds the run too long is taken but not handled";
     EXPECT_EQ(lineSession.position, 8);
     EXPECT_TRUE(statements().empty());

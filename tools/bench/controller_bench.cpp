@@ -53,10 +53,7 @@ void awaitWeigherZeros(TMainForm& main) {
     main.stations.at(startPos).enter();
     for (const std::string reply : {"\n", "S01230456\n", "\n", "B00200030\n", "\n"}) {
         std::vector<std::uint8_t> pending(reply.begin(), reply.end());
-        if (appendControllerArrival(pending, main.controller.ctrlRxData,
-                                    main.controller.ctrlParsePos)) {
-            main.stationEvents.onControllerData();
-        }
+        main.controller.take(pending);
     }
 }
 
@@ -66,18 +63,14 @@ void handleArrivals(benchmark::State& state, std::int32_t pos, char letter) {
     const int lines = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = arrival(letter, lines);
     std::vector<std::uint8_t> pending;
-    main.controller.ctrlRxData.clear();
-    main.controller.ctrlParsePos = 0;
+    main.controller.empty();
     if (pos == startPos) {
         awaitWeigherZeros(main);
     }
     for (auto _ : state) {
         lineSession.position = pos;
         pending = bytes;
-        if (appendControllerArrival(pending, main.controller.ctrlRxData,
-                                    main.controller.ctrlParsePos)) {
-            MainForm->stationEvents.onControllerData();
-        }
+        main.controller.take(pending);
         l.services.drawnTexts.clear();
     }
     state.SetItemsProcessed(state.iterations() * lines);
