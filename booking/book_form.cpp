@@ -3,7 +3,6 @@
 #include "booking/entry_text.h"
 #include "booking/row_values.h"
 #include "booking/vehicle_lookup.h"
-#include "comm/controller_connection.h"
 #include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/number_text.h"
@@ -442,12 +441,11 @@ bool TbookForm::entriesPass() {
 // A test without the board would wait at its first position for good, after the booking had
 // set up its rows.
 bool TbookForm::controllerThere() {
-    if (!controllerAway()) {
+    LineWindow& window = lineWindow();
+    if (!window.boardAway()) {
         return true;
     }
-    const ControllerConnection& controller = lineController();
-    const std::string port =
-        controller.reader != nullptr ? controller.reader->port().portName() : std::string();
+    const std::string port = window.boardPortName();
     platform::services().messageBox(portNotice(controlSettings.ports.noBookingNotice,
                                                controlSettings.ports.controllerName, port),
                                     "ports", platform::mb::ok | platform::mb::iconWarning);

@@ -1,11 +1,11 @@
 #include "calibration/cal_form.h"
 
 #include "calibration/calibration_points.h"
-#include "comm/controller_connection.h"
 #include "comm/line_controller.h"
 #include "config/captions.h"
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
+#include "line/line_window.h"
 #include "line/session_state.h"
 
 namespace inspline {
@@ -194,7 +194,7 @@ void Tcalform::startView(std::int32_t view, Guidance prompt, const char* command
                          std::initializer_list<platform::Button*> disabled) {
     lineSession.position = view;
     guideLine2 = controlSettings.guidance.text(prompt);
-    sendToController(command);
+    lineWindow().sendToBoard(command);
     for (platform::Button* b : enabled) {
         b->setEnabled(true);
     }
@@ -250,7 +250,7 @@ void Tcalform::CheckBox1Click() {
 }
 
 void Tcalform::Button9Click() {
-    sendToController("I");
+    lineWindow().sendToBoard("I");
     writePolarity(polarityBox.checked());
     close();
 }

@@ -2,9 +2,9 @@
 
 #include "comm/port_number.h"
 #include "platform/application.h"
-#include "platform/forms/form.h"
 
 #include <chrono>
+#include <utility>
 
 namespace inspline {
 
@@ -35,7 +35,7 @@ std::string applicationTitle() {
 
 } // namespace
 
-TBackgroundCommThread::TBackgroundCommThread(platform::Form& mainWindow) : mainWindow_(mainWindow) {
+TBackgroundCommThread::TBackgroundCommThread(ReaderNotice notice) : notice_(std::move(notice)) {
     port_.setParity(parity::none);
     rxPending.reserve(rxPendingReserve);
 }
@@ -139,13 +139,13 @@ void TBackgroundCommThread::execute() {
         while (!terminateRequested_) {
             if (lost || !readWaiting()) {
                 if (!lost) {
-                    tellMainWindow(deviceLost);
+                    tellOwner(deviceLost);
                 }
                 lost = false;
                 if (!reopenWhenBack()) {
                     break;
                 }
-                tellMainWindow(deviceBack);
+                tellOwner(deviceBack);
             }
             std::this_thread::sleep_for(pollInterval);
         }
@@ -191,7 +191,7 @@ void TBackgroundCommThread::queueHandOver(std::vector<std::uint8_t> chunk) {
     }
 }
 
-// Called once the main window has taken the loss, so that no write of its meets the port
+// Called once the owner has taken the loss, so that no write of its meets the port
 // closing or opening.
 bool TBackgroundCommThread::reopenWhenBack() {
     closeLostPort();
@@ -236,13 +236,13 @@ void TBackgroundCommThread::handOver() {
         return;
     }
     appendBounded(rxPending, chunk);
-    platform::services().sendMessage(mainWindow_, deviceArrival, 0, portNumber_);
+    notice_(deviceArrival, portNumber_);
 }
 
-void TBackgroundCommThread::tellMainWindow(unsigned message) {
+void TBackgroundCommThread::tellOwner(unsigned message) {
     platform::services().synchronize([this, message] {
         if (!ending(terminateRequested_)) {
-            platform::services().sendMessage(mainWindow_, message, 0, portNumber_);
+            notice_(message, portNumber_);
         }
     });
 }

@@ -8,15 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace platform {
-class Form;
-}
 
 namespace inspline {
 
@@ -28,6 +25,10 @@ inline constexpr unsigned deviceArrival = platform::userMessageBase + 4;
 inline constexpr unsigned deviceLost = platform::userMessageBase + 5;
 inline constexpr unsigned deviceBack = platform::userMessageBase + 6;
 
+// What a reader tells its owner, on the user-interface thread, with its port's number: one of
+// deviceArrival (bytes wait in rxPending), deviceLost and deviceBack.
+using ReaderNotice = std::function<void(unsigned message, std::int32_t port)>;
+
 // How often a reader tries to open its lost port again.
 inline constexpr std::chrono::milliseconds reopenInterval{2000};
 
@@ -38,19 +39,19 @@ inline constexpr std::chrono::milliseconds reopenInterval{2000};
 inline constexpr std::size_t rxPendingLimit = 256 * 1024;
 
 // The reader of one device port: a worker thread polls the port every 10 ms and queues what
-// it reads for the user-interface thread, which appends it to rxPending and tells the main
-// window with deviceArrival. The thread never waits for that hand-over, so a user-interface
+// it reads for the user-interface thread, which appends it to rxPending and tells its owner
+// with deviceArrival. The thread never waits for that hand-over, so a user-interface
 // thread held up (a box, a slow database) does not leave the port unread and its driver's
 // buffer overflowing: the bytes gather, bounded as rxPending is, until it is served. It is also the
 // write path to its port, used from the user-interface thread. Created suspended; the thread starts
 // when the port is opened, and a port that does not open is lost from the start: the thread tries
 // it as below, without a deviceLost, since opening told the operator. A port error of a read or a
-// write is the port's loss: the thread tells the main window (deviceLost), then opens the port
-// again with the same name and settings every reopenInterval until it opens, tells the main window
-// (deviceBack) and reads on. The main window keeps from writing while the port is lost.
+// write is the port's loss: the thread tells its owner (deviceLost), then opens the port again
+// with the same name and settings every reopenInterval until it opens, tells its owner
+// (deviceBack) and reads on. The owner keeps from writing while the port is lost.
 class TBackgroundCommThread {
 public:
-    explicit TBackgroundCommThread(platform::Form& mainWindow);
+    explicit TBackgroundCommThread(ReaderNotice notice);
     // Asks a running thread to end and waits for it while serving its hand-over calls, then
     // closes the port. On the user-interface thread.
     ~TBackgroundCommThread();
@@ -85,7 +86,7 @@ public:
     std::int32_t portNumber() const { return portNumber_; }
     TCommPort& port() { return port_; }
 
-    // Bytes handed over and not yet taken by the main window; user-interface thread only.
+    // Bytes handed over and not yet taken by the owner; user-interface thread only.
     std::vector<std::uint8_t> rxPending;
 
 private:
@@ -99,7 +100,7 @@ private:
     void queueHandOver(std::vector<std::uint8_t> chunk);
     void handOver();
     // On the user-interface thread, unless the program or this thread is ending.
-    void tellMainWindow(unsigned message);
+    void tellOwner(unsigned message);
     void writeFailed(const ECommError& error);
 
     // Read and not yet handed over; guarded by inboxMutex_.
@@ -108,7 +109,7 @@ private:
     bool handOverQueued_ = false;
     TCommPort port_;
     std::int32_t portNumber_ = 0;
-    platform::Form& mainWindow_;
+    ReaderNotice notice_;
     bool suspended_ = true;
     // The port did not open at the start: the thread opens it first.
     bool lostAtStart_ = false;

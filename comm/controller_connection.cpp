@@ -6,8 +6,6 @@ namespace inspline {
 
 namespace {
 
-ControllerConnection* current = nullptr;
-
 // An error that escapes the events (a failed command write) must not leave the handler shut
 // out of every later arrival.
 class BusyWhileHandling {
@@ -24,27 +22,23 @@ private:
 } // namespace
 
 ControllerConnection::ControllerConnection(ControllerEvents& events) : events_(events) {
-    ctrlRxData.reserve(ctrlRxReserve);
-    current = this;
+    rxData_.reserve(ctrlRxReserve);
 }
 
 ControllerConnection::~ControllerConnection() {
     endReader();
-    if (current == this) {
-        current = nullptr;
-    }
 }
 
 void ControllerConnection::attach(std::unique_ptr<TBackgroundCommThread> bound) {
-    reader = std::move(bound);
+    reader_ = std::move(bound);
 }
 
 void ControllerConnection::endReader() {
-    reader.reset();
+    reader_.reset();
 }
 
 bool ControllerConnection::isOpen() const {
-    return reader != nullptr && deviceOpen(controllerDevice);
+    return reader_ != nullptr && deviceOpen(controllerDevice);
 }
 
 void ControllerConnection::portLost() {
@@ -60,8 +54,8 @@ void ControllerConnection::portBack() {
         return;
     }
     away_ = false;
-    if (reader != nullptr) {
-        reader->rxPending.clear();
+    if (reader_ != nullptr) {
+        reader_->rxPending.clear();
     }
     empty();
     events_.onControllerBack();
@@ -71,24 +65,28 @@ void ControllerConnection::send(const std::string& text) {
     if (!isOpen()) {
         return;
     }
-    reader->sendText(text);
+    reader_->sendText(text);
 }
 
 void ControllerConnection::arrival() {
     if (!isOpen()) {
         return;
     }
-    if (!appendControllerArrival(reader->rxPending, ctrlRxData, ctrlParsePos)) {
+    take(reader_->rxPending);
+}
+
+void ControllerConnection::take(std::vector<std::uint8_t>& pending) {
+    if (!appendControllerArrival(pending, rxData_, parsePos_)) {
         return;
     }
-    if (!ctrlBusy) {
-        const BusyWhileHandling busy(ctrlBusy);
+    if (!busy_) {
+        const BusyWhileHandling busy(busy_);
         events_.onControllerData();
     }
 }
 
 void ControllerConnection::forEachLine(const std::function<bool(const ControllerLine&)>& handle) {
-    while (const std::optional<ControllerLine> line = ctrlParse(ctrlRxData, ctrlParsePos)) {
+    while (const std::optional<ControllerLine> line = ctrlParse(rxData_, parsePos_)) {
         if (!handle(*line)) {
             return;
         }
@@ -96,30 +94,16 @@ void ControllerConnection::forEachLine(const std::function<bool(const Controller
 }
 
 void ControllerConnection::empty() {
-    ctrlRxData.clear();
-    ctrlParsePos = 0;
+    rxData_.clear();
+    parsePos_ = 0;
 }
 
 void ControllerConnection::skipReceived() {
-    ctrlParsePos = ctrlRxData.size();
+    parsePos_ = rxData_.size();
 }
 
-ControllerConnection& lineController() {
-    return *current;
-}
-
-void sendToController(const std::string& text) {
-    if (current != nullptr) {
-        current->send(text);
-    }
-}
-
-bool controllerAway() {
-    return current != nullptr && current->away();
-}
-
-void forEachControllerLine(const std::function<bool(const ControllerLine&)>& handle) {
-    lineController().forEachLine(handle);
+std::string ControllerConnection::portName() const {
+    return reader_ != nullptr ? reader_->port().portName() : std::string();
 }
 
 } // namespace inspline

@@ -54,10 +54,12 @@ public:
 
     // Writes the command; nothing while the port is closed. A write error reaches the caller.
     void send(const std::string& text);
-    // The reader has handed bytes over: they move to the receive data and the events handle
-    // them, unless the handler is running already (it finds them when it goes on).
+    // The reader has handed bytes over: they are taken as below.
     void arrival();
-    // The station loop: hands each complete line from ctrlParsePos on to handle until there is
+    // Bytes handed over: they move to the receive data and the events handle them, unless the
+    // handler is running already (it finds them when it goes on).
+    void take(std::vector<std::uint8_t>& pending);
+    // The station loop: hands each complete line from parsePos() on to handle until there is
     // no further line feed or handle returns false.
     void forEachLine(const std::function<bool(const ControllerLine&)>& handle);
     // Empties the receive data.
@@ -66,29 +68,23 @@ public:
     void skipReceived();
 
     // Everything received from the line controller since it was last emptied.
-    std::vector<std::uint8_t> ctrlRxData;
+    const std::vector<std::uint8_t>& received() const { return rxData_; }
     // Offset where the next search for a line feed starts; offsets survive growth.
-    std::size_t ctrlParsePos = 0;
-    // Set while the events handle lines, against re-entry.
-    bool ctrlBusy = false;
+    std::size_t parsePos() const { return parsePos_; }
+    // While the events handle lines, against re-entry.
+    bool busy() const { return busy_; }
     // Set when the controller's port opened at the start; kept while that port is lost.
-    std::unique_ptr<TBackgroundCommThread> reader;
+    TBackgroundCommThread* reader() const { return reader_.get(); }
+    // The name of the bound port; empty when none is.
+    std::string portName() const;
 
 private:
     ControllerEvents& events_;
+    std::vector<std::uint8_t> rxData_;
+    std::size_t parsePos_ = 0;
+    bool busy_ = false;
+    std::unique_ptr<TBackgroundCommThread> reader_;
     bool away_ = false;
 };
-
-// The line's connection while its owner lives: the stations reach the board through it.
-ControllerConnection& lineController();
-
-// Writes the command to the line controller; nothing while there is no connection or its port
-// is closed. A write error reaches the caller.
-void sendToController(const std::string& text);
-// True while the line's connection has lost its port: no station may time out into a
-// result without the board's readings.
-bool controllerAway();
-// The station loop of the line's connection.
-void forEachControllerLine(const std::function<bool(const ControllerLine&)>& handle);
 
 } // namespace inspline

@@ -52,10 +52,9 @@ bool deviceOpen(int d) {
     return portClosed[devicePort[d]] == 0;
 }
 
-std::unique_ptr<TBackgroundCommThread> bindDevice(int d, const std::string& valueName,
-                                                  const std::string& settings,
-                                                  platform::Form& mainWindow) {
-    auto reader = std::make_unique<TBackgroundCommThread>(mainWindow);
+std::unique_ptr<TBackgroundCommThread>
+bindDevice(int d, const std::string& valueName, const std::string& settings, ReaderNotice notice) {
+    auto reader = std::make_unique<TBackgroundCommThread>(std::move(notice));
     const std::string name = readPortName(valueName);
     reader->configure(name, settings);
     const std::optional<std::int32_t> p = portNumberOfName(name);

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "comm/background_comm_thread.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace platform {
-class Form;
-}
-
 namespace inspline {
-
-class TBackgroundCommThread;
 
 // Ties the line's devices (small indices) to serial port numbers (the digits after COM), so
 // that an arrival can be routed to its device and a write can check that the port is open.
@@ -38,14 +34,13 @@ bool deviceOpen(int d);
 
 // Binds device d to the port named by the registry value valueName (upper-cased) with the
 // line settings text settings: the port number is recorded in the tables and the port opened
-// by a reader that hands its bytes to mainWindow. Returns the reader of the bound port, none
-// when the device stays unbound. A missing name or one without a port number 1..99 leaves the
-// device unbound silently; port 59 (the unbound marker) and a port another device has are
-// refused with a message to the operator. A port that does not open is reported by the reader,
+// by a reader that tells notice of its bytes, its loss and its return. Returns the reader of the
+// bound port, none when the device stays unbound. A missing name or one without a port number 1..99
+// leaves the device unbound silently; port 59 (the unbound marker) and a port another device has
+// are refused with a message to the operator. A port that does not open is reported by the reader,
 // stays closed in portClosed and is tried again by the reader, as a lost port. An unreadable
 // settings text raises ECommError 19.
 std::unique_ptr<TBackgroundCommThread> bindDevice(int d, const std::string& valueName,
-                                                  const std::string& settings,
-                                                  platform::Form& mainWindow);
+                                                  const std::string& settings, ReaderNotice notice);
 
 } // namespace inspline

@@ -1,7 +1,6 @@
 #include "core/line_seat.h"
 
 #include "calibration/cal_form.h"
-#include "comm/controller_connection.h"
 #include "config/control_settings.h"
 #include "db/result_statements.h"
 #include "db/result_writer.h"
@@ -78,15 +77,15 @@ void LineSeat::reenter() {
 }
 
 void LineSeat::send(const std::string& command) {
-    sendToController(command);
+    controller_.send(command);
 }
 
 void LineSeat::discardReceived() {
-    lineController().empty();
+    controller_.empty();
 }
 
 void LineSeat::skipReceived() {
-    lineController().skipReceived();
+    controller_.skipReceived();
 }
 
 void LineSeat::pause(unsigned milliseconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/controller_connection.h"
 #include "line/line_window.h"
 #include "stations/station_seat.h"
 
@@ -9,7 +10,8 @@ namespace inspline {
 // LED screen, the results database through its journal, and the station windows.
 class LineSeat final : public StationSeat {
 public:
-    explicit LineSeat(LineWindow& window) : window_(window) {}
+    LineSeat(LineWindow& window, ControllerConnection& controller)
+        : window_(window), controller_(controller) {}
 
     BookedTest& test() override;
     std::int32_t position() const override;
@@ -48,6 +50,7 @@ private:
     template <typename Result> void storeStatements(const Result& result);
 
     LineWindow& window_;
+    ControllerConnection& controller_;
 };
 
 } // namespace inspline

@@ -44,25 +44,25 @@ void LostPorts::back(std::intptr_t port) {
 }
 
 void LostPorts::openedAtStart() {
-    if (controller_.reader != nullptr && !controller_.isOpen()) {
+    if (controller_.reader() != nullptr && !controller_.isOpen()) {
         controller_.portLost();
     }
 }
 
 void LostPorts::boardSilent() {
-    if (controller_.reader == nullptr) {
+    if (controller_.reader() == nullptr) {
         return;
     }
     controller_.portLost();
-    tell(controlSettings.ports.lostNotice, controllerDevice, *controller_.reader,
+    tell(controlSettings.ports.lostNotice, controllerDevice, *controller_.reader(),
          "\n\n" + controlSettings.ports.silentNotice, platform::mb::ok | platform::mb::iconWarning);
 }
 
 void LostPorts::boardHeard() {
-    if (controller_.reader == nullptr) {
+    if (controller_.reader() == nullptr) {
         return;
     }
-    tell(controlSettings.ports.backNotice, controllerDevice, *controller_.reader, "",
+    tell(controlSettings.ports.backNotice, controllerDevice, *controller_.reader(), "",
          platform::mb::ok | platform::mb::iconInformation);
     controller_.portBack();
 }
@@ -76,7 +76,7 @@ int LostPorts::deviceOn(std::intptr_t port, TBackgroundCommThread*& reader) cons
         return -1;
     }
     const int device = portDevice[static_cast<std::size_t>(port)];
-    reader = device == controllerDevice  ? controller_.reader.get()
+    reader = device == controllerDevice  ? controller_.reader()
              : device == ledScreenDevice ? ledReader_.get()
                                          : nullptr;
     if (reader == nullptr || reader->portNumber() != port || devicePort[device] != port) {

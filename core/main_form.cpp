@@ -161,11 +161,15 @@ bool TMainForm::resultsKept() const {
     return keptResults && keptResults->keeping();
 }
 
+// Each reader's notices reach this window as its messages, handled as they come.
 void TMainForm::bindDevices() {
+    const ReaderNotice notice = [this](unsigned message, std::int32_t port) {
+        platform::services().sendMessage(*this, message, 0, port);
+    };
     controller.attach(
-        bindDevice(controllerDevice, "MEGA128_1", controlSettings.controller.portSettings, *this));
+        bindDevice(controllerDevice, "MEGA128_1", controlSettings.controller.portSettings, notice));
     ledReader =
-        bindDevice(ledScreenDevice, "LEDscr1", controlSettings.ledScreen.portSettings, *this);
+        bindDevice(ledScreenDevice, "LEDscr1", controlSettings.ledScreen.portSettings, notice);
     lostPorts.openedAtStart();
 }
 
@@ -244,7 +248,7 @@ void TMainForm::Button1Click() {
                                         platform::mb::ok | platform::mb::iconWarning);
         return;
     }
-    sendToController("I");
+    controller.send("I");
     controller.empty();
     bookForm->openForBooking();
 }
@@ -261,7 +265,7 @@ void TMainForm::Button3Click() {
 }
 
 void TMainForm::Timer1Timer() {
-    sequencerTick(silentBoard, stations.at(lineSession.position));
+    sequencerTick(silentBoard, stations.at(lineSession.position), controller);
 }
 
 // Paces the frames of the LED guidance screen; they go out through its reader, which exists
@@ -329,6 +333,18 @@ void TMainForm::noteForTechnician(const std::string& text) {
 void TMainForm::resultNotStored(const std::string& statement, const std::string& message) {
     notStoredNotices.add(controlSettings.database.resultNotStoredNotice + "\n" + statement +
                          "\n\n" + message);
+}
+
+void TMainForm::sendToBoard(const std::string& command) {
+    controller.send(command);
+}
+
+bool TMainForm::boardAway() const {
+    return controller.away();
+}
+
+std::string TMainForm::boardPortName() const {
+    return controller.portName();
 }
 
 void TMainForm::showBookingStatus(const std::string& text) {

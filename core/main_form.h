@@ -49,9 +49,9 @@ public:
 
     // The stations, which reach the line through their seat, and the handler that gives them
     // the line controller's lines.
-    LineSeat stationSeat{*this};
+    LineSeat stationSeat{*this, controller};
     StationTable stations{stationSeat};
-    StationEvents stationEvents{stations};
+    StationEvents stationEvents{stations, controller};
     // The line controller (device 8): its reader and receive data.
     ControllerConnection controller;
     // The reader of the LED screen (device 12), set when its port opened at the start; it is
@@ -60,7 +60,7 @@ public:
     // The two readers' lost ports, until they are back.
     LostPorts lostPorts{controller, ledReader};
     // The board that sends nothing while a station waits for its readings.
-    SilentBoard silentBoard{lostPorts};
+    SilentBoard silentBoard{lostPorts, controller};
     // The stations' results, through a journal in the settings folder; none when that journal
     // could not be read, which was reported, and the results then go straight to the database.
     std::unique_ptr<inspline::KeptResults> keptResults;
@@ -89,6 +89,9 @@ public:
     void noteForTechnician(const std::string& text) override;
     void showBookingStatus(const std::string& text) override;
     void resultNotStored(const std::string& statement, const std::string& message) override;
+    void sendToBoard(const std::string& command) override;
+    bool boardAway() const override;
+    std::string boardPortName() const override;
 
 private:
     void design();

@@ -1,13 +1,12 @@
 #include "core/sequencer.h"
 
-#include "comm/controller_connection.h"
 #include "line/session_state.h"
 
 namespace inspline {
 
-void sequencerTick(SilentBoard& board, Station& station) {
+void sequencerTick(SilentBoard& board, Station& station, const ControllerConnection& controller) {
     ++lineSession.ticks;
-    if (!board.mayStep(station.streaming()) || controllerAway()) {
+    if (!board.mayStep(station.streaming()) || controller.away()) {
         return;
     }
     station.tick();

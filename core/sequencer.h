@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/controller_connection.h"
 #include "core/silent_board.h"
 #include "stations/station.h"
 
@@ -9,6 +10,6 @@ namespace inspline {
 // plan position's, unless the line controller is away or the board is silent (board says so,
 // after the tick is counted): a measurement without the board's readings must not time out
 // into a result.
-void sequencerTick(SilentBoard& board, Station& station);
+void sequencerTick(SilentBoard& board, Station& station, const ControllerConnection& controller);
 
 } // namespace inspline

@@ -1,7 +1,6 @@
 #include "core/silent_board.h"
 
 #include "comm/background_comm_thread.h"
-#include "comm/controller_connection.h"
 #include "config/registry_settings.h"
 #include "line/session_state.h"
 #include "stations/station_table.h"
@@ -28,11 +27,11 @@ bool SilentBoard::mayStep(bool streaming) {
         const std::uint32_t reask = ticksOf(static_cast<double>(reopenInterval.count()) / 1000);
         if (lineSession.ticks - lastHeardTick_ >= reask) {
             lastHeardTick_ = lineSession.ticks;
-            sendToController("S");
+            controller_.send("S");
         }
         return false;
     }
-    if (controllerAway() || !streaming) {
+    if (controller_.away() || !streaming) {
         lastHeardTick_ = lineSession.ticks;
         return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/controller_connection.h"
 #include "core/lost_ports.h"
 
 #include <cstdint>
@@ -16,7 +17,8 @@ class SilentBoard {
 public:
     static constexpr std::uint32_t silentBoardSeconds = 3;
 
-    explicit SilentBoard(LostPorts& ports) : ports_(ports) {}
+    SilentBoard(LostPorts& ports, ControllerConnection& controller)
+        : ports_(ports), controller_(controller) {}
 
     // On every sequencer tick, after it is counted: whether the station, whose phase waits for
     // the board's stream or not, may step.
@@ -26,6 +28,7 @@ public:
 
 private:
     LostPorts& ports_;
+    ControllerConnection& controller_;
     std::uint32_t lastHeardTick_ = 0;
     bool silent_ = false;
 };

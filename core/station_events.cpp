@@ -10,7 +10,7 @@ namespace inspline {
 void StationEvents::onControllerData() {
     Station& station = stations_.at(lineSession.position);
     if (station.readsLines()) {
-        forEachControllerLine(
+        controller_.forEachLine(
             [&station](const ControllerLine& line) { return station.onLine(line); });
     }
     station.arrivalRead();
@@ -28,7 +28,7 @@ void StationEvents::onControllerBack() {
     if (lineSession.position < startPos || lineSession.position > endPos) {
         return;
     }
-    sendToController("I");
+    controller_.send("I");
     // No phase started during the loss, so its start moves to no later than now.
     lineSession.phaseStart += lineSession.ticks - lostAtTick_;
     if (stations_.at(lineSession.position).resume()) {

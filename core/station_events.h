@@ -12,7 +12,9 @@ namespace inspline {
 // board broke off. Given to the line's connection, which keeps it from re-entering itself.
 class StationEvents final : public ControllerEvents {
 public:
-    explicit StationEvents(StationTable& stations) : stations_(stations) {}
+    // The connection is the one this handler is given to.
+    StationEvents(StationTable& stations, ControllerConnection& controller)
+        : stations_(stations), controller_(controller) {}
 
     void onControllerData() override;
     void onControllerLost() override;
@@ -20,6 +22,7 @@ public:
 
 private:
     StationTable& stations_;
+    ControllerConnection& controller_;
     std::uint32_t lostAtTick_ = 0;
 };
 

@@ -19,6 +19,9 @@ public:
     void resultNotStored(const std::string&, const std::string& message) override {
         throw platform::Exception(message);
     }
+    void sendToBoard(const std::string&) override {}
+    bool boardAway() const override { return false; }
+    std::string boardPortName() const override { return {}; }
 };
 
 NoWindow noWindow;

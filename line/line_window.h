@@ -30,6 +30,13 @@ public:
     virtual void showBookingStatus(const std::string& text) = 0;
     // A station's result statement failed with message; the station has gone on without it.
     virtual void resultNotStored(const std::string& statement, const std::string& message) = 0;
+    // Writes a command to the line controller board; nothing while its port is closed. A write
+    // error reaches the caller.
+    virtual void sendToBoard(const std::string& command) = 0;
+    // True while the board's port is lost.
+    virtual bool boardAway() const = 0;
+    // The name of the board's port; empty when none is bound.
+    virtual std::string boardPortName() const = 0;
 
 protected:
     ~LineWindow() = default;

@@ -25,17 +25,6 @@ struct LineSession {
 };
 extern LineSession lineSession;
 
-// Sub-state within the current position, owned by that position's station.
-extern std::uint32_t stepPhase;
-extern std::int32_t stationKind;
-
-// Values of stationKind (3 and 4 are not used).
-inline constexpr std::int32_t sideSlipKind = 0;
-inline constexpr std::int32_t serviceBrakeKind = 1;
-inline constexpr std::int32_t parkBrakeKind = 2;
-inline constexpr std::int32_t axleWeighKind = 5;
-inline constexpr std::int32_t suspensionKind = 6;
-
 // The two lines of the LED guidance screen; setting them shows nothing until the next render.
 extern std::string guideLine1;
 extern std::string guideLine2;

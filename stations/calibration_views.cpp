@@ -1,26 +1,17 @@
 #include "stations/calibration_views.h"
 
-#include "calibration/cal_form.h"
-#include "comm/controller_connection.h"
-#include "comm/line_controller.h"
 #include "config/decimal_text.h"
 #include "config/registry_settings.h"
-#include "guidance/guidance_screen.h"
-#include "line/session_state.h"
 #include "stations/side_slip_station.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace inspline {
 
 namespace {
-
-// The side-slip view shows the last reading that ended in four digits.
-std::int32_t sideSlipViewRaw = 0;
 
 std::string text(std::int32_t value) {
     return std::to_string(value);
@@ -67,87 +58,58 @@ std::int32_t roundToStep(std::int32_t v, std::int32_t step) {
     return saturate32((std::int64_t{q} + (r >= step / 2 ? 1 : 0)) * step);
 }
 
-// Nothing is drawn between two lines of one arrival, so the window and the LED screen show
-// the last line's values: setting them once after the loop shows the same and keeps a backlog
-// of many lines from rendering the screen for each.
-
-namespace {
-
-void sideSlipViewLines() {
-    bool seen = false;
-    forEachControllerLine([&](const ControllerLine& line) {
-        if (line.endsInFourDigits()) {
-            sideSlipViewRaw = line.lastFourNumber();
-        }
-        seen = true;
-        return true;
-    });
-    if (!seen) {
-        return;
+bool SideSlipViewStation::onLine(const ControllerLine& line) {
+    if (line.endsInFourDigits()) {
+        raw_ = line.lastFourNumber();
     }
-    const std::int32_t v = sideSlipReading(sideSlipViewRaw, lineSession.zeros.sideSlip);
-    calform->sideSlipRawEdit.setText(text(sideSlipViewRaw));
-    calform->sideSlipMeasuredEdit.setText(shortestTenths(v));
-    guideLine1 = oneDecimalText(v * 0.1);
-    showGuidance();
+    seen_ = true;
+    return true;
 }
 
-void weigherViewLines() {
-    std::optional<ControllerLine> last;
-    forEachControllerLine([&](const ControllerLine& line) {
-        if (line.available() >= 8) {
-            last = line;
-        }
-        return true;
-    });
-    if (!last) {
+void SideSlipViewStation::arrivalRead() {
+    if (!seen_) {
         return;
     }
-    Tcalform& cal = *calform;
-    const std::int32_t rawLeft = last->firstNumber();
-    const std::int32_t rawRight = last->secondNumber();
-    cal.weigherLeftRawEdit.setText(text(rawLeft));
-    cal.weigherRightRawEdit.setText(text(rawRight));
-    const std::int32_t left =
-        weigherKg(rawLeft, lineSession.zeros.weighLeft, registrySettings.XScaleL);
-    const std::int32_t right =
-        weigherKg(rawRight, lineSession.zeros.weighRight, registrySettings.XScaleR);
-    cal.weigherLeftMeasuredEdit.setText(text(left));
-    cal.weigherRightMeasuredEdit.setText(text(right));
-    guideLine1 = registrySettings.dedicWeigher == 0 ? twoColumns(left, right) : text(left);
-    showGuidance();
+    seen_ = false;
+    const std::int32_t v = sideSlipReading(raw_, seat_.zeroReadings().sideSlip);
+    seat_.calibrationView().showSideSlip(raw_, shortestTenths(v));
+    seat_.setGuideLine1(oneDecimalText(v * 0.1));
+    seat_.showGuidance();
 }
 
-void brakeViewLines() {
-    std::optional<ControllerLine> last;
-    forEachControllerLine([&](const ControllerLine& line) {
-        if (line.available() >= 8) {
-            last = line;
-        }
-        return true;
-    });
-    if (!last) {
+bool PairViewStation::onLine(const ControllerLine& line) {
+    if (line.available() >= 8) {
+        last_ = line;
+    }
+    return true;
+}
+
+void PairViewStation::arrivalRead() {
+    if (!last_) {
         return;
     }
-    Tcalform& cal = *calform;
-    const std::int32_t rawLeft = last->firstNumber();
-    const std::int32_t rawRight = last->secondNumber();
-    cal.brakeLeftRawEdit.setText(text(rawLeft));
-    cal.brakeRightRawEdit.setText(text(rawRight));
-    const std::int32_t left =
-        brakeN(rawLeft, lineSession.zeros.brakeLeft, registrySettings.BScaleL);
-    const std::int32_t right =
-        brakeN(rawRight, lineSession.zeros.brakeRight, registrySettings.BScaleR);
-    cal.brakeLeftMeasuredEdit.setText(text(left));
-    cal.brakeRightMeasuredEdit.setText(text(right));
-    guideLine1 = twoColumns(left, right);
-    showGuidance();
+    const std::int32_t rawLeft = last_->firstNumber();
+    const std::int32_t rawRight = last_->secondNumber();
+    last_.reset();
+    show(rawLeft, rawRight);
 }
 
-} // namespace
+void WeigherViewStation::show(std::int32_t rawLeft, std::int32_t rawRight) {
+    const ZeroReadings& zeros = seat_.zeroReadings();
+    const std::int32_t left = weigherKg(rawLeft, zeros.weighLeft, registrySettings.XScaleL);
+    const std::int32_t right = weigherKg(rawRight, zeros.weighRight, registrySettings.XScaleR);
+    seat_.calibrationView().showWeighers(rawLeft, rawRight, left, right);
+    seat_.setGuideLine1(registrySettings.dedicWeigher == 0 ? twoColumns(left, right) : text(left));
+    seat_.showGuidance();
+}
 
-const StationFunctions sideSlipViewStation{nullptr, sideSlipViewLines};
-const StationFunctions weigherViewStation{nullptr, weigherViewLines};
-const StationFunctions brakeViewStation{nullptr, brakeViewLines};
+void BrakeViewStation::show(std::int32_t rawLeft, std::int32_t rawRight) {
+    const ZeroReadings& zeros = seat_.zeroReadings();
+    const std::int32_t left = brakeN(rawLeft, zeros.brakeLeft, registrySettings.BScaleL);
+    const std::int32_t right = brakeN(rawRight, zeros.brakeRight, registrySettings.BScaleR);
+    seat_.calibrationView().showBrakes(rawLeft, rawRight, left, right);
+    seat_.setGuideLine1(twoColumns(left, right));
+    seat_.showGuidance();
+}
 
 } // namespace inspline

@@ -7,20 +7,6 @@
 
 namespace inspline {
 
-namespace {
-
-LateParkCheck* current = nullptr;
-
-} // namespace
-
-LateParkCheck& currentLateParkCheck() {
-    return *current;
-}
-
-void setCurrentLateParkCheck(LateParkCheck* check) {
-    current = check;
-}
-
 bool LateParkCheck::weighingPlannedAfter(std::int32_t pos) {
     const PlanPositions& plan = seat_.test().plan;
     return std::any_of(weighPosOfAxle.begin(), weighPosOfAxle.end(), [&](std::int32_t weighPos) {

@@ -35,8 +35,4 @@ private:
     State state_ = State::none;
 };
 
-// The check of the line's station table, for the stations that are no objects yet.
-LateParkCheck& currentLateParkCheck();
-void setCurrentLateParkCheck(LateParkCheck* check);
-
 } // namespace inspline

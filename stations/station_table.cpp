@@ -2,43 +2,15 @@
 
 #include "stations/brake_station.h"
 #include "stations/calibration_views.h"
-#include "stations/end_of_test.h"
+#include "stations/end_of_test_station.h"
 #include "stations/side_slip_station.h"
-#include "stations/station_functions.h"
 #include "stations/suspension_station.h"
-#include "stations/test_start.h"
+#include "stations/test_start_station.h"
 #include "stations/weighing_station.h"
 
 namespace inspline {
 
 namespace {
-
-StationSeat* current = nullptr;
-
-class FunctionStation final : public Station {
-public:
-    explicit FunctionStation(const StationFunctions& functions) : f_(functions) {}
-    void enter() override {
-        if (f_.enter != nullptr) {
-            f_.enter();
-        }
-    }
-    void arrivalRead() override {
-        if (f_.lines != nullptr) {
-            f_.lines();
-        }
-    }
-    void tick() override {
-        if (f_.tick != nullptr) {
-            f_.tick();
-        }
-    }
-    bool resume() override { return f_.resume != nullptr && f_.resume(); }
-    bool streaming() const override { return f_.streaming != nullptr && f_.streaming(); }
-
-private:
-    StationFunctions f_;
-};
 
 // Positions 2 to 5 belong to the side slip: its timer step closes its window there too.
 class TickOf final : public Station {
@@ -52,22 +24,13 @@ private:
 
 } // namespace
 
-StationSeat& currentSeat() {
-    return *current;
-}
-
 StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
-    current = &seat;
-    setCurrentLateParkCheck(&lateParkCheck_);
     byPosition_.fill(&none_);
     auto own = [this](std::unique_ptr<Station> station) -> Station& {
         owned_.push_back(std::move(station));
         return *owned_.back();
     };
-    auto legacy = [&](const StationFunctions& f) -> Station& {
-        return own(std::make_unique<FunctionStation>(f));
-    };
-    byPosition_[startPos] = &legacy(testStartStation);
+    byPosition_[startPos] = &own(std::make_unique<TestStartStation>(seat, lateParkCheck_));
     Station& sideSlip = own(std::make_unique<SideSlipStation>(seat));
     byPosition_[sideSlipPos] = &sideSlip;
     for (std::int32_t pos = sideSlipPos + 1; pos < weighPosOfAxle[0]; ++pos) {
@@ -88,11 +51,11 @@ StationTable::StationTable(StationSeat& seat) : lateParkCheck_(seat) {
     for (std::int32_t pos : parkBrakePosOfAxle) {
         byPosition_[pos] = &brake;
     }
-    byPosition_[endPos] = &legacy(endOfTestStation);
-    byPosition_[sideSlipViewPos] = &legacy(sideSlipViewStation);
-    byPosition_[weigherViewPos] = &legacy(weigherViewStation);
-    byPosition_[brakeViewPos] = &legacy(brakeViewStation);
-    byPosition_[noTestPos] = &legacy(idleStation);
+    byPosition_[endPos] = &own(std::make_unique<EndOfTestStation>(seat, lateParkCheck_));
+    byPosition_[sideSlipViewPos] = &own(std::make_unique<SideSlipViewStation>(seat));
+    byPosition_[weigherViewPos] = &own(std::make_unique<WeigherViewStation>(seat));
+    byPosition_[brakeViewPos] = &own(std::make_unique<BrakeViewStation>(seat));
+    byPosition_[noTestPos] = &own(std::make_unique<IdleStation>(seat));
 }
 
 StationTable::~StationTable() = default;

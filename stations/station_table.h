@@ -25,6 +25,7 @@ public:
     // The station of a plan position; a position outside 0..36 (a test booked but not advanced
     // yet) has one that does nothing.
     Station& at(std::int32_t pos);
+    LateParkCheck& lateParkCheck() { return lateParkCheck_; }
 
 private:
     LateParkCheck lateParkCheck_;
@@ -33,8 +34,5 @@ private:
     std::array<Station*, planSize> byPosition_{};
     Station none_;
 };
-
-// The seat of the line's table, for the stations that are no objects yet.
-StationSeat& currentSeat();
 
 } // namespace inspline

@@ -16,13 +16,13 @@
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_services.h"
-#include "stations/test_start.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,10 +95,35 @@ Line& line() {
     return *instance;
 }
 
+void emptyConnection(TMainForm& main) {
+    main.controller.empty();
+    main.controller.reader()->rxPending.clear();
+}
+
+// The zero query at any of its steps: entered afresh and given its first replies, each
+// request's arrival before its reply.
+void startZeroQuery(FuzzedDataProvider& in) {
+    static constexpr const char* replies[] = {"\n",          "S01230456\n", "\n",
+                                              "B00200030\n", "\n",          "X01000200\n"};
+    TMainForm& main = *MainForm;
+    lineSession.position = startPos;
+    main.stations.at(startPos).enter();
+    const std::size_t answered = in.ConsumeIntegralInRange<std::size_t>(0, std::size(replies));
+    for (std::size_t i = 0; i < answered; ++i) {
+        const std::string reply = replies[i];
+        std::vector<std::uint8_t>& pending = main.controller.reader()->rxPending;
+        pending.assign(reply.begin(), reply.end());
+        line().services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
+    }
+}
+
 void applySettings(FuzzedDataProvider& in) {
+    startZeroQuery(in);
     lineSession.position = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
-    stepPhase = in.ConsumeIntegral<std::uint32_t>();
-    zeroQueryState = in.ConsumeIntegralInRange<std::int32_t>(0, 7);
+    // The station of the position from its entry on, or in the phase an earlier input left.
+    if (in.ConsumeBool()) {
+        MainForm->stations.at(lineSession.position).enter();
+    }
     for (std::uint8_t& planned : bookedTest.plan) {
         planned = in.ConsumeBool() ? 1 : 0;
     }
@@ -125,11 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Line& l = line();
     TMainForm& main = *MainForm;
     FuzzedDataProvider in(data, size);
+    emptyConnection(main);
     applySettings(in);
-    main.controller.ctrlRxData.clear();
-    main.controller.ctrlParsePos = 0;
-    main.controller.ctrlBusy = false;
-    main.controller.reader->rxPending.clear();
+    emptyConnection(main);
 
     while (in.remaining_bytes() > 0) {
         switch (in.ConsumeIntegralInRange<int>(0, 7)) {
@@ -145,16 +168,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 3: {
             // A backlog around the limit at which the receive data are emptied.
-            const std::size_t room = ctrlRxClearAbove - main.controller.ctrlRxData.size();
+            const std::size_t room = ctrlRxClearAbove - main.controller.received().size();
             const std::size_t fill =
                 in.ConsumeIntegralInRange<std::size_t>(room < 16 ? 0 : room - 16, room + 16);
-            main.controller.reader->rxPending.assign(fill, in.ConsumeBool() ? '\n' : '7');
+            main.controller.reader()->rxPending.assign(fill, in.ConsumeBool() ? '\n' : '7');
             l.services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
             break;
         }
         default: {
             const std::string bytes = in.ConsumeRandomLengthString(64);
-            std::vector<std::uint8_t>& pending = main.controller.reader->rxPending;
+            std::vector<std::uint8_t>& pending = main.controller.reader()->rxPending;
             pending.insert(pending.end(), bytes.begin(), bytes.end());
             l.services.sendMessage(main, deviceArrival, 0, devicePort[controllerDevice]);
             break;

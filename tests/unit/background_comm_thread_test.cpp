@@ -18,6 +18,13 @@ using namespace platform;
 
 namespace {
 
+// The reader's notices as messages to window, as the main window has them.
+ReaderNotice noticeTo(platform::Form& window) {
+    return [&window](unsigned message, std::int32_t port) {
+        platform::services().sendMessage(window, message, 0, port);
+    };
+}
+
 struct Arrival {
     unsigned message;
     std::uintptr_t wParam;
@@ -61,7 +68,7 @@ protected:
     std::vector<Arrival> arrivals;
     PortFolder folder;
     PseudoTerminal line{folder, "com7"};
-    std::optional<TBackgroundCommThread> reader{std::in_place, window};
+    std::optional<TBackgroundCommThread> reader{std::in_place, noticeTo(window)};
 };
 
 TEST_F(ReaderOnTerminal, HandsEveryChunkOverAndTellsTheWindowItsPort) {
@@ -229,7 +236,7 @@ TEST_F(ReaderOnTerminal, OpenFailuresAreShownAndThePortIsTriedAgain) {
                  {"COM9", "Error opening COM port."}};
     for (const auto& c : cases) {
         services.messageBoxes.clear();
-        TBackgroundCommThread failing(window);
+        TBackgroundCommThread failing(noticeTo(window));
         ASSERT_TRUE(failing.configure(c.name, "57600,N,8,1"));
         EXPECT_FALSE(failing.openAndStart()) << c.name;
         EXPECT_FALSE(failing.port().isOpen());
@@ -238,7 +245,7 @@ TEST_F(ReaderOnTerminal, OpenFailuresAreShownAndThePortIsTriedAgain) {
         EXPECT_EQ(services.messageBoxes[0].style, mb::ok);
     }
 
-    TBackgroundCommThread waiting(window);
+    TBackgroundCommThread waiting(noticeTo(window));
     ASSERT_TRUE(waiting.configure("COM88", "57600,N,8,1"));
     EXPECT_FALSE(waiting.openAndStart());
     PseudoTerminal late(folder, "com88");
@@ -261,7 +268,7 @@ TEST_F(ReaderOnTerminal, ConfigureTakesThePortNumberFromPositionsFourAndFive) {
         {"COM1x", {}}, {"COMx1", {}}, {"COM", {}},  {"", {}},       {"COM-", {}},  {"COM 3", {}},
     };
     for (const auto& c : cases) {
-        TBackgroundCommThread fresh(window);
+        TBackgroundCommThread fresh(noticeTo(window));
         EXPECT_EQ(fresh.configure(c.name, "115200,N,8,1"), c.number.has_value()) << c.name;
         if (c.number) {
             EXPECT_EQ(fresh.portNumber(), *c.number) << c.name;

@@ -94,7 +94,7 @@ protected:
     }
 
     void arrive(const std::string& bytes) {
-        std::vector<std::uint8_t>& pending = main->controller.reader->rxPending;
+        std::vector<std::uint8_t>& pending = main->controller.reader()->rxPending;
         pending.insert(pending.end(), bytes.begin(), bytes.end());
         services.sendMessage(*main, deviceArrival, 0, 3);
     }

@@ -198,13 +198,13 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
         brake({{2900, 2800}});
         tick(40);
         EXPECT_EQ(bform->promptLabel.caption(), "t19") << c.label << ": not judged yet";
-        EXPECT_TRUE(currentLateParkCheck().awaitingWeights()) << c.label;
+        EXPECT_TRUE(main->stations.lateParkCheck().awaitingWeights()) << c.label;
 
         runStatement("update workdata set \"AxleWeight3\"=" + std::to_string(c.thirdAxle));
-        currentLateParkCheck().afterWeighing(11);
-        EXPECT_TRUE(currentLateParkCheck().awaitingWeights()) << "a weighing still planned";
-        currentLateParkCheck().afterWeighing(16);
-        EXPECT_FALSE(currentLateParkCheck().awaitingWeights()) << c.label;
+        main->stations.lateParkCheck().afterWeighing(11);
+        EXPECT_TRUE(main->stations.lateParkCheck().awaitingWeights()) << "a weighing still planned";
+        main->stations.lateParkCheck().afterWeighing(16);
+        EXPECT_FALSE(main->stations.lateParkCheck().awaitingWeights()) << c.label;
 
         lineSession.position = 16;
         advanceStep();

@@ -20,6 +20,13 @@ using namespace platform;
 
 namespace {
 
+// The reader's notices as messages to window, as the main window has them.
+ReaderNotice noticeTo(platform::Form& window) {
+    return [&window](unsigned message, std::int32_t port) {
+        platform::services().sendMessage(window, message, 0, port);
+    };
+}
+
 const std::string controllerSettings = "57600,N,8,1";
 
 // Three devices on pseudo-terminals, linked as com3, com05 and com100; fresh device tables.
@@ -78,7 +85,8 @@ TEST_F(Binding, PortNameRules) {
             configurePort("MEGA128_1", *c.value);
         }
 
-        auto reader = bindDevice(controllerDevice, "MEGA128_1", controllerSettings, window);
+        auto reader =
+            bindDevice(controllerDevice, "MEGA128_1", controllerSettings, noticeTo(window));
 
         EXPECT_EQ(devicePort[controllerDevice], c.port) << label;
         EXPECT_EQ(deviceOpen(controllerDevice), c.open) << label;
@@ -104,7 +112,7 @@ TEST_F(Binding, PortNameRules) {
 
 TEST_F(Binding, PortFiftyNineIsRefusedInTheOperatorsView) {
     configurePort("LEDscr1", "COM59");
-    EXPECT_EQ(bindDevice(ledScreenDevice, "LEDscr1", "115200,N,8,1", window), nullptr);
+    EXPECT_EQ(bindDevice(ledScreenDevice, "LEDscr1", "115200,N,8,1", noticeTo(window)), nullptr);
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].caption, "Hi");
     EXPECT_EQ(services.messageBoxes[0].style, mb::ok);
@@ -115,9 +123,10 @@ TEST_F(Binding, PortFiftyNineIsRefusedInTheOperatorsView) {
 TEST_F(Binding, ASecondDeviceOnABoundPortStaysUnboundAndTheFirstKeepsItsArrivals) {
     configurePort("MEGA128_1", "COM3");
     configurePort("LEDscr1", "com3");
-    auto controller = bindDevice(controllerDevice, "MEGA128_1", controllerSettings, window);
+    auto controller =
+        bindDevice(controllerDevice, "MEGA128_1", controllerSettings, noticeTo(window));
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(bindDevice(ledScreenDevice, "LEDscr1", "115200,N,8,1", window), nullptr);
+    EXPECT_EQ(bindDevice(ledScreenDevice, "LEDscr1", "115200,N,8,1", noticeTo(window)), nullptr);
 
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].caption, "Hi");
@@ -141,10 +150,11 @@ TEST_F(Binding, ASecondDeviceOnABoundPortStaysUnboundAndTheFirstKeepsItsArrivals
 TEST_F(Binding, APortWhoseOpenFailedIsNotTakenByAnotherDevice) {
     configurePort("MEGA128_1", "COM88");
     configurePort("LEDscr1", "COM88");
-    const auto first = bindDevice(controllerDevice, "MEGA128_1", controllerSettings, window);
+    const auto first =
+        bindDevice(controllerDevice, "MEGA128_1", controllerSettings, noticeTo(window));
     EXPECT_NE(first, nullptr);
     PseudoTerminal com88(folder, "com88");
-    EXPECT_EQ(bindDevice(ledScreenDevice, "LEDscr1", "115200,N,8,1", window), nullptr);
+    EXPECT_EQ(bindDevice(ledScreenDevice, "LEDscr1", "115200,N,8,1", noticeTo(window)), nullptr);
     ASSERT_EQ(services.messageBoxes.size(), 2u);
     EXPECT_EQ(services.messageBoxes[1].caption, "Hi");
     EXPECT_FALSE(deviceOpen(controllerDevice));
@@ -154,7 +164,7 @@ TEST_F(Binding, APortWhoseOpenFailedIsNotTakenByAnotherDevice) {
 TEST_F(Binding, AnUnreadableSettingsTextIsRaised) {
     configurePort("MEGA128_1", "COM3");
     try {
-        bindDevice(controllerDevice, "MEGA128_1", "57600,N", window);
+        bindDevice(controllerDevice, "MEGA128_1", "57600,N", noticeTo(window));
         ADD_FAILURE() << "no error";
     } catch (const ECommError& error) {
         EXPECT_EQ(error.kind, CommErrorKind::settingsText);
@@ -169,7 +179,7 @@ TEST_F(Binding, MainWindowBindsWritesAndEndsBothReaders) {
     auto app = std::make_unique<Application>("inspline");
     createLineForms(*app);
     TMainForm& form = *MainForm;
-    ASSERT_NE(form.controller.reader, nullptr);
+    ASSERT_NE(form.controller.reader(), nullptr);
     ASSERT_NE(form.ledReader, nullptr);
     EXPECT_TRUE(deviceOpen(controllerDevice));
     EXPECT_TRUE(deviceOpen(ledScreenDevice));

@@ -11,7 +11,6 @@
 #include "platform/headless/headless_services.h"
 #include "pseudo_terminal.h"
 #include "results_database_fixture.h"
-#include "stations/test_start.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +42,7 @@ public:
     HeadlessLine& operator=(const HeadlessLine&) = delete;
 
     void arrive(const std::string& bytes, std::intptr_t port = boardPort) {
-        std::vector<std::uint8_t>& pending = main->controller.reader->rxPending;
+        std::vector<std::uint8_t>& pending = main->controller.reader()->rxPending;
         pending.insert(pending.end(), bytes.begin(), bytes.end());
         services_.sendMessage(*main, deviceArrival, 0, port);
     }
@@ -57,8 +56,16 @@ public:
         written_.erase(0, next.size());
         return next;
     }
+    // Bytes in the receive data that no station has read.
+    void unread(const std::string& bytes) {
+        const std::int32_t pos = lineSession.position;
+        lineSession.position = noTestPos; // the idle station reads no lines
+        std::vector<std::uint8_t> pending(bytes.begin(), bytes.end());
+        main->controller.take(pending);
+        lineSession.position = pos;
+    }
     std::string rxText() const {
-        return {main->controller.ctrlRxData.begin(), main->controller.ctrlRxData.end()};
+        return {main->controller.received().begin(), main->controller.received().end()};
     }
 
     // What the booking does before its first advance.
@@ -70,7 +77,6 @@ public:
         for (std::int32_t pos : stations) {
             bookedTest.plan[pos] = 1;
         }
-        zeroQueryState = 0;
         lineSession.position = bookedPos;
         lineSession.ticks = 0;
     }

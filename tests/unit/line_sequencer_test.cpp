@@ -13,12 +13,10 @@
 #include "line/session_state.h"
 #include "platform/headless/headless_services.h"
 #include "stations/brake_form.h"
-#include "stations/calibration_views.h"
-#include "stations/test_start.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,25 +51,24 @@ TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
     EXPECT_EQ(commands(2), "6S");
     EXPECT_EQ(services.virtualMilliseconds(), 100u) << "the pause between 6 and S";
 
+    // Each reply is checked step by step on the station alone; here the line carries them.
     const struct {
         std::string arrival;
-        std::int32_t state; // zeroQueryState afterwards
         std::string sent;
     } steps[] = {
-        {"S00000000\n", 3, "S"}, // the reply to the entry's S asks once more
-        {"X00070008\n", 3, ""},  // an X line while waiting for S
-        {"S0123045x\n", 3, ""},  // seven digits
-        {"S0001", 3, ""},        // no complete line
-        {"0002\nxxS01230456\n", 1, ""},
-        {"B00", 4, "Z"},     // the next request goes out on any arrival
-        {"200030\n", 2, ""}, // completed by the next arrival
-        {"noise\n", 5, "X"},
-        {"X01000200\nS00000000\n", 5, ""}, // only the last line of an arrival counts
-        {"X01000200\n", 6, ""},
+        {"S00000000\n", "S"}, // the reply to the entry's S asks once more
+        {"X00070008\n", ""},  // an X line while waiting for S
+        {"S0123045x\n", ""},  // seven digits
+        {"S0001", ""},        // no complete line
+        {"0002\nxxS01230456\n", ""},
+        {"B00", "Z"},     // the next request goes out on any arrival
+        {"200030\n", ""}, // completed by the next arrival
+        {"noise\n", "X"},
+        {"X01000200\nS00000000\n", ""}, // only the last line of an arrival counts
+        {"X01000200\n", ""},
     };
     for (const auto& s : steps) {
         arrive(s.arrival);
-        EXPECT_EQ(zeroQueryState, s.state) << s.arrival;
         if (!s.sent.empty()) {
             EXPECT_EQ(commands(s.sent.size()), s.sent) << s.arrival;
         }
@@ -86,8 +83,8 @@ TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
     arrive("S09990999\n");
     EXPECT_EQ(commands(1), "I");
     EXPECT_EQ(services.virtualMilliseconds(), 200u);
-    EXPECT_TRUE(main->controller.ctrlRxData.empty());
-    EXPECT_EQ(main->controller.ctrlParsePos, 0u);
+    EXPECT_TRUE(main->controller.received().empty());
+    EXPECT_EQ(main->controller.parsePos(), 0u);
     EXPECT_EQ(lineSession.position, endPos) << "nothing else planned";
     EXPECT_EQ(lineSession.zeros.sideSlip, 123) << "the query is over";
     EXPECT_EQ(commands(1), "") << "nothing more was sent";
@@ -97,47 +94,41 @@ TEST_F(Line, ArrivalsAreTakenOnlyWhileATestOrViewRuns) {
     const struct {
         const char* label;
         std::int32_t pos;
-        bool busy;
         std::intptr_t port;
-        bool taken;  // moved from the reader to ctrlRxData
-        bool parsed; // ctrlParsePos moved past the line
+        bool taken;  // moved from the reader to the receive data
+        bool parsed; // the parse position moved past the line
     } cases[] = {
-        {"no test", noTestPos, false, boardPort, false, false},
-        {"handler busy", brakeViewPos, true, boardPort, true, false},
-        {"booked, not advanced", bookedPos, false, boardPort, true, false},
-        {"LED screen's port", brakeViewPos, false, 5, false, false},
-        {"port out of range", brakeViewPos, false, 1000, false, false},
-        {"brake view", brakeViewPos, false, boardPort, true, true},
+        {"no test", noTestPos, boardPort, false, false},
+        {"booked, not advanced", bookedPos, boardPort, true, false},
+        {"LED screen's port", brakeViewPos, 5, false, false},
+        {"port out of range", brakeViewPos, 1000, false, false},
+        {"brake view", brakeViewPos, boardPort, true, true},
     };
     portDevice[5] = ledScreenDevice;
     for (const auto& c : cases) {
-        main->controller.ctrlRxData.clear();
-        main->controller.ctrlParsePos = 0;
-        main->controller.reader->rxPending.clear();
+        main->controller.empty();
+        main->controller.reader()->rxPending.clear();
         lineSession.position = c.pos;
-        main->controller.ctrlBusy = c.busy;
         arrive("Z00100020\n", c.port);
         EXPECT_EQ(rxText(), c.taken ? "Z00100020\n" : "") << c.label;
-        EXPECT_EQ(main->controller.reader->rxPending.empty(), c.taken) << c.label;
-        EXPECT_EQ(main->controller.ctrlParsePos, c.parsed ? 10u : 0u) << c.label;
-        EXPECT_EQ(main->controller.ctrlBusy, c.busy) << c.label;
+        EXPECT_EQ(main->controller.reader()->rxPending.empty(), c.taken) << c.label;
+        EXPECT_EQ(main->controller.parsePos(), c.parsed ? 10u : 0u) << c.label;
+        EXPECT_FALSE(main->controller.busy()) << c.label;
     }
 }
 
 TEST_F(Line, AnArrivalAboveTheLimitEmptiesTheDataUnparsed) {
     lineSession.position = brakeViewPos;
-    main->controller.ctrlRxData.assign(ctrlRxClearAbove - 72, 'a');
-    main->controller.ctrlParsePos = ctrlRxClearAbove - 72;
+    unread(std::string(ctrlRxClearAbove - 72, 'a'));
     calform->brakeLeftRawEdit.setText("before");
     arrive(std::string(90, 'b') + "Z00100020\n");
-    EXPECT_TRUE(main->controller.ctrlRxData.empty());
-    EXPECT_EQ(main->controller.ctrlParsePos, 0u);
+    EXPECT_TRUE(main->controller.received().empty());
+    EXPECT_EQ(main->controller.parsePos(), 0u);
     EXPECT_EQ(calform->brakeLeftRawEdit.text(), "before");
 
-    main->controller.ctrlRxData.assign(ctrlRxClearAbove - 10, 'a');
-    main->controller.ctrlParsePos = ctrlRxClearAbove - 10;
+    unread(std::string(ctrlRxClearAbove - 10, 'a'));
     arrive("Z00100020\n");
-    EXPECT_EQ(main->controller.ctrlRxData.size(), ctrlRxClearAbove) << "exactly at the limit: kept";
+    EXPECT_EQ(main->controller.received().size(), ctrlRxClearAbove) << "exactly at the limit: kept";
     EXPECT_EQ(calform->brakeLeftRawEdit.text(), "10") << "and parsed";
 }
 
@@ -149,18 +140,19 @@ TEST_F(Line, AFailedCommandRaisesNothingAndLeavesTheHandlerOpenForLaterArrivals)
     EXPECT_EQ(commands(2), "6S");
     board.hangUp();
     EXPECT_NO_THROW(arrive("S00000000\n"));
-    EXPECT_EQ(zeroQueryState, 3) << "the reply asked once more";
-    EXPECT_FALSE(main->controller.ctrlBusy);
+    EXPECT_FALSE(main->controller.busy());
+    arrive("S01230456\n");
+    EXPECT_EQ(lineSession.zeros.sideSlip, 123) << "the reply asked once more is taken";
 }
 
 TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
     book({sideSlipPos});
     lineSession.position = startPos;
-    main->controller.ctrlRxData.clear();
+    main->controller.empty();
     const std::string two = "S00010002\nS00030004\n";
-    main->controller.ctrlRxData.assign(two.begin(), two.end());
+    unread(two);
     std::vector<std::int32_t> seenAt;
-    forEachControllerLine([&](const ControllerLine& line) {
+    main->controller.forEachLine([&](const ControllerLine& line) {
         seenAt.push_back(lineSession.position);
         if (line.firstNumber() == 1) {
             advanceStep();
@@ -169,7 +161,7 @@ TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
     });
     EXPECT_EQ(seenAt, (std::vector<std::int32_t>{startPos, sideSlipPos}))
         << "both lines reach the handler the loop started with";
-    EXPECT_EQ(main->controller.ctrlParsePos, two.size());
+    EXPECT_EQ(main->controller.parsePos(), two.size());
 }
 
 TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
@@ -237,8 +229,7 @@ TEST_F(Line, APlanFromBookingThroughSideSlipToTheIdleCycle) {
     EXPECT_EQ(commands(1), "c");
     EXPECT_EQ(lineSession.ticks, 0u);
     EXPECT_EQ(lineSession.position, sideSlipPos);
-    EXPECT_EQ(stationKind, sideSlipKind);
-    EXPECT_TRUE(main->controller.ctrlRxData.empty());
+    EXPECT_TRUE(main->controller.received().empty());
     EXPECT_EQ(lineSession.zeros.brakeRight, 30);
     guideLine1 = "during the test";
     tick(3000);
@@ -288,28 +279,6 @@ TEST_F(Line, EachPositionEntersItsStation) {
     }
 }
 
-TEST(CalibrationRounding, HalvesUpToTheStep) {
-    const struct {
-        std::int32_t v, step, rounded;
-    } cases[] = {
-        {6, 5, 5},
-        {7, 5, 10},
-        {9, 5, 10},
-        {11, 5, 10},
-        {12, 5, 15},
-        {0, 5, 0},
-        {14, 10, 10},
-        {15, 10, 20},
-        {7, 1, 7},
-        {7, 0, 7},
-        {7, -5, 7},             // no step to round to
-        {INT_MAX, 10, INT_MAX}, // held at 32 bits
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(roundToStep(c.v, c.step), c.rounded) << c.v << " to " << c.step;
-    }
-}
-
 TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
     lineSession.position = weigherViewPos;
     lineSession.zeros.weighLeft = 100;
@@ -340,8 +309,7 @@ TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
     arrive("X09990999\n");
     EXPECT_EQ(calform->weigherLeftMeasuredEdit.text(), "0") << "a scale factor of 0 reads nothing";
 
-    main->controller.ctrlRxData.clear();
-    main->controller.ctrlParsePos = 0;
+    main->controller.empty();
     arrive("0999\n");
     EXPECT_EQ(calform->weigherLeftRawEdit.text(), "999")
         << "fewer than eight bytes in the data: skipped";

@@ -189,7 +189,6 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     registrySettings.leadstring = "Z";
     controlSettings.guidance.text(Guidance::welcome) = "old";
     captions.k_start = "old";
-    mainForm->controller.ctrlBusy = true;
 
     start();
 
@@ -208,11 +207,11 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
     EXPECT_EQ(registrySettings.leadstring, "");
     EXPECT_EQ(guideLine1, "  ");
     EXPECT_EQ(mainForm->startButton.caption(), "start");
-    EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
-    EXPECT_GE(mainForm->controller.ctrlRxData.capacity(), ctrlRxReserve);
+    EXPECT_TRUE(mainForm->controller.received().empty());
+    EXPECT_GE(mainForm->controller.received().capacity(), ctrlRxReserve);
     EXPECT_EQ(ctrlRxReserve, 774144u);
-    EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
-    EXPECT_FALSE(mainForm->controller.ctrlBusy);
+    EXPECT_EQ(mainForm->controller.parsePos(), 0u);
+    EXPECT_FALSE(mainForm->controller.busy());
     EXPECT_EQ(axleOfPosition(weighPosOfAxle[2]), 3);
 }
 
@@ -293,8 +292,8 @@ TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
         c->show();
     }
     book.reinspectionRadio.setChecked(true);
-    mainForm->controller.ctrlRxData.assign(100, 'x');
-    mainForm->controller.ctrlParsePos = 60;
+    std::vector<std::uint8_t> received(100, 'x');
+    mainForm->controller.take(received);
     // A two-byte character first; four bytes, which look nothing up.
     registrySettings.leadstring = "\xBE\xA9"
                                   "A1";
@@ -309,9 +308,9 @@ TEST_F(LineForms, TestButtonOpensTheBookingWithItsEntriesReset) {
     }
     EXPECT_EQ(book.plateEdit.text(), registrySettings.leadstring);
     EXPECT_EQ(book.plateEdit.selStart(), 3) << "after the third byte";
-    EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
-    EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
-    EXPECT_GE(mainForm->controller.ctrlRxData.capacity(), ctrlRxReserve);
+    EXPECT_TRUE(mainForm->controller.received().empty());
+    EXPECT_EQ(mainForm->controller.parsePos(), 0u);
+    EXPECT_GE(mainForm->controller.received().capacity(), ctrlRxReserve);
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
@@ -380,8 +379,8 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
 TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
     lineSession.position = weigherViewPos;
     controlSettings.guidance.text(Guidance::calibration) = "CALIBRATION";
-    mainForm->controller.ctrlRxData.assign(10, 'x');
-    mainForm->controller.ctrlParsePos = 4;
+    std::vector<std::uint8_t> received(10, 'x');
+    mainForm->controller.take(received);
 
     mainForm->calibrateButton.click();
 
@@ -390,8 +389,8 @@ TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
         << "only the calibration window's buttons move it";
     EXPECT_EQ(guideLine1, "CALIBRATION");
     EXPECT_EQ(guideLine2, sixteenBlanks);
-    EXPECT_TRUE(mainForm->controller.ctrlRxData.empty());
-    EXPECT_EQ(mainForm->controller.ctrlParsePos, 0u);
+    EXPECT_TRUE(mainForm->controller.received().empty());
+    EXPECT_EQ(mainForm->controller.parsePos(), 0u);
 }
 
 // The box shows the saved polarity, not the one in effect since the start; opening the window

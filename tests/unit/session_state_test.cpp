@@ -13,8 +13,6 @@ TEST(SessionState, StartValues) {
     lineSession.ticks = 123;
     lineSession.phaseStart = 45;
     lineSession.position = 7;
-    stepPhase = 3;
-    stationKind = parkBrakeKind;
     bookedTest.plan.fill(1);
     bookedTest.reinspection = true;
     bookedTest.plate = "AB123";
@@ -24,8 +22,6 @@ TEST(SessionState, StartValues) {
     EXPECT_EQ(lineSession.ticks, 0u);
     EXPECT_EQ(lineSession.phaseStart, 0u);
     EXPECT_EQ(lineSession.position, noTestPos);
-    EXPECT_EQ(stepPhase, 0u);
-    EXPECT_EQ(stationKind, 0);
     EXPECT_EQ(bookedTest.plan, decltype(bookedTest.plan){});
     EXPECT_FALSE(bookedTest.reinspection);
     EXPECT_EQ(bookedTest.plate, "");

@@ -39,7 +39,7 @@ TEST_P(SideSlipLine, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
     const std::string rest = sLine(-50, 500);
     line->arrive(sLine(-30, 101) + rest);
     EXPECT_EQ(lineSession.phaseStart, 40u);
-    EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), rest) << "left unparsed";
+    EXPECT_EQ(line->rxText().substr(line->main->controller.parsePos()), rest) << "left unparsed";
     EXPECT_EQ(SideSlip->promptLabel.caption(), "SideSlip -3.0m/km");
     EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
     EXPECT_EQ(line->commands(1), "I");
@@ -61,7 +61,7 @@ TEST_P(SideSlipLine, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
     // stays what the window and the screen show.
     const std::string later = sLine(-60, 0);
     line->arrive(later);
-    EXPECT_EQ(line->rxText().substr(line->main->controller.ctrlParsePos), later);
+    EXPECT_EQ(line->rxText().substr(line->main->controller.parsePos()), later);
     EXPECT_EQ(SideSlip->valueLabel.caption(), "-3.0m/km");
     EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
     EXPECT_EQ(line->commands(1), "I");

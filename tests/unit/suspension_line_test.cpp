@@ -52,12 +52,12 @@ TEST_P(SuspensionLine, EntriesShowTheWheelUnderTest) {
     line->book({7, 8});
     lineSession.position = 6;
     const std::string earlier = "0150\n";
-    line->main->controller.ctrlRxData.assign(earlier.begin(), earlier.end());
+    line->unread(earlier);
     const std::uint64_t slept = services.virtualMilliseconds();
     advanceStep();
     EXPECT_EQ(line->commands(2), "Ia");
     EXPECT_EQ(services.virtualMilliseconds() - slept, 100u);
-    EXPECT_EQ(line->main->controller.ctrlParsePos, earlier.size()) << "what came before is skipped";
+    EXPECT_EQ(line->main->controller.parsePos(), earlier.size()) << "what came before is skipped";
     EXPECT_TRUE(sustest->visible());
     EXPECT_EQ(sustest->promptLabel.caption(), "Shaking");
     EXPECT_EQ(sustest->leftRatioLabel.caption(), "100%");

@@ -8,7 +8,6 @@
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_services.h"
-#include "stations/test_start.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,22 +47,30 @@ std::vector<std::uint8_t> arrival(char letter, int lines) {
     return {text.begin(), text.end()};
 }
 
+// The zero query up to its last request: waiting for an 'X' reply that never comes.
+void awaitWeigherZeros(TMainForm& main) {
+    lineSession.position = startPos;
+    main.stations.at(startPos).enter();
+    for (const std::string reply : {"\n", "S01230456\n", "\n", "B00200030\n", "\n"}) {
+        std::vector<std::uint8_t> pending(reply.begin(), reply.end());
+        main.controller.take(pending);
+    }
+}
+
 void handleArrivals(benchmark::State& state, std::int32_t pos, char letter) {
     Line& l = line();
     TMainForm& main = *MainForm;
     const int lines = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = arrival(letter, lines);
     std::vector<std::uint8_t> pending;
-    main.controller.ctrlRxData.clear();
-    main.controller.ctrlParsePos = 0;
+    main.controller.empty();
+    if (pos == startPos) {
+        awaitWeigherZeros(main);
+    }
     for (auto _ : state) {
         lineSession.position = pos;
-        zeroQueryState = 5; // waiting for an 'X' reply that never comes
         pending = bytes;
-        if (appendControllerArrival(pending, main.controller.ctrlRxData,
-                                    main.controller.ctrlParsePos)) {
-            MainForm->stationEvents.onControllerData();
-        }
+        main.controller.take(pending);
         l.services.drawnTexts.clear();
     }
     state.SetItemsProcessed(state.iterations() * lines);

@@ -19,7 +19,6 @@
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/win32/services.h"
-#include "stations/test_start.h"
 
 #include <windows.h>
 
@@ -68,7 +67,6 @@ void zeroQueries(platform::Application& app, int runs) {
         onUserInterface([] {
             bookedTest.plan.fill(0);
             bookedTest.plan[0] = bookedTest.plan[endPos] = bookedTest.plan[noTestPos] = 1;
-            zeroQueryState = 0;
             lineSession.position = -1;
             advanceStep();
         });

@@ -240,7 +240,7 @@ void LoadLine::deliverBoardLines() {
     if (lines.empty()) {
         return;
     }
-    TBackgroundCommThread& reader = *MainForm->controller.reader;
+    TBackgroundCommThread& reader = *MainForm->controller.reader();
     reader.rxPending.insert(reader.rxPending.end(), lines.begin(), lines.end());
     app_->guard([&] { services_.sendMessage(*MainForm, deviceArrival, 0, reader.portNumber()); });
 }
