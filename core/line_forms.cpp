@@ -3,9 +3,9 @@
 #include "booking/book_form.h"
 #include "calibration/cal_form.h"
 #include "core/main_form.h"
-#include "stations/brake_form.h"
-#include "stations/side_slip_form.h"
-#include "stations/sus_test_form.h"
+#include "station_windows/brake_form.h"
+#include "station_windows/side_slip_form.h"
+#include "station_windows/sus_test_form.h"
 
 namespace inspline {
 

@@ -8,9 +8,9 @@
 #include "line/session_state.h"
 #include "platform/exception.h"
 #include "platform/services.h"
-#include "stations/brake_form.h"
-#include "stations/side_slip_form.h"
-#include "stations/sus_test_form.h"
+#include "station_windows/brake_form.h"
+#include "station_windows/side_slip_form.h"
+#include "station_windows/sus_test_form.h"
 
 namespace inspline {
 

@@ -18,7 +18,7 @@
 #include "platform/exception.h"
 #include "platform/forms/bitmap.h"
 #include "platform/services.h"
-#include "stations/brake_form.h"
+#include "station_windows/brake_form.h"
 #include "stations/station_table.h"
 
 #include <cmath>

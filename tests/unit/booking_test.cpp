@@ -13,7 +13,7 @@
 #include "platform/ini_file.h"
 #include "pseudo_terminal.h"
 #include "results_database_fixture.h"
-#include "stations/brake_form.h"
+#include "station_windows/brake_form.h"
 
 #include <filesystem>
 #include <fstream>

@@ -12,8 +12,8 @@
 #include "platform/application.h"
 #include "pseudo_terminal.h"
 #include "results_database_fixture.h"
+#include "station_windows/brake_form.h"
 #include "stations/brake_forces.h"
-#include "stations/brake_form.h"
 
 #include <cstdio>
 #include <initializer_list>

@@ -12,7 +12,7 @@
 #include "line/plan_advance.h"
 #include "line/session_state.h"
 #include "platform/headless/headless_services.h"
-#include "stations/brake_form.h"
+#include "station_windows/brake_form.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include "platform/headless/headless_canvas.h"
 #include "platform/headless/headless_services.h"
 #include "platform/registry.h"
-#include "stations/brake_form.h"
-#include "stations/side_slip_form.h"
-#include "stations/sus_test_form.h"
+#include "station_windows/brake_form.h"
+#include "station_windows/side_slip_form.h"
+#include "station_windows/sus_test_form.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "config/registry_settings.h"
 #include "station_fixture.h"
 
-#include "stations/side_slip_form.h"
+#include "station_windows/side_slip_form.h"
 
 #include <cstdio>
 #include <string>

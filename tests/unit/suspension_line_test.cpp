@@ -1,7 +1,7 @@
 #include "line/booked_test.h"
 #include "station_fixture.h"
 
-#include "stations/sus_test_form.h"
+#include "station_windows/sus_test_form.h"
 
 #include <cstdio>
 #include <string>

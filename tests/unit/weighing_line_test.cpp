@@ -3,8 +3,8 @@
 #include "line/booked_test.h"
 #include "station_fixture.h"
 
-#include "stations/brake_form.h"
-#include "stations/sus_test_form.h"
+#include "station_windows/brake_form.h"
+#include "station_windows/sus_test_form.h"
 
 #include <cstdio>
 #include <string>

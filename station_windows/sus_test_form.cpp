@@ -1,4 +1,4 @@
-#include "stations/sus_test_form.h"
+#include "station_windows/sus_test_form.h"
 
 #include "config/control_settings.h"
 #include "line/plan_advance.h"

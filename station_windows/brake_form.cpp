@@ -1,4 +1,4 @@
-#include "stations/brake_form.h"
+#include "station_windows/brake_form.h"
 
 #include "config/control_settings.h"
 #include "line/line_window.h"

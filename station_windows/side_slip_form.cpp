@@ -1,4 +1,4 @@
-#include "stations/side_slip_form.h"
+#include "station_windows/side_slip_form.h"
 
 #include "config/control_settings.h"
 #include "line/line_window.h"
