@@ -192,7 +192,7 @@ void Tcalform::openForCalibration() {
 void Tcalform::startView(std::int32_t view, Guidance prompt, const char* command,
                          std::initializer_list<platform::Button*> enabled,
                          std::initializer_list<platform::Button*> disabled) {
-    lineSession.position = view;
+    lineWindow().session().position = view;
     guideLine2 = controlSettings.guidance.text(prompt);
     lineWindow().sendToBoard(command);
     for (platform::Button* b : enabled) {

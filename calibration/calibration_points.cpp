@@ -4,6 +4,7 @@
 #include "comm/line_controller.h"
 #include "config/captions.h"
 #include "config/registry_settings.h"
+#include "line/line_window.h"
 #include "line/session_state.h"
 #include "platform/exception.h"
 #include "platform/services.h"
@@ -21,7 +22,8 @@ namespace {
 enum class Formula { brake, weigher, sideSlip };
 
 struct Channel {
-    std::int32_t* zero; // shared with the zero query of a test
+    // The line session's zero reading of the channel, shared with the zero query of a test.
+    std::int32_t ZeroReadings::*zero;
     std::int32_t threshold;
     Formula formula;
     ScaleFactor factor;
@@ -37,17 +39,21 @@ struct Points {
 
 Points points[5];
 
+std::int32_t& zeroOf(const Channel& channel) {
+    return lineWindow().session().zeros.*channel.zero;
+}
+
 const Channel& channelOf(CalibrationChannel channel) {
     static const Channel channels[] = {
-        {&lineSession.zeros.brakeLeft, 2000, Formula::brake, ScaleFactor::BScaleL, "BScaleL",
+        {&ZeroReadings::brakeLeft, 2000, Formula::brake, ScaleFactor::BScaleL, "BScaleL",
          &registrySettings.BScaleL},
-        {&lineSession.zeros.brakeRight, 2000, Formula::brake, ScaleFactor::BScaleR, "BScaleR",
+        {&ZeroReadings::brakeRight, 2000, Formula::brake, ScaleFactor::BScaleR, "BScaleR",
          &registrySettings.BScaleR},
-        {&lineSession.zeros.weighLeft, 100, Formula::weigher, ScaleFactor::XScaleL, "XScaleL",
+        {&ZeroReadings::weighLeft, 100, Formula::weigher, ScaleFactor::XScaleL, "XScaleL",
          &registrySettings.XScaleL},
-        {&lineSession.zeros.weighRight, 100, Formula::weigher, ScaleFactor::XScaleR, "XScaleR",
+        {&ZeroReadings::weighRight, 100, Formula::weigher, ScaleFactor::XScaleR, "XScaleR",
          &registrySettings.XScaleR},
-        {&lineSession.zeros.sideSlip, 5, Formula::sideSlip, ScaleFactor::SScale, "SScale",
+        {&ZeroReadings::sideSlip, 5, Formula::sideSlip, ScaleFactor::SScale, "SScale",
          &registrySettings.SScale},
     };
     return channels[static_cast<int>(channel)];
@@ -90,12 +96,12 @@ float factorOf(Formula formula, std::int32_t loadRaw, std::int32_t zero, std::in
 }
 
 void storeFactor(const Channel& channel, const Points& taken, std::int32_t r) {
-    const float f = factorOf(channel.formula, taken.loadRaw, *channel.zero, r);
+    const float f = factorOf(channel.formula, taken.loadRaw, zeroOf(channel), r);
     // A factor of 0 would make every later reading of the channel divide by zero.
     if (!(std::fabs(f) >= 1)) {
         tell("The load reading " + std::to_string(taken.loadRaw) + " gives no scale factor " +
-             "with the zero reading " + std::to_string(*channel.zero) + ": " + channel.factorName +
-             " stays " + std::to_string(*channel.factorValue) + ".");
+             "with the zero reading " + std::to_string(zeroOf(channel)) + ": " +
+             channel.factorName + " stays " + std::to_string(*channel.factorValue) + ".");
         return;
     }
     const std::int32_t old = *channel.factorValue;
@@ -103,7 +109,7 @@ void storeFactor(const Channel& channel, const Points& taken, std::int32_t r) {
     // The factor is in effect by now: the technician must not calibrate again for nothing.
     try {
         appendCalibrationRecord(
-            {channel.factorName, *channel.zero, taken.loadRaw, r, old, *channel.factorValue});
+            {channel.factorName, zeroOf(channel), taken.loadRaw, r, old, *channel.factorValue});
     } catch (const platform::Exception& error) {
         throw platform::Exception("The new factor " + std::string(channel.factorName) + " = " +
                                   std::to_string(*channel.factorValue) +
@@ -133,7 +139,7 @@ void takeCalibrationPoint(CalibrationChannel which, const std::string& rawText,
     const Channel& channel = channelOf(which);
     Points& taken = points[static_cast<int>(which)];
     if (*r == 0) {
-        *channel.zero = *raw;
+        zeroOf(channel) = *raw;
         taken.zeroTaken = true;
         // No factor comes from a zero reference: a load point taken earlier is used again
         // with this zero at the next load click.

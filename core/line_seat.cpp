@@ -45,27 +45,27 @@ CalibrationWindowView calibrationWindow;
 } // namespace
 
 BookedTest& LineSeat::test() {
-    return bookedTest;
+    return test_;
 }
 
 std::int32_t LineSeat::position() const {
-    return lineSession.position;
+    return session_.position;
 }
 
 ZeroReadings& LineSeat::zeroReadings() {
-    return lineSession.zeros;
+    return session_.zeros;
 }
 
 std::uint32_t LineSeat::now() const {
-    return lineSession.ticks;
+    return session_.ticks;
 }
 
 std::uint32_t LineSeat::phaseElapsed() const {
-    return lineSession.phaseElapsed();
+    return session_.phaseElapsed();
 }
 
 void LineSeat::restartPhase() {
-    lineSession.restartPhase();
+    session_.restartPhase();
 }
 
 void LineSeat::advance() {
@@ -111,7 +111,7 @@ void LineSeat::showGuidance() {
 // Each statement on its own: one that fails is told to the operator through the main window,
 // which shows it from a timer, and the others still run.
 template <typename Result> void LineSeat::storeStatements(const Result& result) {
-    const TestRowKey row{bookedTest.plate, bookedTest.testTime};
+    const TestRowKey row{test_.plate, test_.testTime};
     for (const std::string& statement :
          resultStatements(result, row, controlSettings.behaviour.recordHistory)) {
         try {
@@ -143,7 +143,7 @@ void LineSeat::store(const ParkBrakeResult& result) {
 }
 
 std::optional<DbRow> LineSeat::storedVehicleRow() {
-    return vehicleRow(bookedTest.plate);
+    return vehicleRow(test_.plate);
 }
 
 SideSlipView& LineSeat::sideSlipView() {

@@ -2,6 +2,7 @@
 
 #include "comm/controller_connection.h"
 #include "line/line_window.h"
+#include "line/session_state.h"
 #include "stations/station_seat.h"
 
 namespace inspline {
@@ -10,8 +11,9 @@ namespace inspline {
 // LED screen, the results database through its journal, and the station windows.
 class LineSeat final : public StationSeat {
 public:
-    LineSeat(LineWindow& window, ControllerConnection& controller)
-        : window_(window), controller_(controller) {}
+    LineSeat(LineWindow& window, LineSession& session, BookedTest& test,
+             ControllerConnection& controller)
+        : window_(window), session_(session), test_(test), controller_(controller) {}
 
     BookedTest& test() override;
     std::int32_t position() const override;
@@ -50,6 +52,8 @@ private:
     template <typename Result> void storeStatements(const Result& result);
 
     LineWindow& window_;
+    LineSession& session_;
+    BookedTest& test_;
     ControllerConnection& controller_;
 };
 

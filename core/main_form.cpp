@@ -48,7 +48,6 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
     // The receive data start empty. Start values of the device table and the line session:
     devicePort.fill(unboundPort);
     portClosed.fill(1);
-    resetSessionState();
     readSettingsFile();
     keepResults();
     testReports = std::make_unique<TestReports>(settingsDir());
@@ -265,15 +264,17 @@ void TMainForm::Button3Click() {
 }
 
 void TMainForm::Timer1Timer() {
-    sequencerTick(silentBoard, stations.at(lineSession.position), controller);
+    sequencerTick(lineSession, silentBoard, stations.at(lineSession.position), controller);
 }
 
 // Paces the frames of the LED guidance screen; they go out through its reader, which exists
 // while the screen's port is open.
 void TMainForm::Timer2Timer() {
-    guidanceFrameTimer([this](const std::uint8_t* data, std::size_t size) {
-        ledReader->sendBytes(data, static_cast<std::uint32_t>(size));
-    });
+    guidanceFrameTimer(
+        [this](const std::uint8_t* data, std::size_t size) {
+            ledReader->sendBytes(data, static_cast<std::uint32_t>(size));
+        },
+        lineSession.ticks);
 }
 
 void TMainForm::onDeviceArrival(std::intptr_t port) {

@@ -47,11 +47,14 @@ public:
     // Hidden status line: what the booking is copying into the test's history row.
     platform::Label bookingStatusLabel{this, "Label5"};
 
+    // Where the test stands, and the test the booking handed over.
+    LineSession lineSession;
+    BookedTest bookedTest;
     // The stations, which reach the line through their seat, and the handler that gives them
     // the line controller's lines.
-    LineSeat stationSeat{*this, controller};
+    LineSeat stationSeat{*this, lineSession, bookedTest, controller};
     StationTable stations{stationSeat};
-    StationEvents stationEvents{stations, controller};
+    StationEvents stationEvents{stations, lineSession, controller};
     // The line controller (device 8): its reader and receive data.
     ControllerConnection controller;
     // The reader of the LED screen (device 12), set when its port opened at the start; it is
@@ -60,7 +63,7 @@ public:
     // The two readers' lost ports, until they are back.
     LostPorts lostPorts{controller, ledReader};
     // The board that sends nothing while a station waits for its readings.
-    SilentBoard silentBoard{lostPorts, controller};
+    SilentBoard silentBoard{lostPorts, lineSession, controller};
     // The stations' results, through a journal in the settings folder; none when that journal
     // could not be read, which was reported, and the results then go straight to the database.
     std::unique_ptr<inspline::KeptResults> keptResults;
@@ -83,6 +86,7 @@ public:
     void showMainWindow() override;
     void bringMainWindowBack() override;
     void testEnded() override;
+    LineSession& session() override { return lineSession; }
     void startTest(BookedTest test) override;
     void advanceStep() override;
     void reenterStep() override;

@@ -4,8 +4,9 @@
 
 namespace inspline {
 
-void sequencerTick(SilentBoard& board, Station& station, const ControllerConnection& controller) {
-    ++lineSession.ticks;
+void sequencerTick(LineSession& session, SilentBoard& board, Station& station,
+                   const ControllerConnection& controller) {
+    ++session.ticks;
     if (!board.mayStep(station.streaming()) || controller.away()) {
         return;
     }

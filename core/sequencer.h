@@ -10,6 +10,7 @@ namespace inspline {
 // plan position's, unless the line controller is away or the board is silent (board says so,
 // after the tick is counted): a measurement without the board's readings must not time out
 // into a result.
-void sequencerTick(SilentBoard& board, Station& station, const ControllerConnection& controller);
+void sequencerTick(LineSession& session, SilentBoard& board, Station& station,
+                   const ControllerConnection& controller);
 
 } // namespace inspline

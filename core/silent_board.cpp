@@ -25,20 +25,20 @@ std::uint32_t ticksOf(double seconds) {
 bool SilentBoard::mayStep(bool streaming) {
     if (silent_) {
         const std::uint32_t reask = ticksOf(static_cast<double>(reopenInterval.count()) / 1000);
-        if (lineSession.ticks - lastHeardTick_ >= reask) {
-            lastHeardTick_ = lineSession.ticks;
+        if (session_.ticks - lastHeardTick_ >= reask) {
+            lastHeardTick_ = session_.ticks;
             controller_.send("S");
         }
         return false;
     }
     if (controller_.away() || !streaming) {
-        lastHeardTick_ = lineSession.ticks;
+        lastHeardTick_ = session_.ticks;
         return true;
     }
-    const std::uint32_t quiet = lineSession.ticks - lastHeardTick_;
+    const std::uint32_t quiet = session_.ticks - lastHeardTick_;
     if (quiet >= ticksOf(silentBoardSeconds)) {
         silent_ = true;
-        lastHeardTick_ = lineSession.ticks;
+        lastHeardTick_ = session_.ticks;
         ports_.boardSilent();
         return false;
     }
@@ -46,7 +46,7 @@ bool SilentBoard::mayStep(bool streaming) {
 }
 
 void SilentBoard::heard() {
-    lastHeardTick_ = lineSession.ticks;
+    lastHeardTick_ = session_.ticks;
     if (silent_) {
         silent_ = false;
         ports_.boardHeard();

@@ -3,6 +3,8 @@
 #include "comm/controller_connection.h"
 #include "core/lost_ports.h"
 
+#include "line/session_state.h"
+
 #include <cstdint>
 
 namespace inspline {
@@ -17,8 +19,8 @@ class SilentBoard {
 public:
     static constexpr std::uint32_t silentBoardSeconds = 3;
 
-    SilentBoard(LostPorts& ports, ControllerConnection& controller)
-        : ports_(ports), controller_(controller) {}
+    SilentBoard(LostPorts& ports, const LineSession& session, ControllerConnection& controller)
+        : ports_(ports), session_(session), controller_(controller) {}
 
     // On every sequencer tick, after it is counted: whether the station, whose phase waits for
     // the board's stream or not, may step.
@@ -28,6 +30,7 @@ public:
 
 private:
     LostPorts& ports_;
+    const LineSession& session_;
     ControllerConnection& controller_;
     std::uint32_t lastHeardTick_ = 0;
     bool silent_ = false;

@@ -8,7 +8,7 @@ namespace inspline {
 // The position is taken once: lines after one that advances the plan still go to the station
 // of the position the call started at.
 void StationEvents::onControllerData() {
-    Station& station = stations_.at(lineSession.position);
+    Station& station = stations_.at(session_.position);
     if (station.readsLines()) {
         controller_.forEachLine(
             [&station](const ControllerLine& line) { return station.onLine(line); });
@@ -17,7 +17,7 @@ void StationEvents::onControllerData() {
 }
 
 void StationEvents::onControllerLost() {
-    lostAtTick_ = lineSession.ticks;
+    lostAtTick_ = session_.ticks;
 }
 
 // Within a test the board may still stream what the broken measurement asked for. A station
@@ -25,13 +25,13 @@ void StationEvents::onControllerLost() {
 // loss, so that nothing stored is measured again; any other enters again and measures from its
 // start.
 void StationEvents::onControllerBack() {
-    if (lineSession.position < startPos || lineSession.position > endPos) {
+    if (session_.position < startPos || session_.position > endPos) {
         return;
     }
     controller_.send("I");
     // No phase started during the loss, so its start moves to no later than now.
-    lineSession.phaseStart += lineSession.ticks - lostAtTick_;
-    if (stations_.at(lineSession.position).resume()) {
+    session_.phaseStart += session_.ticks - lostAtTick_;
+    if (stations_.at(session_.position).resume()) {
         return;
     }
     lineWindow().reenterStep();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/controller_connection.h"
+#include "line/session_state.h"
 #include "stations/station_table.h"
 
 #include <cstdint>
@@ -13,8 +14,8 @@ namespace inspline {
 class StationEvents final : public ControllerEvents {
 public:
     // The connection is the one this handler is given to.
-    StationEvents(StationTable& stations, ControllerConnection& controller)
-        : stations_(stations), controller_(controller) {}
+    StationEvents(StationTable& stations, LineSession& session, ControllerConnection& controller)
+        : stations_(stations), session_(session), controller_(controller) {}
 
     void onControllerData() override;
     void onControllerLost() override;
@@ -22,6 +23,7 @@ public:
 
 private:
     StationTable& stations_;
+    LineSession& session_;
     ControllerConnection& controller_;
     std::uint32_t lostAtTick_ = 0;
 };

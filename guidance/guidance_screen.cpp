@@ -118,15 +118,15 @@ void showGuidance() {
     guidanceFramePending = 1;
 }
 
-void guidanceFrameTimer(const GuidanceWrite& write) {
+void guidanceFrameTimer(const GuidanceWrite& write, std::uint32_t now) {
     if (!ledScreenBound() || guidanceFramePending == 0) {
         return;
     }
-    if (lineSession.ticks - lastGuidanceSendTick < guidanceFrameSpacing) {
+    if (now - lastGuidanceSendTick < guidanceFrameSpacing) {
         return;
     }
     guidanceFramePending = 0;
-    lastGuidanceSendTick = lineSession.ticks;
+    lastGuidanceSendTick = now;
     sendGuidanceFrame(write);
 }
 

@@ -16,7 +16,7 @@ namespace inspline {
 
 // 1 = the images changed since the last frame was sent.
 extern std::uint8_t guidanceFramePending;
-// lineSession.ticks when the last frame was sent.
+// The sequencer tick when the last frame was sent.
 extern std::uint32_t lastGuidanceSendTick;
 
 // Fewest sequencer ticks from one frame to the next: a frame takes about 46 ms on the wire at
@@ -40,7 +40,7 @@ void showGuidance();
 // One event of the frame timer: sends the pending frame once the screen is bound and enough
 // ticks have passed since the last one; otherwise the frame stays pending. A failed write is
 // not retried: the frame is no longer pending when it is written.
-void guidanceFrameTimer(const GuidanceWrite& write);
+void guidanceFrameTimer(const GuidanceWrite& write, std::uint32_t now);
 // Writes one frame: eight 0x7F bytes, then in a second write the low byte of LEDid, 55 AA 55 AA
 // and the bitmaps of the upper and lower line.
 void sendGuidanceFrame(const GuidanceWrite& write);

@@ -37,7 +37,4 @@ struct BookedTest {
     AxleLoads loads;
 };
 
-// The test the line runs or ran last.
-extern BookedTest bookedTest;
-
 } // namespace inspline

@@ -11,6 +11,7 @@ public:
     void showMainWindow() override {}
     void bringMainWindowBack() override {}
     void testEnded() override {}
+    LineSession& session() override { return session_; }
     void startTest(BookedTest) override {}
     void advanceStep() override {}
     void reenterStep() override {}
@@ -22,6 +23,9 @@ public:
     void sendToBoard(const std::string&) override {}
     bool boardAway() const override { return false; }
     std::string boardPortName() const override { return {}; }
+
+private:
+    LineSession session_;
 };
 
 NoWindow noWindow;

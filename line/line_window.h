@@ -1,6 +1,7 @@
 #pragma once
 
 #include "line/booked_test.h"
+#include "line/session_state.h"
 
 #include <string>
 
@@ -17,6 +18,9 @@ public:
     virtual void bringMainWindowBack() = 0;
     // The booked test has run past its last position: its results are stored or kept.
     virtual void testEnded() = 0;
+    // Where the test stands: the calibration views take positions of their own, and their zero
+    // readings are the test's.
+    virtual LineSession& session() = 0;
     // The booked test runs from its first position on, with the sequencer's timer.
     virtual void startTest(BookedTest test) = 0;
     // Moves the test to the next position of its plan and runs that station's entry; past the

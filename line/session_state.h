@@ -23,13 +23,9 @@ struct LineSession {
     std::uint32_t phaseElapsed() const { return ticks - phaseStart; }
     void restartPhase() { phaseStart = ticks; }
 };
-extern LineSession lineSession;
 
 // The two lines of the LED guidance screen; setting them shows nothing until the next render.
 extern std::string guideLine1;
 extern std::string guideLine2;
-
-// The start values of a line session, set when the main window is built.
-void resetSessionState();
 
 } // namespace inspline

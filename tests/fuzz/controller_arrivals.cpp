@@ -106,7 +106,7 @@ void startZeroQuery(FuzzedDataProvider& in) {
     static constexpr const char* replies[] = {"\n",          "S01230456\n", "\n",
                                               "B00200030\n", "\n",          "X01000200\n"};
     TMainForm& main = *MainForm;
-    lineSession.position = startPos;
+    MainForm->lineSession.position = startPos;
     main.stations.at(startPos).enter();
     const std::size_t answered = in.ConsumeIntegralInRange<std::size_t>(0, std::size(replies));
     for (std::size_t i = 0; i < answered; ++i) {
@@ -119,26 +119,27 @@ void startZeroQuery(FuzzedDataProvider& in) {
 
 void applySettings(FuzzedDataProvider& in) {
     startZeroQuery(in);
-    lineSession.position = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
+    MainForm->lineSession.position = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
     // The station of the position from its entry on, or in the phase an earlier input left.
     if (in.ConsumeBool()) {
-        MainForm->stations.at(lineSession.position).enter();
+        MainForm->stations.at(MainForm->lineSession.position).enter();
     }
-    for (std::uint8_t& planned : bookedTest.plan) {
+    for (std::uint8_t& planned : MainForm->bookedTest.plan) {
         planned = in.ConsumeBool() ? 1 : 0;
     }
     // Through the registry, as the program takes it: a heartbeat below 1 becomes the default.
     line().services.memoryRegistry.writeString("Dorvex", "heartbeat",
                                                std::to_string(in.ConsumeIntegral<std::int32_t>()));
     readRegistrySettings();
-    lineSession.ticks = in.ConsumeIntegral<std::uint32_t>();
-    lineSession.phaseStart = in.ConsumeIntegral<std::uint32_t>();
+    MainForm->lineSession.ticks = in.ConsumeIntegral<std::uint32_t>();
+    MainForm->lineSession.phaseStart = in.ConsumeIntegral<std::uint32_t>();
     for (std::int32_t* v :
          {&registrySettings.XScaleL, &registrySettings.XScaleR, &registrySettings.BScaleL,
           &registrySettings.BScaleR, &registrySettings.SScale, &registrySettings.roundn,
-          &registrySettings.roundw, &lineSession.zeros.sideSlip, &lineSession.zeros.brakeLeft,
-          &lineSession.zeros.brakeRight, &lineSession.zeros.weighLeft,
-          &lineSession.zeros.weighRight, &registrySettings.dedicWeigher}) {
+          &registrySettings.roundw, &MainForm->lineSession.zeros.sideSlip,
+          &MainForm->lineSession.zeros.brakeLeft, &MainForm->lineSession.zeros.brakeRight,
+          &MainForm->lineSession.zeros.weighLeft, &MainForm->lineSession.zeros.weighRight,
+          &registrySettings.dedicWeigher}) {
         *v = in.ConsumeIntegral<std::int32_t>();
     }
     registrySettings.Polarity = in.ConsumeBool() ? -1 : 1;
@@ -161,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              in.ConsumeIntegralInRange<int>(1, 300));
             break;
         case 1:
-            lineSession.position = in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
+            MainForm->lineSession.position =
+                in.ConsumeIntegralInRange<std::int32_t>(bookedPos, noTestPos);
             break;
         case 2:
             l.services.sendMessage(main, deviceArrival, 0, in.ConsumeIntegralInRange(-1, 100));

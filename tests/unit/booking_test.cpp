@@ -87,8 +87,8 @@ protected:
 
     std::vector<int> plannedPositions() const {
         std::vector<int> positions;
-        for (std::size_t pos = 0; pos < bookedTest.plan.size(); ++pos) {
-            if (bookedTest.plan[pos] != 0) {
+        for (std::size_t pos = 0; pos < MainForm->bookedTest.plan.size(); ++pos) {
+            if (MainForm->bookedTest.plan[pos] != 0) {
                 positions.push_back(static_cast<int>(pos));
             }
         }
@@ -134,16 +134,16 @@ TEST_P(Booking, ANewVehicleStoresItsRowsAndListsAndStartsItsTestAtTheZeroQuery) 
 
     // Side slip, service brakes of both axles and the park brake of axle 2, weighed.
     EXPECT_EQ(plannedPositions(), (std::vector<int>{0, 1, 6, 9, 11, 14, 15, 32, 36}));
-    EXPECT_EQ(bookedTest.parkBrakeAxles, 0b10);
-    EXPECT_EQ(bookedTest.plate, "O'BRIEN");
-    EXPECT_FALSE(bookedTest.reinspection);
-    EXPECT_EQ(lineSession.position, startPos);
-    EXPECT_EQ(lineSession.ticks, 0u);
+    EXPECT_EQ(MainForm->bookedTest.parkBrakeAxles, 0b10);
+    EXPECT_EQ(MainForm->bookedTest.plate, "O'BRIEN");
+    EXPECT_FALSE(MainForm->bookedTest.reinspection);
+    EXPECT_EQ(MainForm->lineSession.position, startPos);
+    EXPECT_EQ(MainForm->lineSession.ticks, 0u);
     EXPECT_FALSE(book->visible());
     EXPECT_TRUE(MainForm->visible());
 
     // The same vehicle again: found while typing, stored rows changed, lists not.
-    lineSession.position = noTestPos;
+    MainForm->lineSession.position = noTestPos;
     MainForm->startButton.click();
     book->plateEdit.setText("O'BRIEN");
     EXPECT_EQ(book->VehiModel.text(), "O'NEIL 3");
@@ -158,7 +158,7 @@ TEST_P(Booking, ANewVehicleStoresItsRowsAndListsAndStartsItsTestAtTheZeroQuery) 
     EXPECT_EQ(rowCount("workdata"), 1u);
     EXPECT_EQ(fileText(modelListFile), "OLD MODEL\r\no'neil 3\r\n");
     EXPECT_EQ(fileText(ownerListFile), owner + "\r\n");
-    EXPECT_EQ(lineSession.position, startPos);
+    EXPECT_EQ(MainForm->lineSession.position, startPos);
 }
 
 TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
@@ -202,7 +202,7 @@ TEST_P(Booking, EntryChecksRefuseInOrderWithTheirMessagesAndStoreNothing) {
     EXPECT_EQ(rowCount("vehicledata"), 0u);
     EXPECT_EQ(rowCount("vehiclemodel"), 0u);
     EXPECT_EQ(rowCount("workdata"), 0u);
-    EXPECT_EQ(lineSession.position, noTestPos);
+    EXPECT_EQ(MainForm->lineSession.position, noTestPos);
 }
 
 TEST_P(Booking, WithoutATestItemTheRowsAreStoredButNoTestStarts) {
@@ -223,7 +223,7 @@ TEST_P(Booking, WithoutATestItemTheRowsAreStoredButNoTestStarts) {
     EXPECT_EQ(rowCount("vehiclemodel"), 1u);
     EXPECT_EQ(rowCount("workdata"), 0u);
     EXPECT_TRUE(book->visible());
-    EXPECT_EQ(lineSession.position, noTestPos);
+    EXPECT_EQ(MainForm->lineSession.position, noTestPos);
 }
 
 TEST_P(Booking, TypingLooksUpFromFiveCharactersAndFillsTheStoredVehicle) {
@@ -357,8 +357,8 @@ TEST_P(Booking, AReinspectionCountsOnAndItsHistoryRowCarriesTheItems) {
     EXPECT_EQ(std::stod(*history.at("SideSlip1")), 1.5);
     EXPECT_EQ(history.at("AxleWeight2"), "800");
     EXPECT_EQ(history.at("RepeatTimes"), std::nullopt) << "not an item";
-    EXPECT_TRUE(bookedTest.reinspection);
-    EXPECT_EQ(bookedTest.loads.axle[1], 900);
+    EXPECT_TRUE(MainForm->bookedTest.reinspection);
+    EXPECT_EQ(MainForm->bookedTest.loads.axle[1], 900);
     EXPECT_EQ(plannedPositions(), (std::vector<int>{0, 1, 32, 36}));
     EXPECT_TRUE(MainForm->bookingStatusLabel.visible());
 }
@@ -373,19 +373,19 @@ TEST_P(Booking, AFirstInspectionGetsAHistoryRowForItsResults) {
     const DbRow history = row("select * from wastebook");
     EXPECT_EQ(history.at("RegisterNumber"), "NEW1");
     EXPECT_EQ(history.at("TestDateTime")->substr(0, 19), bookedAtText);
-    EXPECT_EQ(lineSession.position, startPos);
+    EXPECT_EQ(MainForm->lineSession.position, startPos);
 }
 
 // Each booking is a test of its own: nothing of the vehicle before carries over.
 TEST_P(Booking, AFirstInspectionStartsWithoutTheLoadsOfTheVehicleBefore) {
-    bookedTest.loads.axle = {0, 900, 800, 700, 0, 0, 0};
-    bookedTest.repeatTimes = 7;
+    MainForm->bookedTest.loads.axle = {0, 900, 800, 700, 0, 0, 0};
+    MainForm->bookedTest.repeatTimes = 7;
     enterNewVehicle("NEW2", "Ann", "M1");
     book->btnStart.click();
 
-    EXPECT_EQ(bookedTest.plate, "NEW2");
-    EXPECT_EQ(bookedTest.loads.axle, (AxleLoads{}.axle));
-    EXPECT_EQ(bookedTest.repeatTimes, 1);
+    EXPECT_EQ(MainForm->bookedTest.plate, "NEW2");
+    EXPECT_EQ(MainForm->bookedTest.loads.axle, (AxleLoads{}.axle));
+    EXPECT_EQ(MainForm->bookedTest.repeatTimes, 1);
 }
 
 TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) {
@@ -404,7 +404,7 @@ TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) 
     controlSettings.behaviour.recordHistory = true;
     for (const Case& c : cases) {
         enterNewVehicle("BROKEN1", "Ann", "M1");
-        bookedTest.plan.fill(0);
+        MainForm->bookedTest.plan.fill(0);
         c.breakIt();
         services.messageBoxes.clear();
 
@@ -413,8 +413,8 @@ TEST_P(Booking, ADatabaseErrorEndsTheClickWithTheDriversMessageAndBuildsNoPlan) 
         ASSERT_EQ(services.messageBoxes.size(), 1u) << c.name;
         EXPECT_FALSE(services.messageBoxes[0].text.empty()) << c.name;
         EXPECT_EQ(services.messageBoxes[0].style, platform::mb::ok | iconStop) << c.name;
-        EXPECT_EQ(lineSession.position, noTestPos) << c.name;
-        EXPECT_EQ(bookedTest.plan[noTestPos], 0) << c.name << ": no plan";
+        EXPECT_EQ(MainForm->lineSession.position, noTestPos) << c.name;
+        EXPECT_EQ(MainForm->bookedTest.plan[noTestPos], 0) << c.name << ": no plan";
         EXPECT_TRUE(book->visible()) << c.name;
     }
 }
@@ -429,7 +429,7 @@ TEST_P(Booking, WhileTheLineControllerIsAwayNoTestIsBookedAndNoRowTouched) {
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].text, "Error opening COM3,already in use?");
     services.messageBoxes.clear();
-    const std::int32_t before = lineSession.position;
+    const std::int32_t before = MainForm->lineSession.position;
 
     enterNewVehicle("AB 123", "owner", "model");
     book->btnStart.click();
@@ -440,7 +440,7 @@ TEST_P(Booking, WhileTheLineControllerIsAwayNoTestIsBookedAndNoRowTouched) {
     for (const char* table : {"vehicledata", "vehiclemodel", "workdata", "wastebook"}) {
         EXPECT_EQ(rowCount(table), 0u) << table;
     }
-    EXPECT_EQ(lineSession.position, before);
+    EXPECT_EQ(MainForm->lineSession.position, before);
 
     PseudoTerminal board(ports, "com3");
     ASSERT_TRUE(eventually([&] {
@@ -451,7 +451,7 @@ TEST_P(Booking, WhileTheLineControllerIsAwayNoTestIsBookedAndNoRowTouched) {
     book->btnStart.click();
     EXPECT_TRUE(services.messageBoxes.empty());
     EXPECT_EQ(rowCount("workdata"), 1u);
-    EXPECT_EQ(lineSession.position, startPos);
+    EXPECT_EQ(MainForm->lineSession.position, startPos);
     EXPECT_EQ(board.receive(2), "6S") << "the test starts at the zero query";
 }
 

@@ -59,12 +59,12 @@ protected:
             controlSettings.guidance.texts[n] = "t" + std::to_string(n);
         }
         registrySettings.BScaleL = registrySettings.BScaleR = 9050;
-        lineSession.zeros.brakeLeft = lineSession.zeros.brakeRight = 0;
+        MainForm->lineSession.zeros.brakeLeft = MainForm->lineSession.zeros.brakeRight = 0;
         registrySettings.adjratio = 0;
-        bookedTest.plate = "O'NEIL";
-        bookedTest.testTime = {2026, 3, 14, 9, 26, 53, 0};
-        bookedTest.parkBrakeAxles = 0b11;
-        bookedTest.loads.axle = {0, 1000, 800, 0, 0, 0, 0};
+        MainForm->bookedTest.plate = "O'NEIL";
+        MainForm->bookedTest.testTime = {2026, 3, 14, 9, 26, 53, 0};
+        MainForm->bookedTest.parkBrakeAxles = 0b11;
+        MainForm->bookedTest.loads.axle = {0, 1000, 800, 0, 0, 0, 0};
         setAxleCount("2");
         runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"AxleWeight1\","
                      "\"AxleWeight2\") values('O''NEIL','2026-03-14 09:26:53',1000,800)");
@@ -76,20 +76,22 @@ protected:
     }
 
     // The axle count as booked.
-    void setAxleCount(const std::string& text) { bookedTest.axleCount = wholeNumber(text); }
+    void setAxleCount(const std::string& text) {
+        MainForm->bookedTest.axleCount = wholeNumber(text);
+    }
 
     // The test plan of a booked test with these station positions.
     static void plan(const std::vector<std::int32_t>& positions) {
-        bookedTest.plan.fill(0);
-        bookedTest.plan[endPos] = 1;
-        bookedTest.plan[noTestPos] = 1;
+        MainForm->bookedTest.plan.fill(0);
+        MainForm->bookedTest.plan[endPos] = 1;
+        MainForm->bookedTest.plan[noTestPos] = 1;
         for (std::int32_t pos : positions) {
-            bookedTest.plan[pos] = 1;
+            MainForm->bookedTest.plan[pos] = 1;
         }
     }
     // The plan advances into pos.
     static void enter(std::int32_t pos) {
-        lineSession.position = pos - 1;
+        MainForm->lineSession.position = pos - 1;
         advanceStep();
     }
 
@@ -124,7 +126,7 @@ protected:
     }
     // Whether the station waits for the board's readings: from the wheels on the rollers to
     // the end of braking.
-    bool measuring() { return main->stations.at(lineSession.position).streaming(); }
+    bool measuring() { return main->stations.at(MainForm->lineSession.position).streaming(); }
     // One reading on each tick while braking lasts, the readings given first, then the last
     // one again; returns the ticks it took.
     int brake(std::initializer_list<ForcePair> readings) {

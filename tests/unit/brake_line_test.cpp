@@ -123,9 +123,9 @@ TEST_P(BrakeLine, AServiceBrakeRunStoresItsResultsAndCurves) {
     tick(19);
     line("BQ");
     tick();
-    EXPECT_EQ(lineSession.position, 9) << "at 2.2 s the tip again, no advance";
+    EXPECT_EQ(MainForm->lineSession.position, 9) << "at 2.2 s the tip again, no advance";
     tick();
-    EXPECT_EQ(lineSession.position, endPos) << "the vehicle has left";
+    EXPECT_EQ(MainForm->lineSession.position, endPos) << "the vehicle has left";
 }
 
 // The vehicle's row refuses the results: the history row still gets them, the verdict is shown
@@ -191,7 +191,7 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
     for (const auto& c : cases) {
         runStatement("update workdata set \"AxleWeight3\"=null,\"PFLAx2\"=null");
         plan({15, 16});
-        bookedTest.parkBrakeAxles = 0b10;
+        MainForm->bookedTest.parkBrakeAxles = 0b10;
         setAxleCount("3");
         enter(15);
         toBraking();
@@ -206,9 +206,9 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
         main->stations.lateParkCheck().afterWeighing(16);
         EXPECT_FALSE(main->stations.lateParkCheck().awaitingWeights()) << c.label;
 
-        lineSession.position = 16;
+        MainForm->lineSession.position = 16;
         advanceStep();
-        ASSERT_EQ(lineSession.position, endPos);
+        ASSERT_EQ(MainForm->lineSession.position, endPos);
         EXPECT_EQ(guideLine2, c.failed ? "t20" : "t8") << c.label;
         if (c.failed) {
             EXPECT_EQ(guideLine1, "t18");
@@ -220,7 +220,7 @@ TEST_P(BrakeRun, AParkCheckWaitingForAWeightIsMadeAfterTheLastWeighing) {
             EXPECT_EQ(guideLine1, "O'NEIL");
         }
         tick(101);
-        EXPECT_EQ(lineSession.position, noTestPos) << c.label;
+        EXPECT_EQ(MainForm->lineSession.position, noTestPos) << c.label;
 
         // The report of the ended test judges the park brake as the line did.
         const std::string report =
@@ -350,18 +350,19 @@ TEST_P(BrakeLine, VerdictsOnTheAxleAndOnTheVehicleReadBackFromItsRow) {
         }
         plan(c.planned);
         controlSettings.behaviour.judgeAll = c.judgeall;
-        bookedTest.parkBrakeAxles = c.parkAxles;
+        MainForm->bookedTest.parkBrakeAxles = c.parkAxles;
         setAxleCount(c.axleCount);
-        bookedTest.plate = c.plate;
-        bookedTest.loads.axle = {0, 1, 1, 0, 0, 0, 0};
+        MainForm->bookedTest.plate = c.plate;
+        MainForm->bookedTest.loads.axle = {0, 1, 1, 0, 0, 0, 0};
         const std::uint32_t verdict =
             c.service ? judgeServiceBrake(main->stationSeat, c.pos, c.left, c.right)
                       : judgeParkBrake(main->stationSeat, c.pos);
         EXPECT_EQ(verdict, c.verdict) << c.label;
-        // A check that was made leaves the weights of the row in bookedTest.loads.axle.
+        // A check that was made leaves the weights of the row in MainForm->bookedTest.loads.axle.
         if (c.verdict == 0 && c.judgeall && c.pos == c.planned.back()) {
-            EXPECT_EQ(bookedTest.loads.axle[1], 1000) << c.label << ": the weights read back";
-            EXPECT_EQ(bookedTest.loads.axle[2], 800) << c.label;
+            EXPECT_EQ(MainForm->bookedTest.loads.axle[1], 1000)
+                << c.label << ": the weights read back";
+            EXPECT_EQ(MainForm->bookedTest.loads.axle[2], 800) << c.label;
         }
     }
 }

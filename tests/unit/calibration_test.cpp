@@ -6,6 +6,7 @@
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "core/line_forms.h"
+#include "line/line_window.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/exception.h"
@@ -68,17 +69,17 @@ struct FactorCase {
 
 TEST_F(Calibration, AZeroAndALoadPointGiveTheFactorInEffectInTheRegistryAndTheLog) {
     const FactorCase cases[] = {
-        {Channel::brakeLeft, &registrySettings.BScaleL, "BScaleL", &lineSession.zeros.brakeLeft,
-         1200, 5200, 3000, 13333},
-        {Channel::brakeRight, &registrySettings.BScaleR, "BScaleR", &lineSession.zeros.brakeRight,
-         100, 4100, 4000, 10000},
+        {Channel::brakeLeft, &registrySettings.BScaleL, "BScaleL",
+         &lineWindow().session().zeros.brakeLeft, 1200, 5200, 3000, 13333},
+        {Channel::brakeRight, &registrySettings.BScaleR, "BScaleR",
+         &lineWindow().session().zeros.brakeRight, 100, 4100, 4000, 10000},
         // The weigher keeps the sign of its difference.
-        {Channel::weighLeft, &registrySettings.XScaleL, "XScaleL", &lineSession.zeros.weighLeft,
-         800, 700, 500, -200},
-        {Channel::weighRight, &registrySettings.XScaleR, "XScaleR", &lineSession.zeros.weighRight,
-         200, 1200, 500, 2000},
-        {Channel::sideSlip, &registrySettings.SScale, "SScale", &lineSession.zeros.sideSlip, 5000,
-         5600, 6, 1000},
+        {Channel::weighLeft, &registrySettings.XScaleL, "XScaleL",
+         &lineWindow().session().zeros.weighLeft, 800, 700, 500, -200},
+        {Channel::weighRight, &registrySettings.XScaleR, "XScaleR",
+         &lineWindow().session().zeros.weighRight, 200, 1200, 500, 2000},
+        {Channel::sideSlip, &registrySettings.SScale, "SScale",
+         &lineWindow().session().zeros.sideSlip, 5000, 5600, 6, 1000},
     };
     for (const FactorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +181,7 @@ TEST_F(Calibration, AZeroPointAfterTheLoadPointComputesNothingUntilTheNextLoad) 
     ASSERT_EQ(registrySettings.BScaleL, 13333);
     takeCalibrationPoint(Channel::brakeLeft, "2200", "0");
     EXPECT_EQ(registrySettings.BScaleL, 13333);
-    EXPECT_EQ(lineSession.zeros.brakeLeft, 2200);
+    EXPECT_EQ(lineWindow().session().zeros.brakeLeft, 2200);
     EXPECT_EQ(logLines().size(), 1u);
     takeCalibrationPoint(Channel::brakeLeft, "5200", "3000");
     EXPECT_EQ(registrySettings.BScaleL, 10000);
@@ -227,7 +228,7 @@ TEST_F(Calibration, StartButtonsChooseTheViewItsCommandAndItsPointButtons) {
         controlSettings.guidance.text(c.prompt) =
             "prompt " + std::to_string(static_cast<std::size_t>(c.prompt));
         c.start.click();
-        EXPECT_EQ(lineSession.position, c.view);
+        EXPECT_EQ(lineWindow().session().position, c.view);
         EXPECT_EQ(guideLine2, controlSettings.guidance.text(c.prompt));
         for (platform::Button* point :
              {&cal.brakeLeftPointButton, &cal.brakeRightPointButton, &cal.weigherLeftPointButton,

@@ -49,11 +49,10 @@ protected:
         portClosed.fill(1);
         devicePort[ledScreenDevice] = 3;
         portClosed[3] = 0;
-        lineSession.ticks = 0;
         guideLine1.clear();
         guideLine2.clear();
         prepareGuidanceImages(lines.upper, lines.lower);
-        lastGuidanceSendTick = lineSession.ticks;
+        lastGuidanceSendTick = 0;
     }
     ~Guidance() override {
         devicePort.fill(unboundPort);
@@ -61,10 +60,7 @@ protected:
         installServices(nullptr);
     }
 
-    void timerAt(std::uint32_t tick) {
-        lineSession.ticks = tick;
-        guidanceFrameTimer(write);
-    }
+    void timerAt(std::uint32_t tick) { guidanceFrameTimer(write, tick); }
     Bytes sendOne() {
         writes.clear();
         sendGuidanceFrame(write);
@@ -212,11 +208,9 @@ TEST_F(Guidance, OnlyTheLastStateBetweenTwoFramesIsSent) {
     ASSERT_EQ(writes.size(), 2u);
     writes.clear();
 
-    lineSession.ticks = 101;
     guideLine1 = "A";
     showGuidance();
     timerAt(101);
-    lineSession.ticks = 102;
     guideLine1 = "AB";
     showGuidance();
     timerAt(103);
@@ -236,9 +230,8 @@ TEST_F(Guidance, OnlyTheLastStateBetweenTwoFramesIsSent) {
 TEST_F(Guidance, FirstFrameGoesAtTheFirstTimerEventFiveTicksAfterThePreparation) {
     for (std::uint32_t start : {0u, 1000u, 0xFFFFFFFEu}) {
         writes.clear();
-        lineSession.ticks = start;
         prepareGuidanceImages(lines.upper, lines.lower);
-        lastGuidanceSendTick = lineSession.ticks;
+        lastGuidanceSendTick = start;
         showGuidance();
         for (std::uint32_t k = 0; k < guidanceFrameSpacing; ++k) {
             timerAt(start + k);
@@ -318,7 +311,7 @@ TEST_F(MainWindowGuidance, TitleLinesAreDrawnAtConstructionAndWaitForAPort) {
     EXPECT_EQ(MainForm->screen2.picture().pixel(3, 7), colors::white);
     EXPECT_EQ(MainForm->screen2.picture().pixel(4, 0), colors::black);
     EXPECT_EQ(guidanceFramePending, 1);
-    EXPECT_EQ(lastGuidanceSendTick, lineSession.ticks);
+    EXPECT_EQ(lastGuidanceSendTick, MainForm->lineSession.ticks);
 
     HeadlessServices::fire(MainForm->sequencerTimer, 10);
     HeadlessServices::fire(MainForm->ledFrameTimer, 1);

@@ -58,11 +58,11 @@ public:
     }
     // Bytes in the receive data that no station has read.
     void unread(const std::string& bytes) {
-        const std::int32_t pos = lineSession.position;
-        lineSession.position = noTestPos; // the idle station reads no lines
+        const std::int32_t pos = MainForm->lineSession.position;
+        MainForm->lineSession.position = noTestPos; // the idle station reads no lines
         std::vector<std::uint8_t> pending(bytes.begin(), bytes.end());
         main->controller.take(pending);
-        lineSession.position = pos;
+        MainForm->lineSession.position = pos;
     }
     std::string rxText() const {
         return {main->controller.received().begin(), main->controller.received().end()};
@@ -70,15 +70,15 @@ public:
 
     // What the booking does before its first advance.
     void book(std::initializer_list<std::int32_t> stations) {
-        bookedTest.plan.fill(0);
+        MainForm->bookedTest.plan.fill(0);
         for (std::int32_t pos : {startPos, endPos, noTestPos}) {
-            bookedTest.plan[pos] = 1;
+            MainForm->bookedTest.plan[pos] = 1;
         }
         for (std::int32_t pos : stations) {
-            bookedTest.plan[pos] = 1;
+            MainForm->bookedTest.plan[pos] = 1;
         }
-        lineSession.position = bookedPos;
-        lineSession.ticks = 0;
+        MainForm->lineSession.position = bookedPos;
+        MainForm->lineSession.ticks = 0;
     }
     // From the booking through the zero query to the first station; the board's replies
     // carry the zeros side slip 123, brakes 20 and 30, weighers 100 and 200.

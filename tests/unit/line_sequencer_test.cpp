@@ -47,7 +47,7 @@ TEST_F(Line, TheBoardIsBoundAndItsArrivalsReachTheHandler) {
 TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
     book({});
     advanceStep();
-    EXPECT_EQ(lineSession.position, startPos);
+    EXPECT_EQ(MainForm->lineSession.position, startPos);
     EXPECT_EQ(commands(2), "6S");
     EXPECT_EQ(services.virtualMilliseconds(), 100u) << "the pause between 6 and S";
 
@@ -72,21 +72,21 @@ TEST_F(Line, ZeroQueryTakesEachReplyFromTheLastLineOfAnArrival) {
         if (!s.sent.empty()) {
             EXPECT_EQ(commands(s.sent.size()), s.sent) << s.arrival;
         }
-        EXPECT_EQ(lineSession.position, startPos);
+        EXPECT_EQ(MainForm->lineSession.position, startPos);
     }
-    EXPECT_EQ(lineSession.zeros.sideSlip, 123);
-    EXPECT_EQ(lineSession.zeros.brakeLeft, 20);
-    EXPECT_EQ(lineSession.zeros.brakeRight, 30);
-    EXPECT_EQ(lineSession.zeros.weighLeft, 100);
-    EXPECT_EQ(lineSession.zeros.weighRight, 200);
+    EXPECT_EQ(MainForm->lineSession.zeros.sideSlip, 123);
+    EXPECT_EQ(MainForm->lineSession.zeros.brakeLeft, 20);
+    EXPECT_EQ(MainForm->lineSession.zeros.brakeRight, 30);
+    EXPECT_EQ(MainForm->lineSession.zeros.weighLeft, 100);
+    EXPECT_EQ(MainForm->lineSession.zeros.weighRight, 200);
 
     arrive("S09990999\n");
     EXPECT_EQ(commands(1), "I");
     EXPECT_EQ(services.virtualMilliseconds(), 200u);
     EXPECT_TRUE(main->controller.received().empty());
     EXPECT_EQ(main->controller.parsePos(), 0u);
-    EXPECT_EQ(lineSession.position, endPos) << "nothing else planned";
-    EXPECT_EQ(lineSession.zeros.sideSlip, 123) << "the query is over";
+    EXPECT_EQ(MainForm->lineSession.position, endPos) << "nothing else planned";
+    EXPECT_EQ(MainForm->lineSession.zeros.sideSlip, 123) << "the query is over";
     EXPECT_EQ(commands(1), "") << "nothing more was sent";
 }
 
@@ -108,7 +108,7 @@ TEST_F(Line, ArrivalsAreTakenOnlyWhileATestOrViewRuns) {
     for (const auto& c : cases) {
         main->controller.empty();
         main->controller.reader()->rxPending.clear();
-        lineSession.position = c.pos;
+        MainForm->lineSession.position = c.pos;
         arrive("Z00100020\n", c.port);
         EXPECT_EQ(rxText(), c.taken ? "Z00100020\n" : "") << c.label;
         EXPECT_EQ(main->controller.reader()->rxPending.empty(), c.taken) << c.label;
@@ -118,7 +118,7 @@ TEST_F(Line, ArrivalsAreTakenOnlyWhileATestOrViewRuns) {
 }
 
 TEST_F(Line, AnArrivalAboveTheLimitEmptiesTheDataUnparsed) {
-    lineSession.position = brakeViewPos;
+    MainForm->lineSession.position = brakeViewPos;
     unread(std::string(ctrlRxClearAbove - 72, 'a'));
     calform->brakeLeftRawEdit.setText("before");
     arrive(std::string(90, 'b') + "Z00100020\n");
@@ -142,18 +142,18 @@ TEST_F(Line, AFailedCommandRaisesNothingAndLeavesTheHandlerOpenForLaterArrivals)
     EXPECT_NO_THROW(arrive("S00000000\n"));
     EXPECT_FALSE(main->controller.busy());
     arrive("S01230456\n");
-    EXPECT_EQ(lineSession.zeros.sideSlip, 123) << "the reply asked once more is taken";
+    EXPECT_EQ(MainForm->lineSession.zeros.sideSlip, 123) << "the reply asked once more is taken";
 }
 
 TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
     book({sideSlipPos});
-    lineSession.position = startPos;
+    MainForm->lineSession.position = startPos;
     main->controller.empty();
     const std::string two = "S00010002\nS00030004\n";
     unread(two);
     std::vector<std::int32_t> seenAt;
     main->controller.forEachLine([&](const ControllerLine& line) {
-        seenAt.push_back(lineSession.position);
+        seenAt.push_back(MainForm->lineSession.position);
         if (line.firstNumber() == 1) {
             advanceStep();
         }
@@ -167,8 +167,8 @@ TEST_F(Line, TheStationLoopKeepsThePositionItStartedWith) {
 TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
     for (std::uint32_t hb : {100u, 7u}) {
         registrySettings.heartbeat = hb;
-        lineSession.ticks = 0;
-        lineSession.phaseStart = 0;
+        MainForm->lineSession.ticks = 0;
+        MainForm->lineSession.phaseStart = 0;
         guideLine1 = "upper";
         guideLine2 = "lower";
         const struct {
@@ -179,7 +179,7 @@ TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
                      {19, "I", "  ", "  "},
                      {20, "5", "  ", "  "}};
         for (const auto& s : steps) {
-            tick(static_cast<int>(s.seconds * hb - lineSession.ticks - 1));
+            tick(static_cast<int>(s.seconds * hb - MainForm->lineSession.ticks - 1));
             if (s.seconds == 17) {
                 EXPECT_EQ(guideLine1, "upper") << "one tick early";
             }
@@ -195,16 +195,17 @@ TEST_F(Line, IdleCycleBlanksTheScreenSeventeenToTwentySecondsAfterStart) {
 }
 
 TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
-    for (std::uint32_t start : {0u, UINT32_MAX - 50}) { // the second one wraps lineSession.ticks
+    for (std::uint32_t start :
+         {0u, UINT32_MAX - 50}) { // the second one wraps MainForm->lineSession.ticks
         controlSettings.guidance.text(Guidance::testFinished) = "Thank you";
-        bookedTest.plate = "AB123";
+        MainForm->bookedTest.plate = "AB123";
         book({});
-        lineSession.ticks = start;
-        lineSession.position = bookedPos + 1; // the zero query is done
+        MainForm->lineSession.ticks = start;
+        MainForm->lineSession.position = bookedPos + 1; // the zero query is done
         main->hide();
         advanceStep();
-        ASSERT_EQ(lineSession.position, endPos);
-        EXPECT_EQ(lineSession.phaseStart, start);
+        ASSERT_EQ(MainForm->lineSession.position, endPos);
+        EXPECT_EQ(MainForm->lineSession.phaseStart, start);
         EXPECT_EQ(guideLine1, "AB123");
         EXPECT_EQ(guideLine2, "Thank you");
         EXPECT_EQ(bform->promptLabel.caption(), "Thank you");
@@ -212,11 +213,12 @@ TEST_F(Line, EndOfTestAdvancesOnTheFirstTickPastOneSecond) {
         bform->promptLabel.setCaption("");
         guideLine2 = "shown on the brake window";
         tick(static_cast<int>(registrySettings.heartbeat));
-        EXPECT_EQ(lineSession.position, endPos) << "e = hb";
+        EXPECT_EQ(MainForm->lineSession.position, endPos) << "e = hb";
         tick();
-        EXPECT_EQ(lineSession.position, noTestPos) << "e = hb + 1";
-        EXPECT_EQ(lineSession.ticks, start + registrySettings.heartbeat + 1);
-        EXPECT_EQ(lineSession.phaseStart, lineSession.ticks) << "the idle cycle counts from here";
+        EXPECT_EQ(MainForm->lineSession.position, noTestPos) << "e = hb + 1";
+        EXPECT_EQ(MainForm->lineSession.ticks, start + registrySettings.heartbeat + 1);
+        EXPECT_EQ(MainForm->lineSession.phaseStart, MainForm->lineSession.ticks)
+            << "the idle cycle counts from here";
         EXPECT_TRUE(main->visible());
         EXPECT_EQ(bform->promptLabel.caption(), "shown on the brake window");
     }
@@ -227,40 +229,40 @@ TEST_F(Line, APlanFromBookingThroughSideSlipToTheIdleCycle) {
     EXPECT_EQ(commands(4), "I5I5");
     startTest({sideSlipPos});
     EXPECT_EQ(commands(1), "c");
-    EXPECT_EQ(lineSession.ticks, 0u);
-    EXPECT_EQ(lineSession.position, sideSlipPos);
+    EXPECT_EQ(MainForm->lineSession.ticks, 0u);
+    EXPECT_EQ(MainForm->lineSession.position, sideSlipPos);
     EXPECT_TRUE(main->controller.received().empty());
-    EXPECT_EQ(lineSession.zeros.brakeRight, 30);
+    EXPECT_EQ(MainForm->lineSession.zeros.brakeRight, 30);
     guideLine1 = "during the test";
     tick(3000);
     EXPECT_EQ(guideLine1, "during the test") << "no idle cycle while a test runs";
 
     advanceStep(); // what the side-slip station does when it is done
-    EXPECT_EQ(lineSession.position, endPos);
-    const std::uint32_t end = lineSession.ticks;
+    EXPECT_EQ(MainForm->lineSession.position, endPos);
+    const std::uint32_t end = MainForm->lineSession.ticks;
     tick(static_cast<int>(registrySettings.heartbeat) + 1);
-    EXPECT_EQ(lineSession.position, noTestPos);
+    EXPECT_EQ(MainForm->lineSession.position, noTestPos);
 
     tick(static_cast<int>(17 * registrySettings.heartbeat));
     EXPECT_EQ(commands(1), "I");
-    EXPECT_EQ(lineSession.ticks - end, 18 * registrySettings.heartbeat + 1);
+    EXPECT_EQ(MainForm->lineSession.ticks - end, 18 * registrySettings.heartbeat + 1);
     tick(static_cast<int>(3 * registrySettings.heartbeat));
     EXPECT_EQ(commands(4), "5I5");
 }
 
 TEST_F(Line, AdvanceStopsAtTheEndFromOutsideATest) {
     for (std::int32_t pos : {sideSlipViewPos, weigherViewPos, brakeViewPos, noTestPos}) {
-        bookedTest.plan.fill(0);
-        lineSession.position = pos;
+        MainForm->bookedTest.plan.fill(0);
+        MainForm->lineSession.position = pos;
         main->hide();
         advanceStep();
-        EXPECT_EQ(lineSession.position, noTestPos) << pos;
+        EXPECT_EQ(MainForm->lineSession.position, noTestPos) << pos;
         EXPECT_TRUE(main->visible()) << pos;
     }
-    bookedTest.plan.fill(0); // not even the end marked: the search still stops
-    lineSession.position = bookedPos;
+    MainForm->bookedTest.plan.fill(0); // not even the end marked: the search still stops
+    MainForm->lineSession.position = bookedPos;
     advanceStep();
-    EXPECT_EQ(lineSession.position, noTestPos);
+    EXPECT_EQ(MainForm->lineSession.position, noTestPos);
 }
 
 // Each kind of station starts its measurement with its own commands to the board.
@@ -272,17 +274,17 @@ TEST_F(Line, EachPositionEntersItsStation) {
                  {9, "B"},           {26, "B"}, {10, "B"}, {27, "B"}};
     for (const auto& c : cases) {
         book({c.pos});
-        lineSession.position = c.pos - 1;
+        MainForm->lineSession.position = c.pos - 1;
         advanceStep();
-        EXPECT_EQ(lineSession.position, c.pos);
+        EXPECT_EQ(MainForm->lineSession.position, c.pos);
         EXPECT_EQ(commands(c.sent.size()), c.sent) << c.pos;
     }
 }
 
 TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
-    lineSession.position = weigherViewPos;
-    lineSession.zeros.weighLeft = 100;
-    lineSession.zeros.weighRight = 200;
+    MainForm->lineSession.position = weigherViewPos;
+    MainForm->lineSession.zeros.weighLeft = 100;
+    MainForm->lineSession.zeros.weighRight = 200;
     registrySettings.XScaleL = 1000; // one raw step is one kg
     registrySettings.XScaleR = 1000;
     registrySettings.roundw = 5;
@@ -316,9 +318,9 @@ TEST_F(Line, WeigherViewShowsRawAndRoundedLoads) {
 }
 
 TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
-    lineSession.position = brakeViewPos;
-    lineSession.zeros.brakeLeft = 1000;
-    lineSession.zeros.brakeRight = 1000;
+    MainForm->lineSession.position = brakeViewPos;
+    MainForm->lineSession.zeros.brakeLeft = 1000;
+    MainForm->lineSession.zeros.brakeRight = 1000;
     registrySettings.BScaleL = 10000;
     registrySettings.BScaleR = 20000;
     registrySettings.roundn = 10;
@@ -338,8 +340,8 @@ TEST_F(Line, BrakeViewShowsTheAbsoluteForce) {
 }
 
 TEST_F(Line, SideSlipViewKeepsTheLastReadingThatEndsInDigits) {
-    lineSession.position = sideSlipViewPos;
-    lineSession.zeros.sideSlip = 5000;
+    MainForm->lineSession.position = sideSlipViewPos;
+    MainForm->lineSession.zeros.sideSlip = 5000;
     registrySettings.SScale = 100;
     const struct {
         std::int32_t polarity;

@@ -55,7 +55,7 @@ TEST_P(LostBoard, TheAxleIsMeasuredAgainFromItsStartAndOnlyThatIsStored) {
     ASSERT_TRUE(serveUntilAway(true));
     tick(static_cast<int>(10 * controlSettings.timing.brakeTestSeconds *
                           registrySettings.heartbeat));
-    EXPECT_EQ(lineSession.position, 9);
+    EXPECT_EQ(MainForm->lineSession.position, 9);
     EXPECT_TRUE(measuring());
     for (const char* name : {"BFLAx1", "BFRAx1", "ResLAx1", "MaxDiffAx1"}) {
         EXPECT_EQ(stored(name), std::nullopt) << name;
@@ -104,7 +104,7 @@ TEST_P(LostBoard, AfterTheResultIsStoredNothingIsMeasuredAgain) {
         tick(200 - c.ticksAfterBraking);
         line("BQ");
         tick();
-        EXPECT_EQ(lineSession.position, endPos) << c.ticksAfterBraking;
+        EXPECT_EQ(MainForm->lineSession.position, endPos) << c.ticksAfterBraking;
         EXPECT_EQ(sent(std::string(c.after).size()), c.after) << c.ticksAfterBraking;
         EXPECT_EQ(stored("BFLAx1"), std::to_string(c.forces.left)) << c.ticksAfterBraking;
         EXPECT_EQ(stored("BFRAx1"), std::to_string(c.forces.right));

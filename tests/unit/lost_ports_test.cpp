@@ -140,12 +140,12 @@ TEST_F(LostPorts, TheScreensFramesWaitWithoutABoxAndResumeWhenItIsBack) {
 // While the board is away no station steps; when it is back the board is stopped and the
 // station at the current position enters again.
 TEST_F(LostPorts, StationsWaitForTheBoardAndEnterAgainWhenItIsBack) {
-    lineSession.position = endPos;
-    lineSession.phaseStart = lineSession.ticks;
+    MainForm->lineSession.position = endPos;
+    MainForm->lineSession.phaseStart = MainForm->lineSession.ticks;
     board.unplug();
     ASSERT_TRUE(serveUntil(controllerDevice, false));
     HeadlessServices::fire(main->sequencerTimer, 500);
-    EXPECT_EQ(lineSession.position, endPos) << "the end of the test waits";
+    EXPECT_EQ(MainForm->lineSession.position, endPos) << "the end of the test waits";
     guideLine2.clear();
 
     board.plugBackIn();
@@ -154,7 +154,7 @@ TEST_F(LostPorts, StationsWaitForTheBoardAndEnterAgainWhenItIsBack) {
     EXPECT_EQ(guideLine2, controlSettings.guidance.text(Guidance::testFinished))
         << "its entry ran again";
     HeadlessServices::fire(main->sequencerTimer, 200);
-    EXPECT_EQ(lineSession.position, noTestPos);
+    EXPECT_EQ(MainForm->lineSession.position, noTestPos);
 }
 
 } // namespace

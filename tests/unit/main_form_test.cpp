@@ -178,10 +178,10 @@ TEST_F(LineForms, WithoutSettingsTheLineRunsWithTheBuiltInDefaults) {
 }
 
 TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
-    lineSession.position = 5;
-    lineSession.ticks = 99;
-    lineSession.phaseStart = 42;
-    bookedTest.plan[4] = 1;
+    MainForm->lineSession.position = 5;
+    MainForm->lineSession.ticks = 99;
+    MainForm->lineSession.phaseStart = 42;
+    MainForm->bookedTest.plan[4] = 1;
     devicePort[controllerDevice] = 3;
     portClosed[3] = 0;
     registrySettings.heartbeat = 7;
@@ -192,10 +192,10 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
 
     start();
 
-    EXPECT_EQ(lineSession.position, noTestPos);
-    EXPECT_EQ(lineSession.ticks, 0u);
-    EXPECT_EQ(lineSession.phaseStart, 0u);
-    EXPECT_EQ(bookedTest.plan, decltype(bookedTest.plan){});
+    EXPECT_EQ(MainForm->lineSession.position, noTestPos);
+    EXPECT_EQ(MainForm->lineSession.ticks, 0u);
+    EXPECT_EQ(MainForm->lineSession.phaseStart, 0u);
+    EXPECT_EQ(MainForm->bookedTest.plan, decltype(MainForm->bookedTest.plan){});
     for (std::int32_t port : devicePort) {
         EXPECT_EQ(port, unboundPort);
     }
@@ -218,7 +218,7 @@ TEST_F(LineForms, ConstructionStartsTheLineAfresh) {
 TEST_F(LineForms, EachSequencerTickCountsOnce) {
     HeadlessServices::fire(mainForm->sequencerTimer, 250);
     HeadlessServices::fire(mainForm->ledFrameTimer, 3);
-    EXPECT_EQ(lineSession.ticks, 250u);
+    EXPECT_EQ(MainForm->lineSession.ticks, 250u);
 }
 
 TEST_F(LineForms, ActivationAppliesTheTitleAndItsCharacterSet) {
@@ -377,7 +377,7 @@ TEST_F(LineForms, CalibrateButtonAdaptsTheWeigherGroup) {
 }
 
 TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
-    lineSession.position = weigherViewPos;
+    MainForm->lineSession.position = weigherViewPos;
     controlSettings.guidance.text(Guidance::calibration) = "CALIBRATION";
     std::vector<std::uint8_t> received(10, 'x');
     mainForm->controller.take(received);
@@ -385,7 +385,7 @@ TEST_F(LineForms, CalibrateButtonShowsTheCalibrationGuidance) {
     mainForm->calibrateButton.click();
 
     EXPECT_TRUE(calform->visible());
-    EXPECT_EQ(lineSession.position, weigherViewPos)
+    EXPECT_EQ(MainForm->lineSession.position, weigherViewPos)
         << "only the calibration window's buttons move it";
     EXPECT_EQ(guideLine1, "CALIBRATION");
     EXPECT_EQ(guideLine2, sixteenBlanks);
@@ -452,7 +452,7 @@ TEST_F(LineForms, CalibrateButtonTwiceLeavesTheStateOfOnce) {
                    calform->visible(),
                    guideLine1,
                    guideLine2,
-                   lineSession.position};
+                   MainForm->lineSession.position};
         for (Control* c : rightWeigherControls(*calform)) {
             s.visible.push_back(c->visible());
         }

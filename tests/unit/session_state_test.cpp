@@ -9,22 +9,17 @@ namespace inspline {
 
 namespace {
 
+// A line starts with no test at any position, and a test starts with nothing planned.
 TEST(SessionState, StartValues) {
-    lineSession.ticks = 123;
-    lineSession.phaseStart = 45;
-    lineSession.position = 7;
-    bookedTest.plan.fill(1);
-    bookedTest.reinspection = true;
-    bookedTest.plate = "AB123";
-
-    resetSessionState();
-
-    EXPECT_EQ(lineSession.ticks, 0u);
-    EXPECT_EQ(lineSession.phaseStart, 0u);
-    EXPECT_EQ(lineSession.position, noTestPos);
-    EXPECT_EQ(bookedTest.plan, decltype(bookedTest.plan){});
-    EXPECT_FALSE(bookedTest.reinspection);
-    EXPECT_EQ(bookedTest.plate, "");
+    const LineSession session;
+    EXPECT_EQ(session.ticks, 0u);
+    EXPECT_EQ(session.phaseStart, 0u);
+    EXPECT_EQ(session.position, noTestPos);
+    const BookedTest test;
+    EXPECT_EQ(test.plan, decltype(test.plan){});
+    EXPECT_FALSE(test.reinspection);
+    EXPECT_EQ(test.plate, "");
+    EXPECT_EQ(test.loads.axle, (AxleLoads{}.axle));
 }
 
 TEST(SessionState, AxleOfEveryPosition) {

@@ -35,10 +35,10 @@ TEST_P(SideSlipLine, TheWeigherPastTheLimitTakesTheResultOnItsOwnLine) {
                   "values('CD456','2026-12-12 15:30:45')");
     line->commands(1);
     line->arrive(sLine(-12, 100)); // exactly controlSettings.thresholds.axleWeightLimit
-    lineSession.ticks = 40;
+    MainForm->lineSession.ticks = 40;
     const std::string rest = sLine(-50, 500);
     line->arrive(sLine(-30, 101) + rest);
-    EXPECT_EQ(lineSession.phaseStart, 40u);
+    EXPECT_EQ(MainForm->lineSession.phaseStart, 40u);
     EXPECT_EQ(line->rxText().substr(line->main->controller.parsePos()), rest) << "left unparsed";
     EXPECT_EQ(SideSlip->promptLabel.caption(), "SideSlip -3.0m/km");
     EXPECT_EQ(guideLine2, "Side slip -3.0m/km");
@@ -85,14 +85,14 @@ TEST_P(SideSlipLine, TheWindowClosesOnTheFirstTickAtOrAfterOnePointTwoSeconds) {
     } cases[] = {{100, 119}, {7, 8}}; // 1.2 x 7 = 8.4: the ninth tick
     for (const auto& c : cases) {
         registrySettings.heartbeat = c.heartbeat;
-        lineSession.position = sideSlipPos;
+        MainForm->lineSession.position = sideSlipPos;
         line->main->reenterStep();
         line->arrive(sLine(5, 200));
         line->tick(c.ticksBefore);
-        EXPECT_EQ(lineSession.position, sideSlipPos) << c.heartbeat;
+        EXPECT_EQ(MainForm->lineSession.position, sideSlipPos) << c.heartbeat;
         EXPECT_TRUE(SideSlip->visible());
         line->tick();
-        EXPECT_EQ(lineSession.position, endPos) << c.heartbeat;
+        EXPECT_EQ(MainForm->lineSession.position, endPos) << c.heartbeat;
         EXPECT_FALSE(SideSlip->visible());
         EXPECT_TRUE(line->main->visible()) << "closing the window shows the main window";
     }
@@ -119,9 +119,9 @@ TEST_P(SideSlipLine, APortLostAfterTheResultMeasuresNothingAgain) {
     EXPECT_EQ(line->commands(2), "I") << "stopped, and no new crossing";
     line->arrive(sLine(-60, 300));
     line->tick(59);
-    EXPECT_EQ(lineSession.position, sideSlipPos);
+    EXPECT_EQ(MainForm->lineSession.position, sideSlipPos);
     line->tick();
-    EXPECT_EQ(lineSession.position, endPos);
+    EXPECT_EQ(MainForm->lineSession.position, endPos);
     EXPECT_EQ(statements(), (std::vector<std::string>{
                                 "update workdata set \"SideSlip1\"=-3.0 where \"RegisterNumber\" = "
                                 "'AB123' and \"TestDateTime\" = '2026-12-12 15:30:45';"}));

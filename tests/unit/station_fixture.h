@@ -30,8 +30,8 @@ protected:
         tracePath_ = (dir.path() / "statements.txt").string();
         controlSettings.database.connection = connection + ";Tracefile=" + tracePath_;
         controlSettings.report.folder = (dir.path() / "reports").string();
-        bookedTest.plate = "AB123";
-        bookedTest.testTime = {2026, 12, 12, 15, 30, 45, 0};
+        MainForm->bookedTest.plate = "AB123";
+        MainForm->bookedTest.testTime = {2026, 12, 12, 15, 30, 45, 0};
         raw().execute("insert into workdata(\"RegisterNumber\",\"TestDateTime\") "
                       "values('AB123','2026-12-12 15:30:45')");
         raw().execute("insert into wastebook(\"RegisterNumber\",\"TestDateTime\") "

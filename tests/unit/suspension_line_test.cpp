@@ -24,10 +24,10 @@ protected:
     }
 
     static void setStaticLoads(int l1, int r1, int l2, int r2) {
-        bookedTest.loads.wheelLeft[1] = l1;
-        bookedTest.loads.wheelRight[1] = r1;
-        bookedTest.loads.wheelLeft[2] = l2;
-        bookedTest.loads.wheelRight[2] = r2;
+        MainForm->bookedTest.loads.wheelLeft[1] = l1;
+        MainForm->bookedTest.loads.wheelRight[1] = r1;
+        MainForm->bookedTest.loads.wheelLeft[2] = l2;
+        MainForm->bookedTest.loads.wheelRight[2] = r2;
     }
 
     void start() {
@@ -50,7 +50,7 @@ protected:
 
 TEST_P(SuspensionLine, EntriesShowTheWheelUnderTest) {
     line->book({7, 8});
-    lineSession.position = 6;
+    MainForm->lineSession.position = 6;
     const std::string earlier = "0150\n";
     line->unread(earlier);
     const std::uint64_t slept = services.virtualMilliseconds();
@@ -72,7 +72,7 @@ TEST_P(SuspensionLine, EntriesShowTheWheelUnderTest) {
 
     sustest->leftRatioLabel.setCaption("60.0%");
     line->arrive("usp\n");
-    EXPECT_EQ(lineSession.position, 8);
+    EXPECT_EQ(MainForm->lineSession.position, 8);
     EXPECT_EQ(line->commands(1), "b");
     EXPECT_EQ(services.virtualMilliseconds() - slept, 100u) << "no pause before a right wheel";
     EXPECT_EQ(sustest->leftRatioLabel.caption(), "60.0%") << "the left wheel's ratio stays";
@@ -114,7 +114,7 @@ TEST_P(SuspensionLine, SamplesDrawTheCurveAndTheSeriesStopsAtTheFirstZero) {
     const DbRow row = stored("workdata");
     EXPECT_EQ(row.at("AbsorbL1"), "60.0");
     EXPECT_EQ(row.at("SuspSerL1"), "250 4 -2 ");
-    EXPECT_EQ(lineSession.position, 8);
+    EXPECT_EQ(MainForm->lineSession.position, 8);
 }
 
 TEST_P(SuspensionLine, OnlyWheelsOfAtLeast81KgAreRated) {
@@ -142,7 +142,7 @@ TEST_P(SuspensionLine, TheLastWheelStoresBothImbalancesAlsoInTheHistory) {
     line->arrive(samples({125}, 200) + "usp\n");
     line->arrive(samples({40}) + "usp\n");
     line->arrive(samples({30}, 200) + "usp\n");
-    EXPECT_EQ(lineSession.position, endPos);
+    EXPECT_EQ(MainForm->lineSession.position, endPos);
     const std::string byPlate =
         " where \"RegisterNumber\"='AB123' and \"TestDateTime\"='2026-12-12 15:30:45';";
     EXPECT_EQ(statements(),
@@ -174,7 +174,7 @@ TEST_P(SuspensionLine, ARefusedStatementIsKeptAsideAndEndsTheWheelAllTheSame) {
     raw().execute("drop table workdata");
     services.messageBoxes.clear();
     EXPECT_NO_THROW(line->arrive(samples({150}) + "usp\n"));
-    EXPECT_EQ(lineSession.position, 8);
+    EXPECT_EQ(MainForm->lineSession.position, 8);
     EXPECT_NE(refusedResults().find("update workdata set \"AbsorbL1\"=50.0"), std::string::npos)
         << refusedResults();
     EXPECT_TRUE(services.messageBoxes.empty());

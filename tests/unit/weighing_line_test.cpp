@@ -67,12 +67,12 @@ TEST_P(WeighingLine, EntryShowsTheWeighersWindowAndSettlesForTwoSeconds) {
         sustest->leftCurve.addXY(1, 1);
         guideLine2 = "lower line";
         line->book({firstAxle});
-        lineSession.position = firstAxle - 1;
-        lineSession.ticks = 1000;
+        MainForm->lineSession.position = firstAxle - 1;
+        MainForm->lineSession.ticks = 1000;
         advanceStep();
         EXPECT_EQ(line->commands(1), "I") << c.dedicWeigher;
         EXPECT_EQ(guideLine1, c.text) << c.dedicWeigher;
-        EXPECT_EQ(lineSession.phaseStart, 1000u);
+        EXPECT_EQ(MainForm->lineSession.phaseStart, 1000u);
         EXPECT_EQ(sustest->visible(), c.plates) << c.dedicWeigher;
         EXPECT_EQ(bform->visible(), !c.plates) << c.dedicWeigher;
         if (c.plates) {
@@ -113,24 +113,25 @@ TEST_P(WeighingLine, AStableLoadIsStoredAndThePlanGoesOn) {
     };
     for (const auto& c : cases) {
         registrySettings.dedicWeigher = c.dedicWeigher;
-        bookedTest.loads.wheelLeft[1] = -1;
-        bookedTest.loads.wheelRight[1] = -1;
+        MainForm->bookedTest.loads.wheelLeft[1] = -1;
+        MainForm->bookedTest.loads.wheelRight[1] = -1;
         startStreaming();
         settle(c.left, c.right);
-        const std::uint32_t restarted = lineSession.phaseStart;
+        const std::uint32_t restarted = MainForm->lineSession.phaseStart;
         const std::uint64_t slept = services.virtualMilliseconds();
-        while (lineSession.position == firstAxle && lineSession.ticks - restarted < 1000) {
+        while (MainForm->lineSession.position == firstAxle &&
+               MainForm->lineSession.ticks - restarted < 1000) {
             line->tick();
             line->arrive(xLine(c.left, c.right));
         }
-        EXPECT_EQ(lineSession.ticks, restarted + 5 * registrySettings.heartbeat + 1)
+        EXPECT_EQ(MainForm->lineSession.ticks, restarted + 5 * registrySettings.heartbeat + 1)
             << "stable on the line 5 s after the last restart, stored on the next tick";
-        EXPECT_EQ(lineSession.position, endPos);
+        EXPECT_EQ(MainForm->lineSession.position, endPos);
         EXPECT_EQ(line->commands(1), "I");
         EXPECT_EQ(services.virtualMilliseconds() - slept, 15u);
-        EXPECT_EQ(bookedTest.loads.axle[1], c.axle);
-        EXPECT_EQ(bookedTest.loads.wheelLeft[1], c.wheelLeft);
-        EXPECT_EQ(bookedTest.loads.wheelRight[1], c.wheelRight);
+        EXPECT_EQ(MainForm->bookedTest.loads.axle[1], c.axle);
+        EXPECT_EQ(MainForm->bookedTest.loads.wheelLeft[1], c.wheelLeft);
+        EXPECT_EQ(MainForm->bookedTest.loads.wheelRight[1], c.wheelRight);
         EXPECT_EQ(statements().back(), c.statement);
         const DbRow row = stored("workdata");
         EXPECT_EQ(row.at("AxleWeight1"), std::to_string(c.axle));
@@ -151,17 +152,17 @@ TEST_P(WeighingLine, ARefusedResultIsKeptAsideOnceToldFromTheTimerAndThePlanMove
     startStreaming();
     raw().execute("drop table workdata");
     services.messageBoxes.clear();
-    for (int i = 0; i < 1000 && lineSession.position == firstAxle; ++i) {
+    for (int i = 0; i < 1000 && MainForm->lineSession.position == firstAxle; ++i) {
         line->arrive(xLine(1500, 0));
         EXPECT_NO_THROW(line->tick());
     }
-    EXPECT_EQ(lineSession.position, endPos);
+    EXPECT_EQ(MainForm->lineSession.position, endPos);
     line->tick(11);
     const std::string refused = refusedResults();
     const std::string statement = "update workdata set \"AxleWeight1\" = 1500";
     EXPECT_NE(refused.find(statement), std::string::npos) << refused;
     EXPECT_EQ(refused.find(statement), refused.rfind(statement)) << refused;
-    EXPECT_EQ(bookedTest.loads.axle[1], 1500) << "the brakes still get the load";
+    EXPECT_EQ(MainForm->bookedTest.loads.axle[1], 1500) << "the brakes still get the load";
     EXPECT_TRUE(services.messageBoxes.empty());
     platform::HeadlessServices::fire(line->main->resultsTimer, 2);
     ASSERT_EQ(services.messageBoxes.size(), 1u);

@@ -49,7 +49,7 @@ std::vector<std::uint8_t> arrival(char letter, int lines) {
 
 // The zero query up to its last request: waiting for an 'X' reply that never comes.
 void awaitWeigherZeros(TMainForm& main) {
-    lineSession.position = startPos;
+    MainForm->lineSession.position = startPos;
     main.stations.at(startPos).enter();
     for (const std::string reply : {"\n", "S01230456\n", "\n", "B00200030\n", "\n"}) {
         std::vector<std::uint8_t> pending(reply.begin(), reply.end());
@@ -68,7 +68,7 @@ void handleArrivals(benchmark::State& state, std::int32_t pos, char letter) {
         awaitWeigherZeros(main);
     }
     for (auto _ : state) {
-        lineSession.position = pos;
+        MainForm->lineSession.position = pos;
         pending = bytes;
         main.controller.take(pending);
         l.services.drawnTexts.clear();

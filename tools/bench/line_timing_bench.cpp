@@ -49,12 +49,12 @@ void ticks(platform::Application& app, int seconds) {
     std::uint32_t startTicks = 0;
     onUserInterface([&] {
         start = Clock::now();
-        startTicks = lineSession.ticks;
+        startTicks = MainForm->lineSession.ticks;
     });
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     onUserInterface([&] {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const std::uint32_t counted = lineSession.ticks - startTicks;
+        const std::uint32_t counted = MainForm->lineSession.ticks - startTicks;
         std::printf("ticks %u wall %.3f s expected %.0f deviation %+.3f %%\n", counted, wall,
                     wall * 100, (counted / (wall * 100) - 1) * 100);
         app.terminate();
@@ -65,14 +65,15 @@ void ticks(platform::Application& app, int seconds) {
 void zeroQueries(platform::Application& app, int runs) {
     for (int run = 0; run < runs; ++run) {
         onUserInterface([] {
-            bookedTest.plan.fill(0);
-            bookedTest.plan[0] = bookedTest.plan[endPos] = bookedTest.plan[noTestPos] = 1;
-            lineSession.position = -1;
+            MainForm->bookedTest.plan.fill(0);
+            MainForm->bookedTest.plan[0] = MainForm->bookedTest.plan[endPos] =
+                MainForm->bookedTest.plan[noTestPos] = 1;
+            MainForm->lineSession.position = -1;
             advanceStep();
         });
         for (bool querying = true; querying;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            onUserInterface([&] { querying = lineSession.position == 0; });
+            onUserInterface([&] { querying = MainForm->lineSession.position == 0; });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -93,7 +94,7 @@ void awaitWheelsOnRollers(int run) {
                                       " s of the \"B\" of run " + std::to_string(run + 1));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         onUserInterface(
-            [&] { waiting = !MainForm->stations.at(lineSession.position).streaming(); });
+            [&] { waiting = !MainForm->stations.at(MainForm->lineSession.position).streaming(); });
     }
 }
 
@@ -101,10 +102,10 @@ void awaitWheelsOnRollers(int run) {
 // run in progress, which the board answers with "BO" once the wheels have settled.
 void rollerRuns(platform::Application& app, int runs) {
     onUserInterface([] {
-        bookedTest.plan.fill(0);
-        bookedTest.plan[serviceBrakePosOfAxle[0]] = bookedTest.plan[endPos] =
-            bookedTest.plan[noTestPos] = 1;
-        lineSession.position = serviceBrakePosOfAxle[0] - 1;
+        MainForm->bookedTest.plan.fill(0);
+        MainForm->bookedTest.plan[serviceBrakePosOfAxle[0]] = MainForm->bookedTest.plan[endPos] =
+            MainForm->bookedTest.plan[noTestPos] = 1;
+        MainForm->lineSession.position = serviceBrakePosOfAxle[0] - 1;
         advanceStep();
     });
     awaitWheelsOnRollers(0);

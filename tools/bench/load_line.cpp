@@ -199,21 +199,21 @@ bool LoadLine::book(const std::string& plate, const linesim::Scenario& s) {
     operate([&] { form.btnStart.click(); });
     passCommands();
     takeBoxes();
-    if (lineSession.position == noTestPos) {
+    if (MainForm->lineSession.position == noTestPos) {
         return false;
     }
-    vehicles_.push_back({plate, sqlDateTime(bookedTest.testTime)});
+    vehicles_.push_back({plate, sqlDateTime(MainForm->bookedTest.testTime)});
     return true;
 }
 
 void LoadLine::drive(const std::string& plate) {
     driving_ = true;
-    for (std::uint64_t ticks = 0; lineSession.position != noTestPos; ++ticks) {
+    for (std::uint64_t ticks = 0; MainForm->lineSession.position != noTestPos; ++ticks) {
         if (ticks == vehicleTickLimit) {
             throw platform::Exception(plate +
                                       ": the test did not end within 10 minutes of the "
                                       "line's time, at position " +
-                                      std::to_string(lineSession.position));
+                                      std::to_string(MainForm->lineSession.position));
         }
         step();
     }

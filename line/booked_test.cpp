@@ -1,7 +1,0 @@
-#include "line/booked_test.h"
-
-namespace inspline {
-
-BookedTest bookedTest;
-
-} // namespace inspline
