@@ -1,9 +1,12 @@
 #include "tools/linesim/board.h"
 
+#include "tests/unit/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -78,9 +81,13 @@ struct Line {
 class BoardScript : public ::testing::Test {
 protected:
     void play(const Scenario& scenario,
-              std::optional<std::filesystem::path> transcript = std::nullopt) {
+              std::optional<std::filesystem::path> transcript = std::nullopt,
+              std::vector<DayVehicle> day = {}) {
         board_ = std::make_unique<Board>(BoardSettings{
-            scenario, transcript, [this](const std::string& slavePath) { plugged(slavePath); }});
+            scenario, transcript, [this](const std::string& slavePath) { plugged(slavePath); },
+            std::move(day)});
+        if (port_ >= 0)
+            ::close(port_);
         openPort(board_->slavePath());
     }
     void openPort(const std::string& slavePath) {
@@ -552,6 +559,101 @@ TEST_F(BoardScript, NoiseAndSplitLinesStillEndInTheirReadings) {
     }
     EXPECT_TRUE(noisy);
     EXPECT_GT(unfinished_, 0);
+}
+
+// Vehicles of a day told apart by their zero readings.
+DayVehicle dayVehicle(const std::string& name, const std::string& plate, int sideSlipZero,
+                      Pair brakeZero) {
+    Scenario scenario = car();
+    scenario.plate = plate;
+    scenario.zero.sideSlip = sideSlipZero;
+    scenario.zero.brake = brakeZero;
+    return {name, scenario};
+}
+
+// The program starts a test with "6" and then "S"; "6" alone (a vehicle driving off), "S"
+// alone (a silent board asked again) and the idle cycle's "I5I5" must not bring the next
+// vehicle. Each step's commands are followed by the zero queries "S" and "Z", whose lines
+// show the vehicle on the stands, and a "W" that must weigh that vehicle's first axle.
+TEST_F(BoardScript, ADaysVehiclesComeOneATestStartAfterTheFirst) {
+    const std::vector<DayVehicle> day3{dayVehicle("car.ini", "B-KX 4127", 5012, {120, 118}),
+                                       dayVehicle("van.ini", "M-AB 12", 5100, {130, 131}),
+                                       dayVehicle("../trucks/t.ini", "HH-T 9", 5200, {140, 141})};
+    const std::vector<DayVehicle> day2(day3.begin(), day3.begin() + 2);
+    struct Step {
+        std::string commands;
+        int vehicle; // 1 from the first, 0: the single scenario's car
+    };
+    const struct {
+        std::string name;
+        std::vector<DayVehicle> day;
+        std::vector<Step> steps;
+        std::vector<std::string> marks; // the transcript's "vehicle" and "day" lines
+    } cases[] = {
+        {"two vehicles, three test starts",
+         day2,
+         {{"I5I5", 1},
+          {"6S", 1},
+          {"I5I5", 1},
+          {"6", 1},
+          {"I5I5", 1},
+          {"S", 1},
+          {"6S", 2},
+          {"6", 2},
+          {"6S", 2},
+          {"6S", 2}},
+         {"vehicle 1 B-KX 4127 car.ini", "vehicle 2 M-AB 12 van.ini", "day over vehicle 2 again"}},
+        {"three vehicles",
+         day3,
+         {{"6S", 1}, {"S", 1}, {"6S", 2}, {"I5I5", 2}, {"6I5I5S", 2}, {"6S", 3}, {"SS", 3}},
+         {"vehicle 1 B-KX 4127 car.ini", "vehicle 2 M-AB 12 van.ini",
+          "vehicle 3 HH-T 9 ../trucks/t.ini"}},
+        {"a single scenario", {}, {{"6S", 0}, {"6S", 0}, {"6S", 0}}, {}},
+    };
+    for (const auto& day : cases) {
+        SCOPED_TRACE(day.name);
+        TempDir folder;
+        const auto path = folder.path() / "transcript.txt";
+        play(car(), path, day.day);
+        for (const Step& step : day.steps) {
+            SCOPED_TRACE(step.commands);
+            const Scenario& vehicle =
+                step.vehicle == 0 ? car() : day.day[step.vehicle - 1].scenario;
+            char zero[16], brake[16];
+            std::snprintf(zero, sizeof zero, "S%04d%04d", vehicle.zero.sideSlip,
+                          vehicle.zero.weigh.left);
+            std::snprintf(brake, sizeof brake, "B%04d%04d", vehicle.zero.brake.left,
+                          vehicle.zero.brake.right);
+            send(step.commands);
+            wait(50ms);
+            for (const auto& [query, line] :
+                 {std::pair<std::string, std::string>{"IS", zero}, {"IZ", brake}}) {
+                send(query);
+                const auto lines = wait(60ms);
+                ASSERT_FALSE(lines.empty()) << query;
+                for (const Line& sent : lines)
+                    EXPECT_EQ(sent.text, line) << query;
+            }
+            send("IW");
+            wait(20ms);
+            send("I");
+            wait(20ms);
+        }
+        board_.reset();
+        std::ifstream file(path);
+        std::vector<std::string> marks;
+        int weighings = 0, firstAxles = 0;
+        for (std::string entry; std::getline(file, entry);) {
+            const std::string rest = entry.substr(entry.find(' ') + 1);
+            if (rest.starts_with("vehicle ") || rest.starts_with("day "))
+                marks.push_back(rest);
+            weighings += rest.starts_with("recv W");
+            firstAxles += rest == "recv W axle 1";
+        }
+        EXPECT_EQ(marks, day.marks);
+        EXPECT_EQ(firstAxles, day.day.empty() ? 1 : static_cast<int>(day.marks.size()));
+        EXPECT_EQ(weighings, static_cast<int>(day.steps.size()));
+    }
 }
 
 } // namespace

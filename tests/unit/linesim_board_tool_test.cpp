@@ -98,6 +98,8 @@ TEST(LinesimBoardTool, RefusesABadScenarioOrMisplacedBoardOptions) {
     TempDir dir;
     const auto bad = dir.path() / "bad.ini";
     std::ofstream(bad) << "[vehicle]\nplate = X\n[zero]\nside_slip = 12345\n";
+    const auto day = dir.path() / "day.txt";
+    std::ofstream(day) << "# two cars\n" LINESIM_SCENARIOS "/car_passes.ini\n\nmissing.ini\n";
     const struct {
         std::string arguments;
         std::string error;
@@ -105,6 +107,12 @@ TEST(LinesimBoardTool, RefusesABadScenarioOrMisplacedBoardOptions) {
         {"--scenario " + bad.string(), "linesim: " + bad.string() +
                                            ":4: \"side_slip\" takes raw readings from 0 to 9999, "
                                            "not \"12345\""},
+        {"--day " + day.string(), "linesim: " + day.string() + ":4: " +
+                                      (dir.path() / "missing.ini").string() + ": cannot be opened"},
+        {"--day x --scenario y", "linesim: --scenario and --day exclude each other (see linesim "
+                                 "--help)"},
+        {"--day x --registry",
+         "linesim: --registry goes with --scenario, not --day (see linesim --help)"},
         {"--transcript t.txt",
          "linesim: --board-port, --transcript and --registry need --scenario (see linesim --help)"},
         {"--scenario x --board-port 3",

@@ -3,6 +3,7 @@
 #include "tools/linesim/raw_reading.h"
 #include "tools/linesim/stands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string_view>
@@ -22,10 +23,17 @@ std::optional<Clock::time_point> earlier(std::optional<Clock::time_point> a,
     return std::min(*a, *b);
 }
 
+BoardSettings withFirstVehicle(BoardSettings settings) {
+    if (!settings.day.empty())
+        settings.scenario = settings.day.front().scenario;
+    return settings;
+}
+
 } // namespace
 
 Board::Board(BoardSettings settings)
-    : settings_(std::move(settings)), terminal_(std::make_unique<PseudoTerminal>()),
+    : settings_(withFirstVehicle(std::move(settings))),
+      terminal_(std::make_unique<PseudoTerminal>()),
       transcript_(settings_.transcript, Clock::now()), random_(settings_.scenario.line.seed),
       output_(terminal_->master(), settings_.scenario.line, transcript_, random_),
       brakes_(settings_.scenario, random_, [this] { return pace(); }) {}
@@ -126,6 +134,11 @@ std::string Board::summary() const {
 
 void Board::command(char c, Clock::time_point now) {
     ++commands_;
+    // The program starts a test with "6", then the zero query; either alone means something
+    // else (a vehicle driving off, a silent board asked again).
+    if (c == 'S' && previous_ == '6' && !settings_.day.empty())
+        testStarts(now);
+    previous_ = c;
     if (speakAt_) {
         transcript_.received(c, now, "unanswered, silent");
         return;
@@ -148,6 +161,29 @@ void Board::command(char c, Clock::time_point now) {
     char shown[8];
     std::snprintf(shown, sizeof shown, "0x%02x", static_cast<unsigned char>(c));
     std::cerr << "linesim: board: ignored command " << shown << std::endl;
+}
+
+// The first test plays the vehicle the board began with; each later one brings the next
+// vehicle, from its first axle and brake run, and after the day's last the last one again.
+void Board::testStarts(Clock::time_point now) {
+    const std::size_t vehicle = std::min(testsStarted_, settings_.day.size() - 1);
+    ++testsStarted_;
+    if (testsStarted_ > settings_.day.size() + 1)
+        return;
+    const DayVehicle& next = settings_.day[vehicle];
+    if (testsStarted_ > settings_.day.size()) {
+        transcript_.day("over", now, "vehicle " + std::to_string(vehicle + 1) + " again");
+    } else {
+        transcript_.vehicle(vehicle + 1, next.scenario.plate, next.name, now);
+        if (testsStarted_ == 1)
+            return;
+    }
+    settings_.scenario = next.scenario;
+    output_.use(settings_.scenario.line);
+    brakes_.nextVehicle();
+    stream_.reset();
+    weighedAxles_ = 0;
+    suspensionAxle_ = 0;
 }
 
 // A new stream replaces the one running.

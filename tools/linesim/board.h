@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/linesim/brake_tester.h"
+#include "tools/linesim/day.h"
 #include "tools/linesim/device.h"
 #include "tools/linesim/line_output.h"
 #include "tools/linesim/pseudo_terminal.h"
@@ -14,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace linesim {
 
@@ -23,6 +25,9 @@ struct BoardSettings {
     // Told the terminal's new slave path when the port is plugged in again, an empty one
     // when it is unplugged.
     std::function<void(const std::string& slavePath)> plugged;
+    // When not empty, the vehicles of a day in place of `scenario`: each test the program starts
+    // after the first brings the next one, the last one staying for any test after the day's.
+    std::vector<DayVehicle> day;
 };
 
 // The line controller board: answers the program's one-character commands with the lines of
@@ -47,6 +52,7 @@ public:
 
 private:
     void command(char c, Clock::time_point now);
+    void testStarts(Clock::time_point now);
     std::string startStream(char c, Clock::time_point now);
     Clock::duration pace();
     void unplug(Clock::time_point at, Clock::duration span);
@@ -65,6 +71,8 @@ private:
     std::optional<Stream> stream_;
     int weighedAxles_ = 0;
     int suspensionAxle_ = 0;
+    char previous_ = 0; // the command before, to see a test start
+    std::size_t testsStarted_ = 0;
     std::uint64_t commands_ = 0;
     std::uint64_t ignored_ = 0;
 };

@@ -178,6 +178,15 @@ void BrakeTester::fallSilent() {
     status_.reset();
 }
 
+void BrakeTester::nextVehicle() {
+    values_.reset();
+    state_ = State::idle;
+    run_ = 0;
+    started_ = false;
+    attempt_ = brakings_ = stopsSent_ = 0;
+    faultedRun_.reset();
+}
+
 std::optional<Clock::time_point> BrakeTester::nextAt() const {
     std::optional<Clock::time_point> next = values_ ? values_->nextAt() : std::nullopt;
     if (status_ && (!next || status_->first < *next))

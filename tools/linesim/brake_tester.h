@@ -39,6 +39,9 @@ public:
     // The board has lost its power: the lines it was to send are gone; where the run stands is
     // kept.
     void fallSilent();
+    // The scenario now holds the next vehicle: its runs start from the first. A line on its way,
+    // as the last vehicle's "BQ", still leaves, and a fault planned still befalls the board.
+    void nextVehicle();
 
 private:
     enum class State { idle, arriving, onRollers, rolling, stopped, braked, finished };

@@ -21,6 +21,8 @@ public:
     LineOutput(int terminal, const LineSettings& settings, Transcript& transcript,
                std::mt19937& random);
 
+    // The next vehicle's line: its faults apply to the lines sent from now on.
+    void use(const LineSettings& settings) { settings_ = settings; }
     // Queues a line, without its line feed, to leave at `at` (or after what is queued).
     void send(const std::string& line, Clock::time_point at);
     std::optional<Clock::time_point> wakeAt() const;

@@ -1,4 +1,5 @@
 #include "tools/linesim/board.h"
+#include "tools/linesim/day.h"
 #include "tools/linesim/led_screen.h"
 #include "tools/linesim/options.h"
 #include "tools/linesim/port_link.h"
@@ -26,6 +27,10 @@ int run(const Options& options) {
         printRegistryValues(loadScenario(*options.scenario));
         return 0;
     }
+    // A day that cannot be played stops linesim before any port is opened.
+    std::vector<DayVehicle> day;
+    if (options.day)
+        day = loadDay(*options.day);
     const Clock::time_point start = Clock::now();
     StopSignals stopSignals;
     LedScreen screen(
@@ -58,6 +63,10 @@ int run(const Options& options) {
     if (options.scenario) {
         board = std::make_unique<Board>(
             BoardSettings{loadScenario(*options.scenario), options.transcript, plugged});
+        plugged(board->slavePath());
+    } else if (!day.empty()) {
+        board = std::make_unique<Board>(
+            BoardSettings{Scenario{}, options.transcript, plugged, std::move(day)});
         plugged(board->slavePath());
     }
 

@@ -59,6 +59,8 @@ Options parseOptions(std::span<const std::string> arguments) {
             options.boardPort = wholeNumber<unsigned>(option, value, 1, 256);
         else if (option == "--scenario")
             options.scenario = value;
+        else if (option == "--day")
+            options.day = value;
         else if (option == "--transcript")
             options.transcript = value;
         else if (option == "--prefix")
@@ -82,7 +84,12 @@ Options parseOptions(std::span<const std::string> arguments) {
     }
     if ((options.ledPort || options.boardPort) != options.prefix.has_value())
         throw UsageError("--prefix goes with --led-port or --board-port");
-    if ((options.boardPort || options.transcript || options.registry) && !options.scenario)
+    if (options.scenario && options.day)
+        throw UsageError("--scenario and --day exclude each other");
+    if (options.registry && options.day)
+        throw UsageError("--registry goes with --scenario, not --day");
+    if ((options.boardPort || options.transcript || options.registry) && !options.scenario &&
+        !options.day)
         throw UsageError("--board-port, --transcript and --registry need --scenario");
     if (options.ledPort && options.ledPort == options.boardPort)
         throw UsageError("--led-port and --board-port name the same port");
@@ -106,9 +113,13 @@ or at --frames/--seconds, and prints "frames N malformed M" and, with a board,
   --led-port N       link the terminal as dosdevices/comN of the Wine prefix,
   --prefix DIR       replacing a link already there; removed on exit
   --scenario FILE    play the board with the vehicle of this scenario file
+  --day FILE         play the board with the vehicles of this day file, one
+                     scenario file per line (relative to the day file), the
+                     next one from each test the program starts after the first
   --board-port N     link the board's terminal as dosdevices/comN (needs --prefix)
   --transcript FILE  write every command the board received and every line
-                     it sent, with the seconds since the start
+                     it sent, with the seconds since the start; with --day,
+                     a line "vehicle N PLATE FILE" where each vehicle starts
   --registry         print the program's registry values that fit the scenario's
                      stands (scale factors, weigher kind) as NAME VALUE lines, and
                      stop

@@ -24,6 +24,7 @@ struct Options {
     std::optional<unsigned> ledPort; // linked as dosdevices/comN of the prefix
     std::optional<unsigned> boardPort;
     std::optional<std::filesystem::path> scenario; // plays the board when set
+    std::optional<std::filesystem::path> day;      // or the board plays a day's vehicles
     std::optional<std::filesystem::path> transcript;
     std::optional<std::filesystem::path> prefix;
     std::optional<std::filesystem::path> out;

@@ -48,6 +48,16 @@ void Transcript::board(const std::string& what, Clock::time_point at) {
     write(at, "board", what, "");
 }
 
+// The plate may hold spaces, so it goes with the name as the note.
+void Transcript::vehicle(std::size_t number, const std::string& plate, const std::string& name,
+                         Clock::time_point at) {
+    write(at, "vehicle", std::to_string(number), plate + " " + name);
+}
+
+void Transcript::day(const std::string& what, Clock::time_point at, const std::string& note) {
+    write(at, "day", what, note);
+}
+
 // Flushed per entry, so that a test can read it while the rig runs.
 void Transcript::write(Clock::time_point at, const std::string& direction, const std::string& bytes,
                        const std::string& note) {

@@ -2,6 +2,7 @@
 
 #include "tools/linesim/device.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -22,6 +23,12 @@ public:
     void port(const std::string& what, Clock::time_point at, const std::string& note = "");
     // What the board itself did, its port open: "board silent", "board speaks".
     void board(const std::string& what, Clock::time_point at);
+
+    // The start of a vehicle of the day: "vehicle N PLATE NAME".
+    void vehicle(std::size_t number, const std::string& plate, const std::string& name,
+                 Clock::time_point at);
+    // What befell the day itself: "day over".
+    void day(const std::string& what, Clock::time_point at, const std::string& note);
 
 private:
     void write(Clock::time_point at, const std::string& direction, const std::string& bytes,
