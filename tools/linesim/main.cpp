@@ -62,7 +62,7 @@ int run(const Options& options) {
     };
     if (options.scenario) {
         board = std::make_unique<Board>(
-            BoardSettings{loadScenario(*options.scenario), options.transcript, plugged});
+            BoardSettings{loadScenario(*options.scenario), options.transcript, plugged, {}});
         plugged(board->slavePath());
     } else if (!day.empty()) {
         board = std::make_unique<Board>(
