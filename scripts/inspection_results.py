@@ -122,7 +122,12 @@ class Transcript:
 
 
 VALUE_LINE = re.compile(r"([A-Z])(\d{4})(\d{4})$")
-SHORT_LINE = re.compile(r"^[0-3]\d{3}$")
+# The line reads a line from its end: bytes the board puts before it are not part of it.
+SHORT_LINE = re.compile(r"[0-3]\d{3}$")
+
+
+def is_status(text, code):
+    return text.endswith(code)
 
 
 def value_lines(lines, letter):
@@ -193,14 +198,18 @@ def suspension(scenario, registry, transcript, stored, expected):
     ratios = {}
     wheels = ((1, "L"), (1, "R"), (2, "L"), (2, "R"))
     for start, (axle, side) in zip(starts, wheels):
-        end = next(i for i, e in enumerate(transcript.entries) if i > start and e[2] == "usp")
+        end = next(
+            i
+            for i, e in enumerate(transcript.entries)
+            if i > start and e[1] == "send" and is_status(e[2], "usp")
+        )
         channel = 0 if side == "L" else 1
         scale = int(registry["XScaleL" if side == "L" else "XScaleR"])
 
         def kg(text):
             return trunc_div((int(text[-4:]) - scenario.zero_weigh[channel]) * 1000, scale)
 
-        samples = [kg(text) for _, text in transcript.sent(start, end) if SHORT_LINE.match(text)]
+        samples = [kg(text) for _, text in transcript.sent(start, end) if SHORT_LINE.search(text)]
         static = int(stored[f"WWeight{side}{axle}"])
         if static < 81:
             continue
@@ -246,6 +255,17 @@ def brake_attempts(transcript):
     return last
 
 
+def stopped_unbraked(sent, kind, spin_up):
+    """Whether the tester's "BS" ended the attempt before braking began, so that it is
+    measured again or given up. A park brake brakes from the spin-up's last value line on, so a
+    "BS" after it ends the braking, which is then stored; a service brake brakes only after
+    its rolling resistance."""
+    stop = next((i for i, (_, text) in enumerate(sent) if is_status(text, "BS")), None)
+    if stop is None:
+        return False
+    return kind == "service" or len(value_lines(sent[:stop], "B")) < spin_up
+
+
 def brake_forces(scenario, registry, lines):
     forces = []
     for _, left, right in lines:
@@ -270,9 +290,9 @@ def brakes(scenario, registry, settings, transcript, stored, expected, wastebook
     for run, (axle, kind, start) in sorted(brake_attempts(transcript).items()):
         rolling = transcript.next_received(start, "5")
         end = transcript.next_received(rolling, "I")
-        # The rollers' lines until the program stopped them; a "BS" ends an attempt unbraked.
+        # The rollers' lines until the program stopped them.
         sent = transcript.sent(rolling, end)
-        if any(text == "BS" for _, text in sent):
+        if stopped_unbraked(sent, kind, spin_up):
             continue
         lines = value_lines(sent, "B")[spin_up:]
         forces = brake_forces(scenario, registry, lines)
