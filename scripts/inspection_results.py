@@ -226,13 +226,13 @@ def suspension(scenario, registry, transcript, stored, expected):
         ratios[(axle, side)] = {ratio}
         expected.put(f"Absorb{side}{axle}", {one_decimal(ratio)})
         expected.put(f"SuspSer{side}{axle}", {series})
+    # The last wheel's run gives the imbalance of both axles; a wheel too light to be rated
+    # in this test counts 0, not a ratio of an earlier vehicle.
+    if len(starts) < len(wheels):
+        return
     for axle in (1, 2):
-        if (axle, "L") not in ratios or (axle, "R") not in ratios:
-            continue
-        expected.put(
-            f"AbsorbX{axle}",
-            {absorb_imbalance(l, r) for l in ratios[(axle, "L")] for r in ratios[(axle, "R")]},
-        )
+        lefts, rights = ratios.get((axle, "L"), {0.0}), ratios.get((axle, "R"), {0.0})
+        expected.put(f"AbsorbX{axle}", {absorb_imbalance(l, r) for l in lefts for r in rights})
 
 
 def absorb_imbalance(left, right):
@@ -307,11 +307,18 @@ def brakes(scenario, registry, settings, transcript, stored, expected, wastebook
         found = {}
         phases = brake_phases(times, stopped_at)
         resistance = resistance_candidates(forces, times)
-        for drawn, braking in phases:
-            for column, text in service_brake(
-                forces[braking:drawn], resistance, stored, axle, wastebook
-            ):
+        stores = [
+            list(service_brake(forces[braking:drawn], resistance, stored, axle, wastebook))
+            for drawn, braking in phases
+        ]
+        for columns in stores:
+            for column, text in columns:
                 found.setdefault(column, set()).add(text)
+        # A column that some of the timings leave out (the ratios of the difference when both
+        # forces come out equal) may also be empty.
+        for column, texts in found.items():
+            if any(all(c != column for c, _ in columns) for columns in stores):
+                texts.add(None)
         for drawn in {drawn for drawn, _ in phases}:
             curve = forces[max(0, drawn - 700) : drawn]
             pad = [(0, 0)] * (700 - len(curve))
@@ -421,7 +428,7 @@ def compare(table, stored, expected, skip):
         if value is None and wanted is None:
             continue
         shown = "NULL" if value is None else value
-        want = "NULL" if wanted is None else " | ".join(sorted(wanted))
+        want = "NULL" if wanted is None else " | ".join(sorted(w or "NULL" for w in wanted))
         if len(shown) > 14:
             shown = f"{len(shown.split())} values"
         if len(want) > 24:

@@ -201,7 +201,7 @@ class Check:
             if value is None:
                 self.note("whole", plate, f"{table} {plate}: {column} is empty")
                 continue
-            want = "NULL" if choices is None else " | ".join(shortened(c) for c in sorted(choices))
+            want = "NULL" if choices is None else " | ".join(sorted(shortened(c) for c in choices))
             self.wrong.add(plate)
             self.problems["values"].append(
                 (table, plate, column, value, f"{table} {plate}: {column} holds {shortened(value)},"

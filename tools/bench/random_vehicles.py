@@ -76,8 +76,9 @@ class Stands:
                 and raw_for(2 * right, zr, sr, WEIGH_PER) <= LARGEST_SUSPENSION_RAW)
 
     def largest_wheel_force(self):
+        """N, with room above it: a tester is not run at the end of its range."""
         return min((LARGEST_RAW - z) * BRAKE_PER // s for z, s in
-                   zip(self.zero_brake, self.scale_brake)) - 1
+                   zip(self.zero_brake, self.scale_brake)) * 9 // 10
 
     def largest_side_slip(self):
         """m/km in tenths, either way."""
