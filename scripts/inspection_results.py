@@ -308,8 +308,8 @@ def brakes(scenario, registry, settings, transcript, stored, expected, wastebook
         phases = brake_phases(times, stopped_at)
         resistance = resistance_candidates(forces, times)
         stores = [
-            list(service_brake(forces[braking:drawn], resistance, stored, axle, wastebook))
-            for drawn, braking in phases
+            list(service_brake(figures, resistance, stored, axle, wastebook))
+            for figures in braking_figures(forces, phases)
         ]
         for columns in stores:
             for column, text in columns:
@@ -344,12 +344,36 @@ def brake_phases(times, stopped_at):
     return {(e, min(b, e)) for e in ends for b in starts}
 
 
-def service_brake(phase, resistance, stored, axle, wastebook):
-    """(column, text) of the service brake, but for its curve, for the forces of one braking
-    phase; a column comes once for each value the rolling resistance's timing allows."""
+def braking_figures(forces, phases):
+    """For each braking phase (lines drawn, first line of braking), the first pair of the
+    largest sum and the first pair of the largest difference, (0, 0) each when it has no
+    line; each different outcome once. A phase's figures follow from those of the phase one
+    line shorter, so each start is walked once to its furthest end."""
+    ends = {}
+    for drawn, braking in phases:
+        ends.setdefault(braking, set()).add(drawn)
+    outcomes = set()
+    for braking, drawn in ends.items():
+        best = most = None
+        for index in range(braking, max(drawn) + 1):
+            if index in drawn:
+                outcomes.add((best or (0, 0), most or (0, 0)))
+            if index == len(forces):
+                break
+            pair = forces[index]
+            if best is None or sum(pair) > sum(best):
+                best = pair
+            if most is None or abs(pair[0] - pair[1]) > abs(most[0] - most[1]):
+                most = pair
+    return outcomes
+
+
+def service_brake(figures, resistance, stored, axle, wastebook):
+    """(column, text) of the service brake, but for its curve, for the figures of one braking
+    phase (braking_figures); a column comes once for each value the rolling resistance's
+    timing allows."""
     n = axle
-    left, right = first_largest(phase, sum) or (0, 0)
-    d_left, d_right = first_largest(phase, lambda p: abs(p[0] - p[1])) or (0, 0)
+    (left, right), (d_left, d_right) = figures
     weight = int(stored[f"AxleWeight{axle}"])
     yield f"BFLAx{n}", str(left)
     yield f"BFRAx{n}", str(right)
