@@ -6,8 +6,9 @@
 # against a PostgreSQL server of its own (scripts/pg-test-server.sh). Then every column of
 # every stored workdata and wastebook row is checked against what the vehicle's scenario and
 # its board's transcript make of it (lines_check.py, with the rules of
-# scripts/inspection_results.py). A vehicle that fails prints its scenario file, to be kept
-# as a shipped case. Exits 77 (skipped) when PostgreSQL cannot run here, 1 when a line or the
+# scripts/inspection_results.py). The kept vehicles (tools/bench/kept_vehicles/, staged by
+# kept_vehicles.py) run too, on lines of their own. A vehicle that fails prints its scenario
+# file, to be kept there. Exits 77 (skipped) when PostgreSQL cannot run here, 1 when a line or the
 # check finds something wrong.
 # LINE_LOAD and LINESIM name the programs (default: the native tree's); RANDOM_KEEP=DIR keeps
 # a copy of the run's folder (scenarios, transcripts, the stored rows) in DIR.
@@ -72,6 +73,8 @@ for seed in "${seeds[@]}"; do
         --first-line "$line" || fail "cannot make the vehicles of seed $seed"
     line=$((line + lines_per_seed))
 done
+kept_lines=$(python3 "$bench/kept_vehicles.py" "$bench/kept_vehicles" "$work" "$line") ||
+    fail "cannot stage the kept vehicles"
 folders=("$work"/line-*)
 
 # Each vehicle and its model as the booking window finds them; the model's park-brake axles
@@ -103,7 +106,7 @@ for folder in "${folders[@]}"; do
 done
 
 echo "random_vehicles: seeds ${seeds[*]}, $vehicles vehicles each on $lines_per_seed lines," \
-    "PostgreSQL 15 on 127.0.0.1:$port"
+    "and the kept vehicles on $kept_lines; PostgreSQL 15 on 127.0.0.1:$port"
 start=$SECONDS
 # Two lines at a time, one a core.
 failed=()
@@ -146,7 +149,7 @@ show_scenario() {
 for folder in "${failed[@]}"; do
     echo "random_vehicles: $(basename "$folder") could not go on: $(tail -n 5 "$folder/err.txt")" >&2
     inspected=$(grep -c '^vehicle ' "$folder/out.txt" || true)
-    stuck=$folder/scenarios/L${folder##*line-}-$(printf '%04d' $((inspected + 1))).ini
+    stuck=$folder/scenarios/$(printf 'L%02d-%04d' "${folder##*line-}" $((inspected + 1))).ini
     [[ -f $stuck ]] && show_scenario "$stuck"
 done
 
