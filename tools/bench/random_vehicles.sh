@@ -33,8 +33,9 @@ fail() {
 for seed in "${seeds[@]}"; do
     [[ $seed =~ ^[0-9]+$ ]] || fail "a seed is a whole number, not $seed"
 done
-[[ $vehicles =~ ^[0-9]+$ ]] && ((vehicles >= lines_per_seed)) ||
+if ! [[ $vehicles =~ ^[0-9]+$ ]] || ((vehicles < lines_per_seed)); then
     fail "RANDOM_VEHICLES must be at least $lines_per_seed"
+fi
 [[ -x $load ]] || fail "no $load (build the target line_load)"
 [[ -x $linesim ]] || fail "no $linesim (build the target linesim)"
 
