@@ -246,13 +246,13 @@ def absorb_imbalance(left, right):
 
 
 def brake_attempts(transcript):
-    """The last attempt of each brake run: (run, axle, kind, index of its "B")."""
-    last = {}
+    """Every attempt of each brake run, in order: {run: [(axle, kind, index of its "B")]}."""
+    runs = {}
     for index in transcript.received("B"):
         words = transcript.entries[index][3].split()
         if words[:1] == ["brake"]:
-            last[int(words[1])] = (int(words[3]), words[4], index)
-    return last
+            runs.setdefault(int(words[1]), []).append((int(words[3]), words[4], index))
+    return runs
 
 
 def stopped_unbraked(sent, kind, spin_up):
@@ -286,47 +286,71 @@ def first_largest(pairs, key):
 
 
 def brakes(scenario, registry, settings, transcript, stored, expected, wastebook):
+    """The brake columns of each run. Every braked attempt stores its result, and a retest's
+    statement leaves out the ratios of the difference when its forces are equal, so those of an
+    earlier attempt of the run stay."""
     spin_up = int(settings.get(("tm_limit", "startresafter"), 30))
-    for run, (axle, kind, start) in sorted(brake_attempts(transcript).items()):
-        rolling = transcript.next_received(start, "5")
-        end = transcript.next_received(rolling, "I")
-        # The rollers' lines until the program stopped them.
-        sent = transcript.sent(rolling, end)
-        if stopped_unbraked(sent, kind, spin_up):
-            continue
-        lines = value_lines(sent, "B")[spin_up:]
-        forces = brake_forces(scenario, registry, lines)
-        n = axle
-        if kind == "park":
-            left, right = first_largest(forces, sum)
-            expected.put(f"PFLAx{n}", str(left))
-            expected.put(f"PFRAx{n}", str(right))
-            continue
-        stopped_at = transcript.entries[end][0] if end < len(transcript.entries) else None
-        times = [seconds for seconds, *_ in lines]
-        found = {}
-        phases = brake_phases(times, stopped_at)
-        resistance = resistance_candidates(forces, times)
-        stores = [
-            list(service_brake(figures, resistance, stored, axle, wastebook))
-            for figures in braking_figures(forces, phases)
-        ]
-        for columns in stores:
-            for column, text in columns:
-                found.setdefault(column, set()).add(text)
-        # A column that some of the timings leave out (the ratios of the difference when both
-        # forces come out equal) may also be empty.
-        for column, texts in found.items():
-            if any(all(c != column for c, _ in columns) for columns in stores):
-                texts.add(None)
-        for drawn in {drawn for drawn, _ in phases}:
-            curve = forces[max(0, drawn - 700) : drawn]
-            pad = [(0, 0)] * (700 - len(curve))
-            for channel, side in ((0, "L"), (1, "R")):
-                text = "".join(f"{p[channel]} " for p in pad + curve)
-                found.setdefault(f"BF{side}SerialAx{axle}", set()).add(text)
-        for column, texts in found.items():
-            expected.put(column, texts)
+    for run, attempts in sorted(brake_attempts(transcript).items()):
+        kept = {}
+        for (axle, kind, start), after in itertools.zip_longest(attempts, attempts[1:]):
+            following = after[2] if after else len(transcript.entries)
+            found = brake_attempt(
+                scenario, registry, transcript, stored, wastebook, spin_up, axle, kind, start,
+                following,
+            )
+            for column in set(kept) | set(found or {}):
+                texts = (found or {}).get(column, {None})
+                if None in texts:
+                    texts = (texts - {None}) | kept.get(column, {None})
+                kept[column] = texts
+        for column, texts in kept.items():
+            if texts != {None}:
+                expected.put(column, texts)
+
+
+def brake_attempt(scenario, registry, transcript, stored, wastebook, spin_up, axle, kind, start,
+                  following):
+    """{column: texts} that the attempt from its "B" at start stored, a text None where a
+    timing leaves the column out; None when it stored nothing: the wheels came off centre
+    before the rollers turned, or the tester stopped it before braking."""
+    rolling = transcript.next_received(start, "5")
+    if rolling > following:
+        return None
+    end = transcript.next_received(rolling, "I")
+    # The rollers' lines until the program stopped them.
+    sent = transcript.sent(rolling, end)
+    if stopped_unbraked(sent, kind, spin_up):
+        return None
+    lines = value_lines(sent, "B")[spin_up:]
+    forces = brake_forces(scenario, registry, lines)
+    n = axle
+    if kind == "park":
+        left, right = first_largest(forces, sum)
+        return {f"PFLAx{n}": {str(left)}, f"PFRAx{n}": {str(right)}}
+    stopped_at = transcript.entries[end][0] if end < len(transcript.entries) else None
+    times = [seconds for seconds, *_ in lines]
+    found = {}
+    phases = brake_phases(times, stopped_at)
+    resistance = resistance_candidates(forces, times)
+    stores = [
+        list(service_brake(figures, resistance, stored, axle, wastebook))
+        for figures in braking_figures(forces, phases)
+    ]
+    for columns in stores:
+        for column, text in columns:
+            found.setdefault(column, set()).add(text)
+    # A column that some of the timings leave out (the ratios of the difference when both
+    # forces come out equal) may also be empty.
+    for column, texts in found.items():
+        if any(all(c != column for c, _ in columns) for columns in stores):
+            texts.add(None)
+    for drawn in {drawn for drawn, _ in phases}:
+        curve = forces[max(0, drawn - 700) : drawn]
+        pad = [(0, 0)] * (700 - len(curve))
+        for channel, side in ((0, "L"), (1, "R")):
+            text = "".join(f"{p[channel]} " for p in pad + curve)
+            found.setdefault(f"BF{side}SerialAx{axle}", set()).add(text)
+    return found
 
 
 # Lines the board sent this long before it received "I" may not have reached the program.
