@@ -125,11 +125,11 @@ def pair(values):
 
 def brake_forces(rng, stands, axle_load, share):
     """Left and right forces of an axle braking with this share of its weight force."""
+    # A heavy axle on a fine channel brakes with less of its weight rather than both wheels
+    # at the end of the range.
     most = stands.largest_wheel_force()
-    wheel = min(most, max(40, round(axle_load * 9.8 * share / 2)))
-    left = min(most, max(0, round(wheel * rng.uniform(0.85, 1.15))))
-    right = min(most, max(0, round(wheel * rng.uniform(0.85, 1.15))))
-    return left, right
+    wheel = min(most / 1.15, max(40, axle_load * 9.8 * share / 2))
+    return tuple(round(wheel * rng.uniform(0.85, 1.15)) for _ in range(2))
 
 
 def brake_runs(rng, stands, loads, booked):
