@@ -106,6 +106,7 @@ def wheel_loads(rng, stands, axles, light):
     wheel = {"car": (180, 520), "van": (350, 900), "truck": (700, 3500)}[kind]
     loads = []
     for axle in range(axles):
+        # Lighter each time the weigher cannot read it; a small car's axle it always can.
         for _ in range(50):
             base = rng.randint(*wheel)
             left = base + rng.randint(-40, 40)
@@ -115,6 +116,8 @@ def wheel_loads(rng, stands, axles, light):
             if left + right > LIGHTEST_AXLE and stands.weighs(left, right):
                 break
             wheel = (wheel[0] // 2 + 60, wheel[1] // 2 + 60)
+        else:
+            left, right = 200, 200
         loads.append((left, right))
     return loads
 
