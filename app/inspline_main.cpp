@@ -6,6 +6,8 @@
 #include "platform/win32/services.h"
 #include "platform/win32/text_codec.h"
 
+#include "inspline_version.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -97,7 +99,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return reportCommand(*command.report);
     case inspline::ProgramCommand::Kind::version:
         reachConsole();
-        std::printf("%s\n", inspline::versionText().c_str());
+        std::printf("inspline %s\n", INSPLINE_VERSION);
         return 0;
     case inspline::ProgramCommand::Kind::setupDatabase:
         reachConsole();

@@ -7,8 +7,6 @@
 #include "platform/exception.h"
 #include "platform/services.h"
 
-#include "inspline_version.h"
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -66,10 +64,6 @@ ProgramCommand programCommandOf(const std::vector<std::string>& arguments) {
         return {};
     }
     throw platform::Exception(usage);
-}
-
-std::string versionText() {
-    return std::string("inspline ") + INSPLINE_VERSION;
 }
 
 std::vector<std::string> setUpResultsDatabase(const std::filesystem::path& schemaFolder) {

@@ -23,9 +23,6 @@ struct ProgramCommand {
 // not one of them; arguments that are no switch run the line.
 ProgramCommand programCommandOf(const std::vector<std::string>& arguments);
 
-// "inspline VERSION".
-std::string versionText();
-
 // What /setup-database does: reads the settings as the program does at its start, connects
 // to the results database of database.connection and makes the tables of the server's DDL
 // file in schemaFolder that it lacks. Returns the lines to print: the server, then one a table

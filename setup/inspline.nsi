@@ -32,8 +32,11 @@ VIAddVersionKey "CompanyName" "${PUBLISHER}"
 VIAddVersionKey "FileDescription" "${PRODUCT} setup"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
 Var DataFolder
+Var CreatedFolder
+Var Parameters
 Var Sample
 Var Database
 Var DbHost
@@ -69,7 +72,8 @@ UninstPage custom un.DataPage un.DataPageLeave
 
 ; The value of a command-line option, or the default when it is not given.
 !macro Option NAME DEFAULT VAR
-    ${GetOptions} $CMDLINE "${NAME}" ${VAR}
+    ClearErrors
+    ${GetOptions} $Parameters "${NAME}" ${VAR}
     ${If} ${Errors}
         StrCpy ${VAR} "${DEFAULT}"
     ${EndIf}
@@ -77,8 +81,8 @@ UninstPage custom un.DataPage un.DataPageLeave
 
 Function .onInit
     SetShellVarContext all
-    StrCpy $DataFolder "$COMMONAPPDATA\${PRODUCT}"
-    ${GetParameters} $CMDLINE
+    StrCpy $DataFolder "$APPDATA\${PRODUCT}"
+    ${GetParameters} $Parameters
     !insertmacro Option "/SAMPLE=" "en" $Sample
     !insertmacro Option "/DB=" "testdata" $Database
     !insertmacro Option "/DBHOST=" "localhost" $DbHost
@@ -88,7 +92,7 @@ Function .onInit
     !insertmacro Option "/DBPASSWORD=" "" $DbPassword
     StrCpy $SetUpDatabase "0"
     ClearErrors
-    ${GetOptions} $CMDLINE "/SETUPDB" $0
+    ${GetOptions} $Parameters "/SETUPDB" $0
     ${IfNot} ${Errors}
         StrCpy $SetUpDatabase "1"
     ${EndIf}
@@ -257,8 +261,26 @@ Function WriteConnection
     DetailPrint "Results database: PostgreSQL at $DbHost:$DbPort, database $DbName, user $DbUser"
 FunctionEnd
 
+; $CreatedFolder: the outermost folder of $INSTDIR that is not there yet, which the removal
+; takes away again once empty; an upgrade keeps what the first install found.
+Function FindCreatedFolder
+    StrCpy $CreatedFolder ""
+    StrCpy $0 $INSTDIR
+    ${DoWhile} $0 != ""
+        ${If} ${FileExists} "$0\*.*"
+            ${Break}
+        ${EndIf}
+        StrCpy $CreatedFolder $0
+        ${GetParent} $0 $0
+    ${Loop}
+    ${If} $CreatedFolder == ""
+        ReadRegStr $CreatedFolder HKLM "${UNINSTALL_KEY}" "CreatedFolder"
+    ${EndIf}
+FunctionEnd
+
 Section "inspline"
     SetShellVarContext all
+    Call FindCreatedFolder
     SetOutPath "$INSTDIR"
     File "${STAGE}\inspline.exe"
     File "${STAGE}\station-guide.txt"
@@ -311,6 +333,9 @@ Section "inspline"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+    ${If} $CreatedFolder != ""
+        WriteRegStr HKLM "${UNINSTALL_KEY}" "CreatedFolder" "$CreatedFolder"
+    ${EndIf}
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -330,11 +355,11 @@ SectionEnd
 
 Function un.onInit
     SetShellVarContext all
-    StrCpy $DataFolder "$COMMONAPPDATA\${PRODUCT}"
+    StrCpy $DataFolder "$APPDATA\${PRODUCT}"
     StrCpy $RemoveData "0"
-    ${GetParameters} $CMDLINE
+    ${GetParameters} $Parameters
     ClearErrors
-    ${GetOptions} $CMDLINE "/REMOVEDATA" $0
+    ${GetOptions} $Parameters "/REMOVEDATA" $0
     ${IfNot} ${Errors}
         StrCpy $RemoveData "1"
     ${EndIf}
@@ -370,6 +395,23 @@ Section "Uninstall"
     RMDir "$INSTDIR\samples"
     Delete "$INSTDIR\${UNINSTALLER}"
     RMDir "$INSTDIR"
+    ; The folders the setup made above the program's, when nothing else went into them.
+    ; Walked up from the folder as the setup wrote it: the uninstaller's own $INSTDIR may
+    ; spell it otherwise.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "CreatedFolder"
+    ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    StrLen $2 $0
+    StrCpy $3 $1 $2
+    ${If} $0 != ""
+    ${AndIf} $3 == $0
+        ${DoWhile} $1 != $0
+            ${GetParent} $1 $1
+            ${If} $1 == ""
+                ${Break}
+            ${EndIf}
+            RMDir $1
+        ${Loop}
+    ${EndIf}
     Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
     Delete "$SMPROGRAMS\${PRODUCT}\Station guide.lnk"
     RMDir "$SMPROGRAMS\${PRODUCT}"

@@ -1,8 +1,6 @@
 #include "core/program_command.h"
 #include "platform/exception.h"
 
-#include "inspline_version.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,11 +37,6 @@ TEST(ProgramCommand, RefusesAnUnknownSwitchOrExtraArguments) {
                                   Args{"/setup-database", "now"}, Args{"/report"}}) {
         EXPECT_THROW(programCommandOf(arguments), platform::Exception) << arguments[0];
     }
-}
-
-TEST(ProgramCommand, TellsTheReleaseNumber) {
-    EXPECT_EQ(versionText(), std::string("inspline ") + INSPLINE_VERSION);
-    EXPECT_STRNE(INSPLINE_VERSION, "");
 }
 
 } // namespace
