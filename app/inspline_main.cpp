@@ -1,16 +1,19 @@
 #include "core/line_forms.h"
+#include "core/program_command.h"
 #include "db/results_database.h"
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/win32/services.h"
 #include "platform/win32/text_codec.h"
-#include "report/report_command.h"
+
+#include "inspline_version.h"
 
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,22 +52,58 @@ int reportCommand(const inspline::ReportRequest& request) {
     }
 }
 
+// The folder of the program's own files: the table definitions lie in its schema folder.
+std::filesystem::path programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return std::filesystem::path(path).parent_path();
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+int setupDatabaseCommand() {
+    try {
+        for (const std::string& line : inspline::setUpResultsDatabase(programFolder() / "schema")) {
+            std::printf("%s\n", line.c_str());
+        }
+        return 0;
+    } catch (const platform::Exception& e) {
+        std::fprintf(stderr, "inspline: %s\n", e.message().c_str());
+        return 1;
+    }
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     platform::win32::Win32Services backend;
     platform::installServices(&backend);
-    std::optional<inspline::ReportRequest> report;
+    inspline::ProgramCommand command;
     try {
-        report = inspline::reportRequestOf(programArguments());
+        command = inspline::programCommandOf(programArguments());
     } catch (const platform::Exception& e) {
         reachConsole();
         std::fprintf(stderr, "inspline: %s\n", e.message().c_str());
         return 2;
     }
-    if (report) {
+    switch (command.kind) {
+    case inspline::ProgramCommand::Kind::runLine:
+        break;
+    case inspline::ProgramCommand::Kind::report:
         reachConsole();
-        return reportCommand(*report);
+        return reportCommand(*command.report);
+    case inspline::ProgramCommand::Kind::version:
+        reachConsole();
+        std::printf("inspline %s\n", INSPLINE_VERSION);
+        return 0;
+    case inspline::ProgramCommand::Kind::setupDatabase:
+        reachConsole();
+        return setupDatabaseCommand();
     }
     return platform::runProgram("inspline", &inspline::createLineForms);
 }

@@ -14,6 +14,8 @@ packages=(
     postgresql sqlite3 x11-utils
     # A CJK font, so that Chinese captions and guidance lines are drawn, not boxes.
     fonts-wqy-microhei
+    # The line PC's setup program is made with makensis.
+    nsis
     # The browser that prints the inspection report, and the PDF tools that read it back.
     chromium poppler-utils
     # The screenshots and LED frames are compressed: zlib for the native tools and, linked
