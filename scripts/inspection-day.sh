@@ -66,9 +66,9 @@ files=() names=() plates=()
 while IFS=$'\t' read -r number file name plate; do
     files[number]=$file names[number]=$name plates[number]=$plate
 done <"$outdir/day/vehicles.tsv"
-vehicles=${#files[@]}
-echo "day: $vehicles vehicles from ${INSPLINE_DAY#"$INSPLINE_ROOT"/}, settings from" \
-    "samples/$sample, on the stands of ${names[1]}; screenshots: $shots"
+day_size=${#files[@]}
+echo "day: $day_size vehicles from ${INSPLINE_DAY#"$INSPLINE_ROOT"/}, settings from" \
+    "samples/$sample, on the stands of ${names[1]##*/}; screenshots: $shots"
 
 export RIG_DAY=$outdir/day/day.txt
 if [[ $shots != all ]]; then
@@ -100,8 +100,9 @@ items_of() {
     ((suspension)) && items+=(suspension)
     [[ -n $service_axles ]] && items+=("service brake ${service_axles// /+}")
     [[ -n $park_axles ]] && items+=("park brake ${park_axles// /+}")
-    local IFS=,
-    echo "${items[*]}" | sed 's/,/, /g'
+    local IFS=, joined
+    joined=${items[*]}
+    echo "${joined//,/, }"
 }
 
 # Waits until vehicle N's test has ended (its report is written and the main window is back),
@@ -130,22 +131,31 @@ vehicle_ends() {
     [[ $shots == none ]] || rig_screenshot "${dir#"$rig_dir"/}/main-window"
 }
 
-# One line of figures after each vehicle: the program's own (uidriver figures), its results
-# journal and its logs, in bytes.
+# One line of figures after each vehicle: the program's own as Windows reports them
+# (uidriver figures; its notes go to figures-notes.txt beside), its results journal and its
+# logs in bytes, and as Linux sees its process: anonymous resident memory and open files.
 sample_figures() {
-    local number=$1 name value journal=0 logs line
+    local number=$1 name value note journal=0 logs line
     line="vehicle=$number"
-    while IFS=$'\t' read -r name value _; do
-        [[ $name == process ]] || line+=" $name=$value"
-    done < <(ui figures) || fail "uidriver figures failed"
+    ui figures >"$outdir/figures-now.txt" || fail "uidriver figures failed"
+    while IFS=$'\t' read -r name value note; do
+        [[ $name == process ]] && continue
+        line+=" $name=$value"
+        [[ -z $note ]] || echo "vehicle $number: $name: $note" >>"$INSPLINE_DAY_FIGURES-notes"
+    done <"$outdir/figures-now.txt"
+    rm "$outdir/figures-now.txt"
     [[ -f $rig_dir/settings/results.journal ]] &&
         journal=$(stat -c %s "$rig_dir/settings/results.journal")
     logs=$(cat "$out/inspline.log" "$outdir/wine.log" 2>/dev/null | wc -c)
-    echo "$line journal_bytes=$journal log_bytes=$logs" >>"$INSPLINE_DAY_FIGURES"
+    line+=" journal_bytes=$journal log_bytes=$logs"
+    # shellcheck disable=SC2154 # inspline_pid: set by start_inspline
+    line+=" linux_rss_anon=$(awk '/^RssAnon:/ { print $2 * 1024 }' "/proc/$inspline_pid/status")"
+    line+=" linux_open_files=$(find "/proc/$inspline_pid/fd" -mindepth 1 | wc -l)"
+    echo "$line" >>"$INSPLINE_DAY_FIGURES"
 }
 
 failed_checks=0
-for ((number = 1; number <= vehicles; number++)); do
+for ((number = 1; number <= day_size; number++)); do
     dir=$outdir/vehicles/$(printf %02d "$number")
     mkdir -p "$dir"
     book_scenario "${files[number]}"
@@ -163,7 +173,7 @@ for ((number = 1; number <= vehicles; number++)); do
         checked="CHECK FAILED: $(tail -n 1 "$dir/check.txt") (vehicles/${dir##*/}/check.txt)"
         failed_checks=$((failed_checks + 1))
     fi
-    echo "day: vehicle $number ${plates[number]} (${names[number]}): $(items_of "${files[number]}");" \
+    echo "day: vehicle $number ${plates[number]} (${names[number]##*/}): $(items_of "${files[number]}");" \
         "$verdict; $minutes min on the line; $checked"
     [[ -z ${INSPLINE_DAY_FIGURES:-} ]] || sample_figures "$number"
 done
@@ -173,5 +183,5 @@ line_day table "$outdir/results.db" "${plates[@]}" || fail "cannot read the stor
 rig_stop
 echo "day: the board received $(grep -c ' recv ' "$rig_dir/transcript.txt") commands;" \
     "$(tail -n 2 "$outdir/linesim.out" | head -n 1)"
-((failed_checks == 0)) || fail "$failed_checks of $vehicles vehicles failed their check"
+((failed_checks == 0)) || fail "$failed_checks of $day_size vehicles failed their check"
 echo "day: every vehicle's stored rows passed their check"

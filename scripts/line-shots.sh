@@ -33,6 +33,7 @@ station_moments() {
 declare -A shots_taken=()
 shots_due() {
     local dir=$1 at name now
+    # shellcheck disable=SC2154 # rig_linesim_started: set by rig_start
     now=$(awk -v start="$rig_linesim_started" -v now="$(date +%s.%N)" \
         'BEGIN { print now - start }')
     while read -r at name; do

@@ -21,7 +21,13 @@ FIGURES = [
     ("threads", "threads", "", 1),
     ("journal_bytes", "results journal", "KB", 1 << 10),
     ("log_bytes", "logs", "KB", 1 << 10),
+    ("linux_rss_anon", "Linux: anonymous RSS", "MB", 1 << 20),
+    ("linux_open_files", "Linux: open files", "", 1),
 ]
+
+
+# The figures Windows reports; a 0 among them is one the system does not count.
+WINDOWS = {"working_set", "private_bytes", "gdi_objects", "user_objects", "handles", "threads"}
 
 
 def read(path):
@@ -86,17 +92,30 @@ def main():
                 row.append("NaN" if value is None else f"{value / divisor:g}")
             out.write(" ".join(row) + "\n")
     panels = []
-    for column, (_, title, unit, _) in enumerate(FIGURES, start=2):
+    last = samples[-1]["vehicle"]
+    for column, (key, title, unit, _) in enumerate(FIGURES, start=2):
         label = f"{title} ({unit})" if unit else title
+        values = [s.get(key) for s in samples]
+        if all(v is None for v in values):
+            panels.append(
+                f'set title "{label}"\nset label 1 "not given by this system" at graph 0.5,0.5 center\n'
+                f"plot [1:{max(last, 2)}] [0:1] -1 notitle\nunset label 1"
+            )
+            continue
+        zero = key in WINDOWS and all(v == 0 for v in values)
+        if zero:
+            panels.append('set label 1 "reported as 0: not counted" at graph 0.5,0.6 center')
         panels.append(
             f'set title "{label}"\n'
             f"plot '{data}' using 1:{column} with linespoints pt 7 ps 0.6 lc rgb '#1f6fb4' notitle"
+            + ("\nunset label 1" if zero else "")
         )
     Path(script).write_text(
-        f"set terminal pngcairo size 1400,900 font 'sans,10'\n"
+        f"set terminal pngcairo size 1600,800 font 'sans,10'\n"
         f"set output '{picture}'\n"
-        "set multiplot layout 2,4 title 'inspline.exe after each vehicle of the day'\n"
+        "set multiplot layout 2,5 title 'inspline.exe after each vehicle of the day'\n"
         "set xlabel 'vehicle'\nset grid\nset key off\n"
+        f"set xtics {1 if last <= 12 else 5}\nset mxtics {1 if last <= 12 else 5}\n"
         + "\n".join(panels)
         + "\nunset multiplot\n"
     )
