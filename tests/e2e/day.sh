@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A day of two vehicles through the main job's day path (scripts/inspection-day.sh) in one
-# start of the real inspline.exe: a car that the tester gives up on, then a car on the first
-# one's stands. Each is booked once the main window is back, each vehicle's rows pass the
+# start of the real inspline.exe: a car on a dedicated weigher, then, on its stands, a car
+# that the tester gives up on. Each is booked once the main window is back, each vehicle's rows pass the
 # check of its part of the transcript, and the day's folder keeps each vehicle's report.
 # Usage: day.sh INSPLINE_EXE UIDRIVER_EXE LINESIM, inside a Wine session.
 set -euo pipefail
@@ -10,8 +10,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/rig_test.sh" day "$@"
 export INSPLINE_EXE UIDRIVER_EXE LINESIM
 
-printf '%s\n' "$root/tools/linesim/scenarios/car_gives_up.ini" \
-    "$root/tools/linesim/scenarios/car_dedicated.ini" >"$base/two.txt"
+printf '%s\n' "$root/tools/linesim/scenarios/car_dedicated.ini" \
+    "$root/tools/linesim/scenarios/car_gives_up.ini" >"$base/two.txt"
 
 status=0
 INSPLINE_DAY=$base/two.txt INSPLINE_SAMPLE=en INSPLINE_SHOTS=none \
@@ -26,9 +26,10 @@ for number in 1 2; do
     [[ $(vehicle_line "$number") == *"check passed" ]] || fail "vehicle $number: $(vehicle_line "$number")"
     [[ -s $base/day/vehicles/0$number/report.html ]] || fail "no report of vehicle $number"
 done
-expect "vehicle 1" "M-GU 301 (car_gives_up.ini): side slip, weighing 2 axles, service brake 1+2; not tested;" \
+expect "vehicle 1" "SN-DW 5530 (car_dedicated.ini): side slip, weighing 2 axles, service brake 1+2, park brake 2; passed;" \
     "$(vehicle_line 1 | sed -e 's/^day: vehicle 1 //' -e 's/ [0-9.]* min on the line.*//')"
-expect "vehicle 2" "SN-DW 5530 (car_dedicated.ini): side slip, weighing 2 axles, service brake 1+2, park brake 2; passed;" \
+# The front axle given up, the vehicle's service brake cannot be judged: not failed.
+expect "vehicle 2" "M-GU 301 (car_gives_up.ini): side slip, weighing 2 axles, service brake 1+2; passed;" \
     "$(vehicle_line 2 | sed -e 's/^day: vehicle 2 //' -e 's/ [0-9.]* min on the line.*//')"
 expect "the tests the board saw" 2 "$(grep -c ' vehicle [12] ' "$base/day/transcript.txt")"
 echo "day: passed"

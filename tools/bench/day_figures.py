@@ -15,6 +15,7 @@ from pathlib import Path
 FIGURES = [
     ("working_set", "working set", "MB", 1 << 20),
     ("private_bytes", "private bytes", "MB", 1 << 20),
+    ("private_committed", "private committed", "MB", 1 << 20),
     ("gdi_objects", "GDI objects", "", 1),
     ("user_objects", "USER objects", "", 1),
     ("handles", "handles", "", 1),
@@ -27,7 +28,15 @@ FIGURES = [
 
 
 # The figures Windows reports; a 0 among them is one the system does not count.
-WINDOWS = {"working_set", "private_bytes", "gdi_objects", "user_objects", "handles", "threads"}
+WINDOWS = {
+    "working_set",
+    "private_bytes",
+    "private_committed",
+    "gdi_objects",
+    "user_objects",
+    "handles",
+    "threads",
+}
 
 
 def read(path):
@@ -68,9 +77,11 @@ def main():
     if not samples:
         print(f"{figures}: no samples", file=sys.stderr)
         return 1
+    # A figure an older sampler did not take is left out; "-" is one the system did not give.
+    sampled = [f for f in FIGURES if any(f[0] in s for s in samples)]
     half = samples[len(samples) // 2 :] if len(samples) > 2 else samples
     print(f"{'figure':<16} {'first':>12} {'last':>12} {'largest':>12} {'growth/vehicle':>18}")
-    for key, title, unit, divisor in FIGURES:
+    for key, title, unit, divisor in sampled:
         values = [s.get(key) for s in samples]
         known = [v for v in values if v is not None]
         if not known:
@@ -84,16 +95,16 @@ def main():
             f"{per:>18}"
         )
     with open(data, "w") as out:
-        out.write("# vehicle " + " ".join(k for k, *_ in FIGURES) + "\n")
+        out.write("# vehicle " + " ".join(k for k, *_ in sampled) + "\n")
         for s in samples:
             row = [str(s["vehicle"])]
-            for key, _, _, divisor in FIGURES:
+            for key, _, _, divisor in sampled:
                 value = s.get(key)
                 row.append("NaN" if value is None else f"{value / divisor:g}")
             out.write(" ".join(row) + "\n")
     panels = []
     last = samples[-1]["vehicle"]
-    for column, (key, title, unit, _) in enumerate(FIGURES, start=2):
+    for column, (key, title, unit, _) in enumerate(sampled, start=2):
         label = f"{title} ({unit})" if unit else title
         values = [s.get(key) for s in samples]
         if all(v is None for v in values):
@@ -111,9 +122,9 @@ def main():
             + ("\nunset label 1" if zero else "")
         )
     Path(script).write_text(
-        f"set terminal pngcairo size 1600,800 font 'sans,10'\n"
+        f"set terminal pngcairo size 1600,1050 font 'sans,10'\n"
         f"set output '{picture}'\n"
-        "set multiplot layout 2,5 title 'inspline.exe after each vehicle of the day'\n"
+        "set multiplot layout 3,4 title 'inspline.exe after each vehicle of the day'\n"
         "set xlabel 'vehicle'\nset grid\nset key off\n"
         f"set xtics {1 if last <= 12 else 5}\nset mxtics {1 if last <= 12 else 5}\n"
         + "\n".join(panels)

@@ -42,6 +42,29 @@ std::optional<std::uint64_t> threadsOf(DWORD process, std::wstring& note) {
     return threads;
 }
 
+// The committed private memory of the process, region by region: what private bytes count,
+// summed where the system does not report them.
+std::optional<std::uint64_t> privateCommitted(HANDLE process, std::wstring& note) {
+    std::uint64_t committed = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    const char* address = nullptr;
+    for (;;) {
+        if (VirtualQueryEx(process, address, &region, sizeof region) != sizeof region) {
+            // Past the highest address of the process the call fails with this error.
+            if (GetLastError() == ERROR_INVALID_PARAMETER)
+                return committed;
+            note = failed(L"VirtualQueryEx");
+            return std::nullopt;
+        }
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            committed += region.RegionSize;
+        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= address)
+            return committed;
+        address = next;
+    }
+}
+
 } // namespace
 
 std::vector<ProcessFigure> processFigures(DWORD process) {
@@ -64,6 +87,11 @@ std::vector<ProcessFigure> processFigures(DWORD process) {
         for (const wchar_t* name : {L"working_set", L"peak_working_set", L"private_bytes"})
             figures.push_back(unavailable(name, L"GetProcessMemoryInfo"));
     }
+
+    std::wstring committedNote;
+    const std::optional<std::uint64_t> committed = privateCommitted(handle.get(), committedNote);
+    figures.push_back(committed ? counted(L"private_committed", *committed, L"VirtualQueryEx")
+                                : ProcessFigure{L"private_committed", std::nullopt, committedNote});
 
     // GetGuiResources returns 0 both on failure and for a process without objects; only the
     // error code tells them apart.

@@ -19,7 +19,8 @@ struct ProcessFigure {
 };
 
 // The figures of another process, read from outside: working set and its peak, private
-// bytes, GDI and USER objects, handles and threads. Throws Failure when the process cannot
+// bytes, the committed private memory summed over its regions (VirtualQueryEx), GDI and USER
+// objects, handles and threads. Throws Failure when the process cannot
 // be opened.
 std::vector<ProcessFigure> processFigures(DWORD process);
 
