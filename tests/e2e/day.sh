@@ -15,7 +15,7 @@ printf '%s\n' "$root/tools/linesim/scenarios/car_dedicated.ini" \
 
 status=0
 INSPLINE_DAY=$base/two.txt INSPLINE_SAMPLE=en INSPLINE_SHOTS=none \
-    bash "$root/scripts/inspection-day.sh" "$base/day" >"$base/day.out" 2>&1 || status=$?
+    INSPLINE_DAY_FIGURES=$base/figures.txt bash "$root/scripts/inspection-day.sh" "$base/day" >"$base/day.out" 2>&1 || status=$?
 sed 's/^/day: /' "$base/day.out"
 ((status == 0)) || fail "the day ended with exit code $status"
 
@@ -32,4 +32,11 @@ expect "vehicle 1" "SN-DW 5530 (car_dedicated.ini): side slip, weighing 2 axles,
 expect "vehicle 2" "M-GU 301 (car_gives_up.ini): side slip, weighing 2 axles, service brake 1+2; passed;" \
     "$(vehicle_line 2 | sed -e 's/^day: vehicle 2 //' -e 's/ [0-9.]* min on the line.*//')"
 expect "the tests the board saw" 2 "$(grep -c ' vehicle [12] ' "$base/day/transcript.txt")"
+# The program's figures after each vehicle, as uidriver reads them from outside: those Wine
+# gives are there and above 0.
+expect "the figures' vehicles" "1 2" "$(sed 's/ .*//; s/vehicle=//' "$base/figures.txt" | paste -sd ' ')"
+for figure in working_set private_committed threads linux_rss_anon; do
+    values=$(grep -o " $figure=[0-9]*" "$base/figures.txt" | cut -d= -f2 | paste -sd ' ')
+    [[ $values =~ ^[1-9][0-9]*\ [1-9][0-9]*$ ]] || fail "$figure after each vehicle: '$values'"
+done
 echo "day: passed"

@@ -304,7 +304,9 @@ DWORD figuresProcess(const Target& target, const Args& args) {
     const Scene scene = target.scan();
     if (!args.empty())
         return processOf(formOnly(scene, args[0], L"figures").hwnd);
-    if (scene.processes.size() != 1)
+    if (scene.processes.empty())
+        throw Failure(L"no " + scene.scope);
+    if (scene.processes.size() > 1)
         throw Failure(std::to_wstring(scene.processes.size()) + L" " + scene.scope +
                       L"; name one with --process or a form");
     return *scene.processes.begin();
