@@ -8,7 +8,8 @@ stands of the first (its weigher and its scale factors); with --unique-plates ea
 the vehicle's number in front. Writes the folder's day.txt for linesim --day and prints one
 line per vehicle: number, scenario file, name in the day file, plate, tab-separated.
 verdict: the overall verdict of a report the program wrote (passed, failed, not tested).
-table: the stored results of the day's plates, a column a line, a vehicle a column.
+table: the stored results of the day's plates, a column a line, a vehicle a column (a curve
+as its count of values, the test's time as its time of day).
 """
 
 import argparse
@@ -69,7 +70,7 @@ def prepare(args):
     first = dict(vehicles[0][1])
     weigher = first.get("line", {}).get("weigher", ["dedicated"])
     scale = first.get("scale", {})
-    plates, listed = set(), []
+    plates, listed, printed = set(), [], []
     for number, (name, sections) in enumerate(vehicles, start=1):
         played = on_stands(sections, weigher, scale)
         vehicle = dict(played)["vehicle"]
@@ -83,8 +84,9 @@ def prepare(args):
         file = folder / f"{number:02d}-{Path(name).name}"
         file.write_text(scenario_text(played))
         listed.append(file.name)
-        print(f"{number}\t{file}\t{name}\t{plate}")
+        printed.append(f"{number}\t{file}\t{name}\t{plate}")
     (folder / "day.txt").write_text("\n".join(listed) + "\n")
+    print("\n".join(printed))
     return 0
 
 
@@ -113,18 +115,20 @@ def table(args):
     for row in rows[1:]:
         columns += [c for c in row if c not in columns and row[c] is not None]
 
-    def shown(value):
+    def shown(column, value):
         if value is None:
             return "-"
+        if column == "TestDateTime":
+            return value.split()[-1]
         if len(value.split()) > 1 and all(w.lstrip("-").isdigit() for w in value.split()):
             return f"{len(value.split())}v"
         return value.replace(" ", "_")
 
-    width = max(12, *(len(shown(r.get("RegisterNumber"))) for r in rows))
-    print(f"{'vehicle':<24}" + "".join(f"{n:>{width + 1}}" for n in range(1, len(rows) + 1)))
-    for column in columns:
-        values = [shown(r.get(column)) for r in rows]
-        print(f"{column:<24}" + "".join(f"{v:>{width + 1}}" for v in values))
+    cells = [[shown(c, r.get(c)) for c in columns] for r in rows]
+    widths = [max(len(str(n)), *(len(v) for v in vehicle)) for n, vehicle in enumerate(cells, 1)]
+    print(f"{'vehicle':<20}" + "".join(f" {n:>{w}}" for n, w in enumerate(widths, 1)))
+    for at, column in enumerate(columns):
+        print(f"{column:<20}" + "".join(f" {c[at]:>{w}}" for c, w in zip(cells, widths)))
     return 0
 
 
