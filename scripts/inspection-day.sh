@@ -132,8 +132,9 @@ vehicle_ends() {
 }
 
 # One line of figures after each vehicle: the program's own as Windows reports them
-# (uidriver figures; its notes go to figures-notes.txt beside), its results journal and its
-# logs in bytes, and as Linux sees its process: anonymous resident memory and open files.
+# (uidriver figures; their notes go to the figures' file name with "-notes" after it), its
+# results journal and its logs in bytes, and as Linux sees its process: anonymous resident
+# memory and open files.
 sample_figures() {
     local number=$1 name value note journal=0 logs line
     line="vehicle=$number"
