@@ -136,7 +136,7 @@ vehicle_ends() {
 # results journal and its logs in bytes, and as Linux sees its process: anonymous resident
 # memory and open files.
 sample_figures() {
-    local number=$1 name value note journal=0 logs line
+    local number=$1 name value note journal=0 logs log line
     line="vehicle=$number"
     ui figures >"$outdir/figures-now.txt" || fail "uidriver figures failed"
     while IFS=$'\t' read -r name value note; do
@@ -147,7 +147,13 @@ sample_figures() {
     rm "$outdir/figures-now.txt"
     [[ -f $rig_dir/settings/results.journal ]] &&
         journal=$(stat -c %s "$rig_dir/settings/results.journal")
-    logs=$(cat "$out/inspline.log" "$outdir/wine.log" 2>/dev/null | wc -c)
+    # The session's wine.log is in the folder when run.sh or the bench runs the day.
+    logs=0
+    for log in "$out/inspline.log" "$outdir/wine.log"; do
+        if [[ -f $log ]]; then
+            logs=$((logs + $(stat -c %s "$log")))
+        fi
+    done
     line+=" journal_bytes=$journal log_bytes=$logs"
     # shellcheck disable=SC2154 # inspline_pid: set by start_inspline
     line+=" linux_rss_anon=$(awk '/^RssAnon:/ { print $2 * 1024 }' "/proc/$inspline_pid/status")"
