@@ -32,3 +32,19 @@ scenario_file() {
         return 1
     fi
 }
+
+# The day file INSPLINE_DAY names, as an absolute path, by the same rules as scenario_file:
+# a day shipped in tools/linesim/scenarios by its name, else a path.
+day_file() {
+    local name=${INSPLINE_DAY:?}
+    local shipped=$INSPLINE_ROOT/tools/linesim/scenarios/$name
+    if [[ $name != */* && -f $shipped ]]; then
+        echo "$shipped"
+    elif [[ -f $name ]]; then
+        realpath "$name"
+    else
+        echo "INSPLINE_DAY=$name: no such day file, neither a name in tools/linesim/scenarios" \
+            "nor a path from $PWD" >&2
+        return 1
+    fi
+}

@@ -9,7 +9,9 @@
 # (curves/), the report the program wrote at the end of the test with its printout
 # (report.html, report.pdf, report.png: page 1), the board's transcript and the logs.
 # Usage: inspection.sh OUTDIR, with INSPLINE_EXE, UIDRIVER_EXE and LINESIM set (run.sh does
-# this); INSPLINE_SAMPLE picks the sample: zh (Chinese, the default) or en (English).
+# this); INSPLINE_SAMPLE picks the sample: zh (Chinese, the default) or en (English);
+# INSPLINE_SHOTS the screenshots: all (the default), end (the end of the test and the main
+# window after it) or none.
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR
@@ -28,12 +30,15 @@ fail() {
 source "$(dirname "${BASH_SOURCE[0]}")/line-rig.sh"
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/line-inspection.sh"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/line-shots.sh"
 
 case ${INSPLINE_SAMPLE:-zh} in
 zh) sample=control-zh.ini encoding=gb2312 ;;
 en) sample=control.ini encoding=latin1 ;;
 *) fail "INSPLINE_SAMPLE is zh or en, not '$INSPLINE_SAMPLE'" ;;
 esac
+shots=$(shots_wanted all)
 trap rig_cleanup EXIT
 
 mkdir -p "$outdir/screens"
@@ -42,47 +47,24 @@ inspection_settings "$INSPLINE_ROOT/samples/$sample" "$outdir/results.db" "$RIG_
 echo "inspection: settings from samples/$sample, scenario ${scenario#"$INSPLINE_ROOT"/}"
 end_text=$(prompt_text 8 "$RIG_SETTINGS" "$encoding")
 
-# The moments worth a picture, as seconds on linesim's clock and a name: the side-slip plate
-# while the axle crosses it, each axle settled on the weigher, each wheel's suspension run
-# near its resonance, each end of braking.
-station_moments() {
-    awk '$2 != "recv" { next }
-        $3 == "c" { print $1 + 0.8, "side-slip" }
-        $3 == "W" { print $1 + 4, "weighing-axle" ++weighed }
-        $3 == "a" || $3 == "b" { print $1 + 8, "suspension-wheel" ++wheels }
-        $3 == "5" && $4 == "rollers" { rolling = 1 }
-        $3 == "I" && rolling { rolling = 0; print $1, "braking-end" ++braked }' \
-        "$rig_dir/transcript.txt"
-}
-
 # Takes each picture that is due, once, until the end text shows.
 screens_until_end() {
-    local deadline=$((SECONDS + $1)) at name now
-    declare -A taken=()
+    local deadline=$((SECONDS + $1))
     until [[ $(ui get bform.Label1 caption) == "$end_text" ]]; do
         ((SECONDS < deadline)) || fail "the test did not end within $1 s: $(rig_commands)"
-        now=$(awk -v start="$rig_linesim_started" -v now="$(date +%s.%N)" \
-            'BEGIN { print now - start }')
-        while read -r at name; do
-            [[ -z ${taken[$name]:-} ]] || continue
-            if awk -v at="$at" -v now="$now" 'BEGIN { exit !(now >= at) }'; then
-                taken[$name]=1
-                rig_screenshot "screens/$name"
-                echo "inspection: screens/$name.png"
-            fi
-        done < <(station_moments)
+        [[ $shots != all ]] || shots_due "$outdir/screens"
         sleep 1
     done
 }
 
 rig_start "$scenario" "$outdir"
-rig_screenshot title
+[[ $shots == none ]] || rig_screenshot title
 book_scenario "$scenario"
 echo "inspection: booked $booked_plate"
 screens_until_end 600
-rig_screenshot screens/end-of-test
+[[ $shots == none ]] || rig_screenshot screens/end-of-test
 sleep 2
-rig_screenshot screens/main-window
+[[ $shots == none ]] || rig_screenshot screens/main-window
 echo "inspection: the board received $(rig_commands)"
 report=$(wait_for_report 30)
 cp "$report" "$outdir/report.html"

@@ -95,13 +95,32 @@ def read_registry(path):
     return {name: float(value) for name, value in (line.split() for line in lines)}
 
 
+def vehicle_part(lines, vehicle):
+    """The lines of a day's transcript that belong to vehicle N: from its `vehicle N` line to
+    the next vehicle's, or to the day's end."""
+    part, inside = [], False
+    for line in lines:
+        parts = line.split(" ", 3)
+        if parts[1:2] == ["vehicle"] or parts[1:3] == ["day", "over"]:
+            inside = parts[1:3] == ["vehicle", str(vehicle)]
+        if inside:
+            part.append(line)
+    if not part:
+        raise SystemExit(f"the transcript has no vehicle {vehicle}")
+    return part
+
+
 class Transcript:
     """linesim's transcript: (seconds, 'recv' or 'send', text, note) per entry; the commands
-    a silent board did not answer are left out, since they did nothing."""
+    a silent board did not answer are left out, since they did nothing. Of a day's transcript,
+    only the part of one vehicle when one is named."""
 
-    def __init__(self, path):
+    def __init__(self, path, vehicle=None):
         self.entries = []
-        for line in Path(path).read_text().splitlines():
+        lines = Path(path).read_text().splitlines()
+        if vehicle is not None:
+            lines = vehicle_part(lines, vehicle)
+        for line in lines:
             parts = line.split(" ", 3)
             note = parts[3] if len(parts) > 3 else ""
             if parts[1] == "recv" and note == "unanswered, silent":
@@ -523,7 +542,7 @@ def inspection_of(args):
         scenario,
         read_registry(args.registry),
         read_settings(args.settings),
-        Transcript(args.transcript),
+        Transcript(args.transcript, args.vehicle),
         rows[0] if len(rows) == 1 else None,
     )
 
@@ -799,6 +818,7 @@ def main():
     checking = commands.add_parser("check")
     for name in ("scenario", "transcript", "database", "registry", "settings"):
         checking.add_argument(name)
+    checking.add_argument("--vehicle", type=int, help="of a day's transcript, vehicle N's part")
     reporting = commands.add_parser("report")
     for name in ("database", "plate", "out"):
         reporting.add_argument(name)
@@ -806,6 +826,7 @@ def main():
     report_checking = commands.add_parser("report-check")
     for name in ("scenario", "transcript", "database", "registry", "settings", "text"):
         report_checking.add_argument(name)
+    report_checking.add_argument("--vehicle", type=int, help="as for check")
     args = parser.parse_args()
     commands = {"check": check, "report": report, "booking": booking, "report-check": report_check}
     return commands[args.command](args)

@@ -120,8 +120,9 @@ fill_booking() {
         fi
     done
     booking_box CheckBox5 "$([[ -n $park_axles ]] && echo 1 || echo 0)"
-    if ((suspension)); then
-        booking_box CheckBox20 1
+    # A known model may come with the suspension ticked; the box shows on plates only.
+    if ((suspension)) || [[ $(ui get bookForm.CheckBox20 visible) == 1 ]]; then
+        booking_box CheckBox20 "$suspension"
     fi
     # shellcheck disable=SC2034 # for the caller
     booked_plate=$plate

@@ -8,7 +8,9 @@
 # screen. rig_stop closes the program with its exit button, stops linesim and removes the
 # registry key; rig_cleanup, for a trap, ends whatever is still running. DIR collects the
 # transcript of the board (transcript.txt), the LED frames (led/), linesim's and the program's
-# output and the screenshots taken with rig_screenshot.
+# output and the screenshots taken with rig_screenshot. With RIG_DAY set to a day file,
+# linesim plays that day's vehicles (--day) in place of the one scenario, which then gives the
+# registry values (the day's stands); RIG_LED names another folder for the LED frames.
 # The caller defines fail, sets INSPLINE_EXE, UIDRIVER_EXE, LINESIM and runs inside a Wine
 # session (scripts/wine-session.sh); scripts/inspline-ui.sh is sourced here.
 
@@ -43,9 +45,11 @@ rig_clear_registry() {
 rig_start_linesim() {
     local scenario=$1 deadline=$((SECONDS + 10))
     [[ -x $LINESIM ]] || fail "no linesim at $LINESIM (the native build makes it)"
+    local vehicles=(--scenario "$scenario")
+    [[ -z ${RIG_DAY:-} ]] || vehicles=(--day "$RIG_DAY")
     rig_linesim_started=$(date +%s.%N)
-    "$LINESIM" --scenario "$scenario" --board-port "$rig_board_port" \
-        --led-port "$rig_led_port" --prefix "$WINEPREFIX" --out "$rig_dir/led" \
+    "$LINESIM" "${vehicles[@]}" --board-port "$rig_board_port" \
+        --led-port "$rig_led_port" --prefix "$WINEPREFIX" --out "${RIG_LED:-$rig_dir/led}" \
         --transcript "$rig_dir/transcript.txt" \
         >"$rig_dir/linesim.out" 2>"$rig_dir/linesim.err" &
     linesim_pid=$!
@@ -84,7 +88,7 @@ rig_start() {
     # The variables inspline-ui.sh works with.
     out=$rig_dir
     work=$rig_dir/work
-    mkdir -p "$rig_dir/settings" "$rig_dir/led" "$work"
+    mkdir -p "$rig_dir/settings" "${RIG_LED:-$rig_dir/led}" "$work"
     cp "${RIG_SETTINGS:-$INSPLINE_ROOT/samples/control.ini}" "$rig_dir/settings/control.ini"
     rig_backgrounds "$work"
     rig_registry "$scenario"

@@ -5,7 +5,9 @@
 # curves included, goes into out/run-YYYYmmdd-HHMMSS/, named at the end. The program reads
 # the Chinese sample settings, or the English ones with INSPLINE_SAMPLE=en; the vehicle is
 # that of tools/linesim/scenarios/car_passes.ini, or of the scenario INSPLINE_SCENARIO names:
-# a shipped one by its name, or any scenario file by its path.
+# a shipped one by its name, or any scenario file by its path. With INSPLINE_DAY (a day file,
+# shipped or by its path) it runs a day of vehicles in one start of the program instead
+# (scripts/inspection-day.sh); INSPLINE_SHOTS chooses the screenshots (all, end or none).
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR
@@ -17,8 +19,15 @@ fail() {
 }
 
 # A path is taken from the caller's directory, before the set-up and the builds.
-INSPLINE_SCENARIO=$(scenario_file) || exit 1
-export INSPLINE_SCENARIO
+if [[ -n ${INSPLINE_DAY:-} ]]; then
+    INSPLINE_DAY=$(day_file) || exit 1
+    export INSPLINE_DAY
+    job=scripts/inspection-day.sh
+else
+    INSPLINE_SCENARIO=$(scenario_file) || exit 1
+    export INSPLINE_SCENARIO
+    job=scripts/inspection.sh
+fi
 
 cd "$INSPLINE_ROOT"
 
@@ -52,7 +61,7 @@ mkdir -p "$out"
 
 trap stop_wineserver EXIT
 status=0
-bash scripts/wine-session.sh "$out/wine.log" bash scripts/inspection.sh "$out" || status=$?
+bash scripts/wine-session.sh "$out/wine.log" bash "$job" "$out" || status=$?
 
 echo "run.sh: output in $out"
 exit "$status"

@@ -204,6 +204,19 @@ ensure_results_database() {
     return "$status"
 }
 
+# What only the benchmarks need, installed when one of them runs: gnuplot draws their plots.
+bench_packages=(gnuplot-nox)
+
+setup_bench() {
+    local missing
+    missing=$(missing_packages "${bench_packages[@]}") || return
+    [[ -z $missing ]] && return 0
+    echo "setup: installing for the benchmarks ${missing//$'\n'/ }"
+    as_root apt-get update || return
+    # shellcheck disable=SC2086 # one word per package
+    apt_install $missing
+}
+
 setup_main() {
     install_packages || setup_fail "installing packages failed" || return
     ensure_results_database || setup_fail "creating the results database failed" || return

@@ -1,8 +1,10 @@
 #include "tools/uidriver/commands.h"
 
+#include "tools/uidriver/desktop.h"
 #include "tools/uidriver/errors.h"
 #include "tools/uidriver/output.h"
 #include "tools/uidriver/png_writer.h"
+#include "tools/uidriver/process_figures.h"
 #include "tools/uidriver/property.h"
 #include "tools/uidriver/screenshot.h"
 #include "tools/uidriver/text.h"
@@ -297,6 +299,35 @@ int repaint(const Target& target, const Args& args) {
     return 0;
 }
 
+// The process of the form named, else the one driven process.
+DWORD figuresProcess(const Target& target, const Args& args) {
+    const Scene scene = target.scan();
+    if (!args.empty())
+        return processOf(formOnly(scene, args[0], L"figures").hwnd);
+    if (scene.processes.empty())
+        throw Failure(L"no " + scene.scope);
+    if (scene.processes.size() > 1)
+        throw Failure(std::to_wstring(scene.processes.size()) + L" " + scene.scope +
+                      L"; name one with --process or a form");
+    return *scene.processes.begin();
+}
+
+int figures(const Target& target, const Args& args) {
+    const DWORD process = figuresProcess(target, args);
+    const std::map<DWORD, std::wstring> names = processNames();
+    const auto name = names.find(process);
+    printLine(L"process\t" + std::to_wstring(process) + L"\t" +
+              (name == names.end() ? L"" : name->second));
+    for (const ProcessFigure& figure : processFigures(process)) {
+        std::wstring line = std::wstring(figure.name) + L"\t" +
+                            (figure.value ? std::to_wstring(*figure.value) : L"-");
+        if (!figure.note.empty())
+            line += L"\t" + figure.note;
+        printLine(line);
+    }
+    return 0;
+}
+
 struct Command {
     const wchar_t* name;
     std::size_t minArgs;
@@ -319,6 +350,7 @@ const Command commands[] = {
     {L"press", 2, 2, press, L"CAPTION BUTTON"},
     {L"wait", 1, 5, wait, L"[--timeout MS] CONDITION"},
     {L"screenshot", 1, 2, screenshot, L"FILE.png [FORM]"},
+    {L"figures", 0, 1, figures, L"[FORM]"},
 };
 
 } // namespace

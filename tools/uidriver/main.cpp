@@ -46,6 +46,13 @@ window with a "DesignName" property; controls are its descendants with one of th
                                       box CAPTION | nobox CAPTION
                                       gone  (no form left; with --process: process ended)
   screenshot FILE.png [FORM]        the whole screen, or the form's rectangle
+  figures [FORM]                    the figures of the form's process, else of the one
+                                    driven process: process <id> <exe>, then <name>
+                                    <value> [<note>] for working_set, peak_working_set,
+                                    private_bytes, private_committed (the committed
+                                    private regions summed; bytes), gdi_objects, user_objects,
+                                    handles, threads; "-" and the reason for a figure the
+                                    system does not give, a note for one it reports as 0
   serve                             runs commands read from standard input, one per
                                     line, words separated by tabs; after each command's
                                     output a line ".exit N [message]"; output lines that
