@@ -122,7 +122,12 @@ class Transcript:
 
 
 VALUE_LINE = re.compile(r"([A-Z])(\d{4})(\d{4})$")
-SHORT_LINE = re.compile(r"^[0-3]\d{3}$")
+# The line reads a line from its end: bytes the board puts before it are not part of it.
+SHORT_LINE = re.compile(r"[0-3]\d{3}$")
+
+
+def is_status(text, code):
+    return text.endswith(code)
 
 
 def value_lines(lines, letter):
@@ -193,14 +198,18 @@ def suspension(scenario, registry, transcript, stored, expected):
     ratios = {}
     wheels = ((1, "L"), (1, "R"), (2, "L"), (2, "R"))
     for start, (axle, side) in zip(starts, wheels):
-        end = next(i for i, e in enumerate(transcript.entries) if i > start and e[2] == "usp")
+        end = next(
+            i
+            for i, e in enumerate(transcript.entries)
+            if i > start and e[1] == "send" and is_status(e[2], "usp")
+        )
         channel = 0 if side == "L" else 1
         scale = int(registry["XScaleL" if side == "L" else "XScaleR"])
 
         def kg(text):
             return trunc_div((int(text[-4:]) - scenario.zero_weigh[channel]) * 1000, scale)
 
-        samples = [kg(text) for _, text in transcript.sent(start, end) if SHORT_LINE.match(text)]
+        samples = [kg(text) for _, text in transcript.sent(start, end) if SHORT_LINE.search(text)]
         static = int(stored[f"WWeight{side}{axle}"])
         if static < 81:
             continue
@@ -217,13 +226,13 @@ def suspension(scenario, registry, transcript, stored, expected):
         ratios[(axle, side)] = {ratio}
         expected.put(f"Absorb{side}{axle}", {one_decimal(ratio)})
         expected.put(f"SuspSer{side}{axle}", {series})
+    # The last wheel's run gives the imbalance of both axles; a wheel too light to be rated
+    # in this test counts 0, not a ratio of an earlier vehicle.
+    if len(starts) < len(wheels):
+        return
     for axle in (1, 2):
-        if (axle, "L") not in ratios or (axle, "R") not in ratios:
-            continue
-        expected.put(
-            f"AbsorbX{axle}",
-            {absorb_imbalance(l, r) for l in ratios[(axle, "L")] for r in ratios[(axle, "R")]},
-        )
+        lefts, rights = ratios.get((axle, "L"), {0.0}), ratios.get((axle, "R"), {0.0})
+        expected.put(f"AbsorbX{axle}", {absorb_imbalance(l, r) for l in lefts for r in rights})
 
 
 def absorb_imbalance(left, right):
@@ -237,13 +246,24 @@ def absorb_imbalance(left, right):
 
 
 def brake_attempts(transcript):
-    """The last attempt of each brake run: (run, axle, kind, index of its "B")."""
-    last = {}
+    """Every attempt of each brake run, in order: {run: [(axle, kind, index of its "B")]}."""
+    runs = {}
     for index in transcript.received("B"):
         words = transcript.entries[index][3].split()
         if words[:1] == ["brake"]:
-            last[int(words[1])] = (int(words[3]), words[4], index)
-    return last
+            runs.setdefault(int(words[1]), []).append((int(words[3]), words[4], index))
+    return runs
+
+
+def stopped_unbraked(sent, kind, spin_up):
+    """Whether the tester's "BS" ended the attempt before braking began, so that it is
+    measured again or given up. A park brake brakes from the spin-up's last value line on, so a
+    "BS" after it ends the braking, which is then stored; a service brake brakes only after
+    its rolling resistance."""
+    stop = next((i for i, (_, text) in enumerate(sent) if is_status(text, "BS")), None)
+    if stop is None:
+        return False
+    return kind == "service" or len(value_lines(sent[:stop], "B")) < spin_up
 
 
 def brake_forces(scenario, registry, lines):
@@ -266,40 +286,71 @@ def first_largest(pairs, key):
 
 
 def brakes(scenario, registry, settings, transcript, stored, expected, wastebook):
+    """The brake columns of each run. Every braked attempt stores its result, and a retest's
+    statement leaves out the ratios of the difference when its forces are equal, so those of an
+    earlier attempt of the run stay."""
     spin_up = int(settings.get(("tm_limit", "startresafter"), 30))
-    for run, (axle, kind, start) in sorted(brake_attempts(transcript).items()):
-        rolling = transcript.next_received(start, "5")
-        end = transcript.next_received(rolling, "I")
-        # The rollers' lines until the program stopped them; a "BS" ends an attempt unbraked.
-        sent = transcript.sent(rolling, end)
-        if any(text == "BS" for _, text in sent):
-            continue
-        lines = value_lines(sent, "B")[spin_up:]
-        forces = brake_forces(scenario, registry, lines)
-        n = axle
-        if kind == "park":
-            left, right = first_largest(forces, sum)
-            expected.put(f"PFLAx{n}", str(left))
-            expected.put(f"PFRAx{n}", str(right))
-            continue
-        stopped_at = transcript.entries[end][0] if end < len(transcript.entries) else None
-        times = [seconds for seconds, *_ in lines]
-        found = {}
-        phases = brake_phases(times, stopped_at)
-        resistance = resistance_candidates(forces, times)
-        for drawn, braking in phases:
-            for column, text in service_brake(
-                forces[braking:drawn], resistance, stored, axle, wastebook
-            ):
-                found.setdefault(column, set()).add(text)
-        for drawn in {drawn for drawn, _ in phases}:
-            curve = forces[max(0, drawn - 700) : drawn]
-            pad = [(0, 0)] * (700 - len(curve))
-            for channel, side in ((0, "L"), (1, "R")):
-                text = "".join(f"{p[channel]} " for p in pad + curve)
-                found.setdefault(f"BF{side}SerialAx{axle}", set()).add(text)
-        for column, texts in found.items():
-            expected.put(column, texts)
+    for run, attempts in sorted(brake_attempts(transcript).items()):
+        kept = {}
+        for (axle, kind, start), after in itertools.zip_longest(attempts, attempts[1:]):
+            following = after[2] if after else len(transcript.entries)
+            found = brake_attempt(
+                scenario, registry, transcript, stored, wastebook, spin_up, axle, kind, start,
+                following,
+            )
+            for column in set(kept) | set(found or {}):
+                texts = (found or {}).get(column, {None})
+                if None in texts:
+                    texts = (texts - {None}) | kept.get(column, {None})
+                kept[column] = texts
+        for column, texts in kept.items():
+            if texts != {None}:
+                expected.put(column, texts)
+
+
+def brake_attempt(scenario, registry, transcript, stored, wastebook, spin_up, axle, kind, start,
+                  following):
+    """{column: texts} that the attempt from its "B" at start stored, a text None where a
+    timing leaves the column out; None when it stored nothing: the wheels came off centre
+    before the rollers turned, or the tester stopped it before braking."""
+    rolling = transcript.next_received(start, "5")
+    if rolling > following:
+        return None
+    end = transcript.next_received(rolling, "I")
+    # The rollers' lines until the program stopped them.
+    sent = transcript.sent(rolling, end)
+    if stopped_unbraked(sent, kind, spin_up):
+        return None
+    lines = value_lines(sent, "B")[spin_up:]
+    forces = brake_forces(scenario, registry, lines)
+    n = axle
+    if kind == "park":
+        left, right = first_largest(forces, sum)
+        return {f"PFLAx{n}": {str(left)}, f"PFRAx{n}": {str(right)}}
+    stopped_at = transcript.entries[end][0] if end < len(transcript.entries) else None
+    times = [seconds for seconds, *_ in lines]
+    found = {}
+    phases = brake_phases(times, stopped_at)
+    resistance = resistance_candidates(forces, times)
+    stores = [
+        list(service_brake(figures, resistance, stored, axle, wastebook))
+        for figures in braking_figures(forces, phases)
+    ]
+    for columns in stores:
+        for column, text in columns:
+            found.setdefault(column, set()).add(text)
+    # A column that some of the timings leave out (the ratios of the difference when both
+    # forces come out equal) may also be empty.
+    for column, texts in found.items():
+        if any(all(c != column for c, _ in columns) for columns in stores):
+            texts.add(None)
+    for drawn in {drawn for drawn, _ in phases}:
+        curve = forces[max(0, drawn - 700) : drawn]
+        pad = [(0, 0)] * (700 - len(curve))
+        for channel, side in ((0, "L"), (1, "R")):
+            text = "".join(f"{p[channel]} " for p in pad + curve)
+            found.setdefault(f"BF{side}SerialAx{axle}", set()).add(text)
+    return found
 
 
 # Lines the board sent this long before it received "I" may not have reached the program.
@@ -317,12 +368,36 @@ def brake_phases(times, stopped_at):
     return {(e, min(b, e)) for e in ends for b in starts}
 
 
-def service_brake(phase, resistance, stored, axle, wastebook):
-    """(column, text) of the service brake, but for its curve, for the forces of one braking
-    phase; a column comes once for each value the rolling resistance's timing allows."""
+def braking_figures(forces, phases):
+    """For each braking phase (lines drawn, first line of braking), the first pair of the
+    largest sum and the first pair of the largest difference, (0, 0) each when it has no
+    line; each different outcome once. A phase's figures follow from those of the phase one
+    line shorter, so each start is walked once to its furthest end."""
+    ends = {}
+    for drawn, braking in phases:
+        ends.setdefault(braking, set()).add(drawn)
+    outcomes = set()
+    for braking, drawn in ends.items():
+        best = most = None
+        for index in range(braking, max(drawn) + 1):
+            if index in drawn:
+                outcomes.add((best or (0, 0), most or (0, 0)))
+            if index == len(forces):
+                break
+            pair = forces[index]
+            if best is None or sum(pair) > sum(best):
+                best = pair
+            if most is None or abs(pair[0] - pair[1]) > abs(most[0] - most[1]):
+                most = pair
+    return outcomes
+
+
+def service_brake(figures, resistance, stored, axle, wastebook):
+    """(column, text) of the service brake, but for its curve, for the figures of one braking
+    phase (braking_figures); a column comes once for each value the rolling resistance's
+    timing allows."""
     n = axle
-    left, right = first_largest(phase, sum) or (0, 0)
-    d_left, d_right = first_largest(phase, lambda p: abs(p[0] - p[1])) or (0, 0)
+    (left, right), (d_left, d_right) = figures
     weight = int(stored[f"AxleWeight{axle}"])
     yield f"BFLAx{n}", str(left)
     yield f"BFRAx{n}", str(right)
@@ -401,7 +476,7 @@ def compare(table, stored, expected, skip):
         if value is None and wanted is None:
             continue
         shown = "NULL" if value is None else value
-        want = "NULL" if wanted is None else " | ".join(sorted(wanted))
+        want = "NULL" if wanted is None else " | ".join(sorted(w or "NULL" for w in wanted))
         if len(shown) > 14:
             shown = f"{len(shown.split())} values"
         if len(want) > 24:

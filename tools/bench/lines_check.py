@@ -7,11 +7,15 @@ own scenario and its board's transcript; a column the vehicle's test does not st
 empty. Each vehicle has its one workdata row and its one history row of its test time, and no
 row belongs to no vehicle of the run. A value that is not the vehicle's own is shown with the
 vehicles it would have been right for.
-Usage: lines_check.py REGISTRY DUMP FOLDER...
-  REGISTRY: the stands' registry values (linesim --registry); DUMP: workdata.csv and
-  wastebook.csv (psql, csv, header, null '<NULL>') and numeric.txt (the columns of type
-  numeric); FOLDER: a line's folder (control.ini, vehicles.tsv, scenarios/, transcripts/).
+Usage: lines_check.py [--wrong FILE] REGISTRY DUMP FOLDER...
+  REGISTRY: the stands' registry values (linesim --registry), for each line whose folder has
+  no registry.txt of its own; DUMP: workdata.csv and wastebook.csv (psql, csv, header, null
+  '<NULL>') and numeric.txt (the columns of type numeric); FOLDER: a line's folder
+  (control.ini, vehicles.tsv, scenarios/, transcripts/). --wrong FILE: each vehicle with a
+  problem, its line's folder and its plate, a line each.
 """
+
+import argparse
 
 import csv
 import re
@@ -99,7 +103,13 @@ def shortened(value):
 class Check:
     def __init__(self, dump, folders, registry):
         self.numeric = set(Path(dump, "numeric.txt").read_text().split())
-        self.registry = registry
+        # Each line's stands may be their own.
+        self.registries = {
+            folder: rules.read_registry(folder / "registry.txt")
+            if (folder / "registry.txt").exists() else registry
+            for folder in folders
+        }
+        self.wrong = set()  # the plates of the vehicles with a problem
         self.rows = {t: read_rows(Path(dump, f"{t}.csv")) for t in ("workdata", "wastebook")}
         self.vehicles = {}  # plate: (folder, test time, settings)
         self.problems = {"whole": [], "own": [], "values": []}
@@ -109,8 +119,12 @@ class Check:
             for line in (folder / "vehicles.tsv").read_text().splitlines():
                 _, plate, time = line.split("\t")
                 if plate in self.vehicles:
-                    self.problems["own"].append(f"{plate}: booked twice")
+                    self.note("own", plate, f"{plate}: booked twice")
                 self.vehicles[plate] = (folder, time, settings)
+
+    def note(self, kind, plate, text):
+        self.problems[kind].append(text)
+        self.wrong.add(plate)
 
     def run(self):
         rows = {}
@@ -129,26 +143,22 @@ class Check:
                 mine = [r for r in found if r["TestDateTime"] == time]
                 for r in found:
                     if r["TestDateTime"] != time:
-                        self.problems["own"].append(
-                            f"{table} {plate}: a row of test time {r['TestDateTime']}"
-                            f" (booked {time})"
-                        )
+                        self.note("own", plate, f"{table} {plate}: a row of test time"
+                                  f" {r['TestDateTime']} (booked {time})")
                 if len(mine) != 1:
-                    self.problems["whole"].append(
-                        f"{table} {plate}: {len(mine)} rows of its test time {time}, not one"
-                    )
+                    self.note("whole", plate,
+                              f"{table} {plate}: {len(mine)} rows of its test time {time}, not one")
                 else:
                     own[table] = mine[0]
             if "workdata" not in own:
                 continue
             try:
                 work, history = expected_rows(
-                    folder, plate, self.registry, settings, own["workdata"]
+                    folder, plate, self.registries[folder], settings, own["workdata"]
                 )
             except (KeyError, ValueError, TypeError, StopIteration, IndexError) as e:
-                self.problems["whole"].append(
-                    f"{plate}: its results cannot be worked out from the row: {e!r}"
-                )
+                self.note("whole", plate,
+                          f"{plate}: its results cannot be worked out from the row: {e!r}")
                 continue
             wanted = {"workdata": work, "wastebook": history}
             stored = {table: texts(row, self.numeric) for table, row in own.items()}
@@ -171,7 +181,7 @@ class Check:
                 continue
             row = dict(workdata)
             row[f"BFLSerialAx{axle}"] = "0 " * padding + "1 " * (700 - padding)
-            work, history = expected_rows(folder, plate, self.registry, settings, row)
+            work, history = expected_rows(folder, plate, self.registries[folder], settings, row)
             other = {"workdata": work, "wastebook": history}
             if agrees(stored, other, axle):
                 for table in wanted:
@@ -189,9 +199,10 @@ class Check:
             if choices is None and value is None or choices is not None and value in choices:
                 continue
             if value is None:
-                self.problems["whole"].append(f"{table} {plate}: {column} is empty")
+                self.note("whole", plate, f"{table} {plate}: {column} is empty")
                 continue
-            want = "NULL" if choices is None else " | ".join(shortened(c) for c in sorted(choices))
+            want = "NULL" if choices is None else " | ".join(sorted(shortened(c) for c in choices))
+            self.wrong.add(plate)
             self.problems["values"].append(
                 (table, plate, column, value, f"{table} {plate}: {column} holds {shortened(value)},"
                  f" not {want if len(want) <= 40 else 'any of several'}")
@@ -228,13 +239,19 @@ def report(name, passed, problems):
 
 
 def main():
-    if len(sys.argv) < 4:
-        print(__doc__.split("Usage: ")[1].splitlines()[0], file=sys.stderr)
-        return 2
-    registry = rules.read_registry(sys.argv[1])
-    check = Check(sys.argv[2], [Path(f) for f in sys.argv[3:]], registry)
+    parser = argparse.ArgumentParser(usage=__doc__.split("Usage: ")[1].splitlines()[0])
+    parser.add_argument("--wrong", type=Path)
+    parser.add_argument("registry", type=Path)
+    parser.add_argument("dump", type=Path)
+    parser.add_argument("folders", type=Path, nargs="+")
+    args = parser.parse_args()
+    check = Check(args.dump, args.folders, rules.read_registry(args.registry))
     check.run()
-    print(f"check: {len(check.vehicles)} vehicles of {len(sys.argv) - 3} lines, {check.compared}"
+    if args.wrong:
+        args.wrong.write_text("".join(
+            f"{check.vehicles[plate][0]} {plate}\n" for plate in sorted(check.wrong)
+            if plate in check.vehicles))
+    print(f"check: {len(check.vehicles)} vehicles of {len(args.folders)} lines, {check.compared}"
           " stored columns compared with the scenario and the transcript")
     report("whole", "every vehicle's workdata and history rows are there, no value missing",
            check.problems["whole"])

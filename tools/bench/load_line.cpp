@@ -193,9 +193,8 @@ bool LoadLine::book(const std::string& plate, const linesim::Scenario& s) {
         }
     }
     operate([&] { form.parkBrakeBox.setChecked(park); });
-    if (suspension) {
-        operate([&] { form.suspensionBox.setChecked(true); });
-    }
+    // The box keeps the previous booking's tick.
+    operate([&] { form.suspensionBox.setChecked(suspension); });
     operate([&] { form.btnStart.click(); });
     passCommands();
     takeBoxes();
