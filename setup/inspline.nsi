@@ -297,6 +297,16 @@ Section "inspline"
     SetOutPath "$DataFolder"
     File "${STAGE}\background2.bmp"
     File "${STAGE}\background22.bmp"
+    ; The booking window's lists, empty until the station fills them: without them the
+    ; program starts with a box about each.
+    ${IfNot} ${FileExists} "$DataFolder\modellist.txt"
+        FileOpen $0 "$DataFolder\modellist.txt" w
+        FileClose $0
+    ${EndIf}
+    ${IfNot} ${FileExists} "$DataFolder\ownerlist.txt"
+        FileOpen $0 "$DataFolder\ownerlist.txt" w
+        FileClose $0
+    ${EndIf}
     ${IfNot} ${FileExists} "$DataFolder\control.ini"
         ${If} $Sample == "zh"
             CopyFiles /SILENT "$INSTDIR\samples\control-zh.ini" "$DataFolder\control.ini"

@@ -10,6 +10,9 @@
       else in the file.
   kept_results.py same DATABASE EXPECTED
       fails unless the workdata and wastebook rows of both files are equal, column for column.
+  kept_results.py plant JOURNAL STATEMENT
+      keeps STATEMENT in JOURNAL as a result the program could not write yet (a new journal,
+      or after the last record of one).
 """
 import signal
 import sqlite3
@@ -71,6 +74,23 @@ def apply(journal, database):
           f"{len(data) - whole} torn bytes at the end")
 
 
+def plant(journal, statement):
+    try:
+        with open(journal, "rb") as f:
+            found, whole = records(f.read())
+    except FileNotFoundError:
+        found, whole = [], 0
+    sequence = max((s for _, s, _ in found), default=0) + 1
+    payload = statement.encode("utf-8")
+    head = f"S {sequence} {len(payload)}".encode()
+    crc = zlib.crc32(head + b"\n" + payload)
+    with open(journal, "r+b" if whole else "wb") as f:
+        f.seek(whole)
+        f.truncate()
+        f.write(head + f" {crc:08x}\n".encode() + payload + b"\n")
+    print(f"journal: kept as entry {sequence}")
+
+
 def rows(database):
     connection = sqlite3.connect(database)
     found = {}
@@ -105,6 +125,8 @@ def main():
         apply(sys.argv[2], sys.argv[3])
     elif command == "same" and len(sys.argv) == 4:
         return same(sys.argv[2], sys.argv[3])
+    elif command == "plant" and len(sys.argv) == 4:
+        plant(sys.argv[2], sys.argv[3])
     else:
         print(__doc__, file=sys.stderr)
         return 2

@@ -5,7 +5,10 @@
 # upgrade to the next release that keeps the settings, the journal and the reports; a refused
 # downgrade; the silent removal, which leaves the data and nothing else changed in the
 # prefix's registry and files.
-# Usage: release_setup.sh SETUP NEXT_SETUP VERSION NEXT_VERSION, inside a Wine session.
+# The upgraded program, started by hand in the data folder, writes a result the old one kept
+# in its journal.
+# Usage: release_setup.sh SETUP NEXT_SETUP VERSION NEXT_VERSION UIDRIVER_EXE, inside a Wine
+# session.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
@@ -13,21 +16,22 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR/../../scripts
 source "$root/scripts/env.sh"
 
-usage="usage: release_setup.sh SETUP NEXT_SETUP VERSION NEXT_VERSION"
+usage="usage: release_setup.sh SETUP NEXT_SETUP VERSION NEXT_VERSION UIDRIVER_EXE"
 setup=${1:?$usage}
 next_setup=${2:?$usage}
 version=${3:?$usage}
 next_version=${4:?$usage}
+UIDRIVER_EXE=${5:?$usage}
 
 session_prefix=$WINEPREFIX
 prefix=$(mktemp -d /tmp/release_setup_prefix.XXXXXX)
-work=$(mktemp -d /tmp/release_setup_work.XXXXXX)
+scratch=$(mktemp -d /tmp/release_setup_work.XXXXXX)
 # The server may run as another user (postgres, when started as root), who must reach it.
-chmod 755 "$work"
+chmod 755 "$scratch"
 cleanup() {
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-    bash "$root/scripts/pg-test-server.sh" stop "$work/pg" >/dev/null 2>&1 || true
-    rm -rf "$prefix" "$work"
+    bash "$root/scripts/pg-test-server.sh" stop "$scratch/pg" >/dev/null 2>&1 || true
+    rm -rf "$prefix" "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
@@ -68,20 +72,21 @@ snapshot() {
     done
 }
 
-bash "$root/scripts/pg-test-server.sh" start "$work/pg" >/dev/null ||
+# Without the Wine session's lock: a server left behind must not hold the next session off.
+bash "$root/scripts/pg-test-server.sh" start "$scratch/pg" >/dev/null 9>&- ||
     fail "cannot start the PostgreSQL server"
-if [[ -f $work/pg/skip.txt ]]; then
-    echo "release_setup: skipped: $(<"$work/pg/skip.txt")"
+if [[ -f $scratch/pg/skip.txt ]]; then
+    echo "release_setup: skipped: $(<"$scratch/pg/skip.txt")"
     exit 0
 fi
-port=$(<"$work/pg/port")
-user=$(sed -n 's/.*[Uu][Ii][Dd]=\([^;]*\).*/\1/p' "$work/pg/connection.txt")
-database=$(sed -n 's/.*Database=\([^;]*\).*/\1/p' "$work/pg/connection.txt")
+port=$(<"$scratch/pg/port")
+user=$(sed -n 's/.*[Uu][Ii][Dd]=\([^;]*\).*/\1/p' "$scratch/pg/connection.txt")
+database=$(sed -n 's/.*Database=\([^;]*\).*/\1/p' "$scratch/pg/connection.txt")
 sql() {
     psql -X -q -t -A -h 127.0.0.1 -p "$port" -U "$user" -d "$database" "$@"
 }
 
-snapshot "$work/before"
+snapshot "$scratch/before"
 
 folder='C:\Prüf Linie\inspline'
 unix_folder="$drive/Prüf Linie/inspline"
@@ -96,7 +101,7 @@ for file in inspline.exe station-guide.txt schema/postgresql.sql schema/sqlite.s
     samples/control.ini samples/control-zh.ini uninstall-inspline.exe; do
     [[ -f $unix_folder/$file ]] || fail "$file was not installed"
 done
-for file in control.ini background2.bmp background22.bmp; do
+for file in control.ini background2.bmp background22.bmp modellist.txt ownerlist.txt; do
     [[ -f $data/$file ]] || fail "the data folder has no $file"
 done
 connection=$(tr -d '\r' <"$data/control.ini" | sed -n 's/^connection=//p')
@@ -135,6 +140,11 @@ mkdir -p "$data/reports"
 echo "<html>kept</html>" >"$data/reports/station-report.html"
 kept_settings=$(md5sum <"$data/control.ini")
 
+# A result the old release could not write while the database was away.
+sql -c "insert into workdata (\"RegisterNumber\") values ('KEPT 1')"
+python3 "$root/tests/e2e/kept_results.py" plant "$data/results.journal" \
+    "update workdata set \"SideSlip1\"=2.5 where \"RegisterNumber\"='KEPT 1'"
+
 wine "$next_setup" /S </dev/null || fail "the silent upgrade failed ($?)"
 wineserver -w
 shown=$(wine "$program" /version </dev/null | tr -d '\r')
@@ -144,6 +154,22 @@ expect "control.ini after the upgrade" "$kept_settings" "$(md5sum <"$data/contro
 wine reg query "$entry" /v DisplayVersion 2>/dev/null | tr -d '\r' |
     grep -q "REG_SZ *$next_version\$" || fail "the entry does not show $next_version"
 echo "release_setup: upgraded to $next_version, settings and reports kept"
+
+# The new release's first start, as the Start-menu shortcut starts it.
+# shellcheck source-path=SCRIPTDIR/../../scripts
+source "$root/scripts/inspline-ui.sh"
+INSPLINE_EXE=$program work=$data out=$scratch
+start_inspline >/dev/null
+wait_for_title_screen >"$scratch/title.log"
+deadline=$((SECONDS + 60))
+while [[ -e $data/results.journal ]]; do
+    ((SECONDS < deadline)) || fail "the kept result was not written within 60 s"
+    sleep 1
+done
+expect "the kept result" 2.5 "$(sql -c "select \"SideSlip1\" from workdata
+    where \"RegisterNumber\" = 'KEPT 1'")"
+close_inspline >/dev/null
+echo "release_setup: the new release wrote the result the old one kept"
 
 status=0
 wine "$setup" /S </dev/null || status=$?
@@ -160,16 +186,16 @@ wineserver -w
 [[ -f $data/control.ini && -f $data/reports/station-report.html ]] ||
     fail "the removal took the data"
 expect "control.ini after the removal" "$kept_settings" "$(md5sum <"$data/control.ini")"
-snapshot "$work/after"
+snapshot "$scratch/after"
 # What stays by design: the data folder, the settings value naming it.
-grep -v -e '^\./ProgramData/inspline' "$work/after.files" >"$work/after.files.kept"
-diff "$work/before.files" "$work/after.files.kept" || fail "files changed outside the data folder"
+grep -v -e '^\./ProgramData/inspline' "$scratch/after.files" >"$scratch/after.files.kept"
+diff "$scratch/before.files" "$scratch/after.files.kept" || fail "files changed outside the data folder"
 # Wine's own: the display driver's date, written at each start. The uninstaller's copy of
 # itself in the temp folder goes at the next restart.
 wine_own='^"DriverDateData"=|^"PendingFileRenameOperations"=.*Temp\\\\~nsu[0-9]*\.tmp'
 for hive in system user; do
-    diff <(grep -v -E -e '^$' -e "$wine_own" "$work/before.$hive.reg") \
+    diff <(grep -v -E -e '^$' -e "$wine_own" "$scratch/before.$hive.reg") \
         <(grep -v -E -e '^$' -e "$wine_own" -e '^\[Dorvex\]$' -e '^"dir4inifile"=' \
-            "$work/after.$hive.reg") || fail "the $hive registry changed"
+            "$scratch/after.$hive.reg") || fail "the $hive registry changed"
 done
 echo "release_setup: removed; the data folder kept, nothing else changed"
