@@ -50,6 +50,9 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
     portClosed.fill(1);
     readSettingsFile();
     keepResults();
+    if (keptResults->refusal().empty()) {
+        cutOffTest = std::make_unique<CutOffTest>(journalFolder());
+    }
     testReports = std::make_unique<TestReports>(settingsDir());
     bindDevices();
     readBookingRegistryValues();
@@ -62,6 +65,9 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
 // A reader still hands over what it reads until it has ended, so the readers end while the
 // window and its receive data are whole.
 TMainForm::~TMainForm() {
+    if (cutOffTest) {
+        cutOffTest->ended();
+    }
     controller.endReader();
     ledReader.reset();
     keptResults.reset();
@@ -124,7 +130,12 @@ void TMainForm::design() {
     exitButton.onClick = [this] { Button3Click(); };
     sequencerTimer.onTimer = [this] { Timer1Timer(); };
     ledFrameTimer.onTimer = [this] { Timer2Timer(); };
+    // The test a stopped program cut off is told first: the kept results' boxes that follow
+    // concern it.
     resultsTimer.onTimer = [this] {
+        if (cutOffTest) {
+            cutOffTest->tick();
+        }
         if (keptResults) {
             keptResults->tick();
         }
@@ -299,10 +310,20 @@ void TMainForm::bringMainWindowBack() {
 }
 
 void TMainForm::testEnded() {
+    if (cutOffTest) {
+        cutOffTest->ended();
+    }
     testReports->testEnded(bookedTest.plate, bookedTest.testTime, resultsKept());
 }
 
+void TMainForm::testBooked(const std::string& plate, const platform::DateTime& time) {
+    if (cutOffTest) {
+        cutOffTest->booked(plate, time);
+    }
+}
+
 void TMainForm::startTest(BookedTest test) {
+    testBooked(test.plate, test.testTime);
     bookedTest = std::move(test);
     lineSession.position = bookedPos;
     lineSession.ticks = 0;
@@ -319,6 +340,9 @@ void TMainForm::advanceStep() {
         }
         bringMainWindowBack();
         return;
+    }
+    if (cutOffTest) {
+        cutOffTest->at(lineSession.position);
     }
     reenterStep();
 }

@@ -6,7 +6,10 @@
 # starts linesim playing the board on COM6 and the LED screen on COM4 (with away, the board's
 # link taken away until rig_board_back), starts the program in DIR/work and waits for its title
 # screen. rig_stop closes the program with its exit button, stops linesim and removes the
-# registry key; rig_cleanup, for a trap, ends whatever is still running. DIR collects the
+# registry key; rig_cleanup, for a trap, ends whatever is still running. With RIG_DAY naming a
+# day file, the board plays that day (linesim --day) instead of the scenario alone, so that each
+# test after the first brings the day's next vehicle, or the last one again from its first axle;
+# the scenario still gives the stands' registry values. DIR collects the
 # transcript of the board (transcript.txt), the LED frames (led/), linesim's and the program's
 # output and the screenshots taken with rig_screenshot.
 # The caller defines fail, sets INSPLINE_EXE, UIDRIVER_EXE, LINESIM and runs inside a Wine
@@ -43,8 +46,10 @@ rig_clear_registry() {
 rig_start_linesim() {
     local scenario=$1 deadline=$((SECONDS + 10))
     [[ -x $LINESIM ]] || fail "no linesim at $LINESIM (the native build makes it)"
+    local vehicles=(--scenario "$scenario")
+    [[ -z ${RIG_DAY:-} ]] || vehicles=(--day "$RIG_DAY")
     rig_linesim_started=$(date +%s.%N)
-    "$LINESIM" --scenario "$scenario" --board-port "$rig_board_port" \
+    "$LINESIM" "${vehicles[@]}" --board-port "$rig_board_port" \
         --led-port "$rig_led_port" --prefix "$WINEPREFIX" --out "$rig_dir/led" \
         --transcript "$rig_dir/transcript.txt" \
         >"$rig_dir/linesim.out" 2>"$rig_dir/linesim.err" &
