@@ -51,7 +51,11 @@ export RIG_SETTINGS=$base/control.ini
 inspection_settings "$root/samples/control.ini" "$database" "$RIG_SETTINGS"
 "$LINESIM" --registry --scenario "$scenario" >"$base/registry.txt" ||
     fail "cannot read the registry values of $scenario"
-echo "$scenario" >"$base/day.txt"
+# A day of the one vehicle, a line for each test (the cut-off one and the one booked again), so
+# that every test plays it from its first axle.
+for _ in $(seq 1 $((2 * kills))); do
+    echo "$scenario"
+done >"$base/day.txt"
 export RIG_DAY=$base/day.txt
 eval "$(inspection_results booking "$scenario")" || fail "cannot read the booking of $scenario"
 crash_seed_earlier "$database" "$plate"
@@ -91,8 +95,10 @@ for run in $(seq 1 "$kills"); do
     kill_at=$((RANDOM % 901))
     kill_at=$((kill_at / 10)).$((kill_at % 10))
     lock_at=
-    if ((RANDOM % 2)); then
-        lock_at=$(awk -v k="$kill_at" -v r="$RANDOM" 'BEGIN { printf "%.1f", k * r / 32767 }')
+    # $RANDOM read here, not in a command substitution, whose subshell reseeds it.
+    locked=$((RANDOM % 2)) share=$RANDOM
+    if ((locked)); then
+        lock_at=$(awk -v k="$kill_at" -v r="$share" 'BEGIN { printf "%.1f", k * r / 32767 }')
     fi
     echo "line_crash: run $run: kill at $kill_at s${lock_at:+, database locked from $lock_at s}"
     crash_rows "$database" "\"RegisterNumber\" <> '$quoted_plate'" >"$base/others.txt"
