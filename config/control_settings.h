@@ -215,12 +215,16 @@ struct ReportSettings {
 };
 
 // cutoff: what the operator is told at start when the program was killed or lost its power in
-// the middle of a test; the station is named with the report's texts, or these where it has
-// none.
+// the middle of a test; the station is named with the report's texts, or the booking's and the
+// test start's here.
 struct CutOffTexts {
     // Followed by the plate, the test's time and the station.
     std::string notice = "The last test was cut off when the program stopped. Its results so far "
                          "are kept as measured; book the vehicle again to test it anew:";
+    // Followed by the plate and the test's time: a test cut off at its end text, whose results
+    // were all stored or kept; its report is written.
+    std::string endNotice = "The last test was cut off at its end text, after all its results "
+                            "were stored. Its report is written now:";
     // Followed by the file and what is wrong with it.
     std::string damagedNotice = "The last test may have been cut off when the program stopped, "
                                 "but its record cannot be read:";
@@ -228,7 +232,6 @@ struct CutOffTexts {
     std::string notKeptNotice = "The test under way cannot be recorded on this computer:";
     std::string booking = "Booking";
     std::string testStart = "Test start";
-    std::string endOfTest = "End of test";
 };
 
 struct ControlSettings {

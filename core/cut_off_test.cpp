@@ -31,9 +31,6 @@ std::string stationName(std::int32_t position) {
     if (position == startPos) {
         return texts.testStart;
     }
-    if (position == endPos) {
-        return texts.endOfTest;
-    }
     if (position >= sideSlipPos && position < weighPosOfAxle[0]) {
         return report.sideSlip;
     }
@@ -60,9 +57,15 @@ CutOffTest::CutOffTest(const std::filesystem::path& folder) : file_(folder) {
     using Found = TestUnderWayFile::Reading::Found;
     if (found.found == Found::whole) {
         const ReportSettings& report = controlSettings.report;
-        notices_.add(controlSettings.cutOff.notice + "\n" + report.plate + ": " + found.test.plate +
-                     "\n" + report.tested + ": " + platform::dateTimeText(found.test.time) + "\n" +
-                     stationName(found.test.position));
+        const std::string test = "\n" + report.plate + ": " + found.test.plate + "\n" +
+                                 report.tested + ": " + platform::dateTimeText(found.test.time);
+        if (found.test.position == endPos) {
+            endedAtStart_ = found.test;
+            notices_.add(controlSettings.cutOff.endNotice + test);
+        } else {
+            notices_.add(controlSettings.cutOff.notice + test + "\n" +
+                         stationName(found.test.position));
+        }
     } else if (found.found == Found::damaged) {
         notices_.add(controlSettings.cutOff.damagedNotice + "\n" + file_.path().string() + ": " +
                      found.reason);

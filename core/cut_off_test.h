@@ -32,6 +32,9 @@ public:
     void ended();
     // Every few seconds: shows the notices; once the cut-off test is told, its record goes.
     void tick();
+    // The test found cut off at its end text: every result of it was stored or kept, and only
+    // its report is missing.
+    const std::optional<TestUnderWay>& endedAtStart() const { return endedAtStart_; }
 
 private:
     void keep();
@@ -39,6 +42,7 @@ private:
 
     TestUnderWayFile file_;
     std::optional<TestUnderWay> underWay_;
+    std::optional<TestUnderWay> endedAtStart_;
     // A record found at start, until the operator was told.
     bool foundAtStart_ = false;
     // The last failure to keep the record, told once.
@@ -46,7 +50,8 @@ private:
     OperatorNotices notices_{"test"};
 };
 
-// The station of a plan position in the settings' texts: "Service brake, Axle 1".
+// The station of a position of a running test, up to the last brake, in the settings' texts:
+// "Service brake, Axle 1".
 std::string stationName(std::int32_t position);
 
 } // namespace inspline

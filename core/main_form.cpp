@@ -54,6 +54,11 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
         cutOffTest = std::make_unique<CutOffTest>(journalFolder());
     }
     testReports = std::make_unique<TestReports>(settingsDir());
+    // Its report waits for the results timer, which writes it once the kept results are in.
+    if (cutOffTest && cutOffTest->endedAtStart()) {
+        testReports->testEnded(cutOffTest->endedAtStart()->plate, cutOffTest->endedAtStart()->time,
+                               true);
+    }
     bindDevices();
     readBookingRegistryValues();
     readInspectionList();

@@ -598,7 +598,6 @@ TEST_F(LineForms, ACutOffTestIsToldAfterTheNextStartWithItsStation) {
         {suspensionPos[2], "Suspension, axle 2, Left"},
         {serviceBrakePosOfAxle[1], "Service brake, axle 2"},
         {parkBrakePosOfAxle[5], "Park brake, axle 6"},
-        {endPos, "End of test"},
     };
     const TestUnderWayFile record(current.path());
     for (const auto& [position, station] : stations) {
@@ -615,6 +614,30 @@ TEST_F(LineForms, ACutOffTestIsToldAfterTheNextStartWithItsStation) {
         HeadlessServices::fire(mainForm->resultsTimer, 1);
         EXPECT_TRUE(services.messageBoxes.empty()) << station << ": told twice";
     }
+    app.reset();
+}
+
+// A test cut off at its end text had every result stored or kept: it is told so, and its
+// report, which only the end of the test writes, waits for the results timer as a report does
+// while results are kept.
+TEST_F(LineForms, ATestCutOffAtItsEndTextGetsItsReport) {
+    InTempDir current;
+    std::ofstream(current.path() / "control.ini")
+        << "[database]\r\nconnection=DSN=inspline_no_such_source\r\n"
+           "[cutoff]\r\natend=Cut off at the end:\r\n";
+    const TestUnderWayFile record(current.path());
+    record.write({"B-KX 4127", {2026, 12, 13, 5, 4, 18}, endPos});
+    start();
+    std::ifstream waiting(current.path() / "reports.waiting");
+    std::string line;
+    EXPECT_TRUE(std::getline(waiting, line));
+    EXPECT_EQ(line, "2026-12-13 05:04:18\tB-KX 4127");
+    HeadlessServices::fire(mainForm->resultsTimer, 1);
+    ASSERT_FALSE(services.messageBoxes.empty());
+    EXPECT_EQ(services.messageBoxes[0].caption, "test");
+    EXPECT_EQ(services.messageBoxes[0].text,
+              "Cut off at the end:\nPlate: B-KX 4127\nTested: 2026-12-13 05:04:18");
+    EXPECT_FALSE(std::filesystem::exists(record.path()));
     app.reset();
 }
 
