@@ -165,10 +165,15 @@ for run in $(seq 1 "$kills"); do
     counts=$(crash_history_counts "$database")
     doubled=$(awk '$NF != 1' <<<"$counts" | wc -l)
     history="$(wc -l <<<"$counts") tests, $doubled doubled"
-    station=${told##* | }
-    [[ $position == none ]] && station="after the end"
+    locking=${lock_at:+locked from $lock_at s}
+    locking=${locking:-free}
+    case $position in
+    none) station="after the end" ;;
+    32) station="end text" ;;
+    *) station=${told##* | } ;;
+    esac
     rows+=("$(printf '| %s | %s | %s (%s) | %s | %s | %s | %s | %s | %s | %s | %s |' "$run" "$into" \
-        "$station" "$position" "$phase" "${lock_at:+locked from $lock_at s}" "$told_right" \
+        "$station" "$position" "$phase" "$locking" "$told_right" \
         "$kept" "${written:-0}" "$replay_right" "$rows_right" "$earlier_kept ($changed lines changed), $history")")
     for answer in "$told_right" "$replay_right" "$rows_right" "$earlier_kept"; do
         [[ $answer == yes ]] || failed=1
