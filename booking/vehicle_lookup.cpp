@@ -103,6 +103,7 @@ BookedTest bookTest(const TbookForm& form) {
         test.repeatTimes = 1;
     }
     test.testTime = platform::services().now();
+    lineWindow().testBooked(test.plate, test.testTime);
     setUpTestRow(test);
     if (controlSettings.behaviour.recordHistory) {
         createHistoryRow(test);

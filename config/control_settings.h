@@ -214,6 +214,26 @@ struct ReportSettings {
     float absorptionDifferenceMost = 15;
 };
 
+// cutoff: what the operator is told at start when the program was killed or lost its power in
+// the middle of a test; the station is named with the report's texts, or the booking's and the
+// test start's here.
+struct CutOffTexts {
+    // Followed by the plate, the test's time and the station.
+    std::string notice = "The last test was cut off when the program stopped. Its results so far "
+                         "are kept as measured; book the vehicle again to test it anew:";
+    // Followed by the plate and the test's time: a test cut off at its end text, whose results
+    // were all stored or kept; its report is written.
+    std::string endNotice = "The last test was cut off at its end text, after all its results "
+                            "were stored. Its report is written now:";
+    // Followed by the file and what is wrong with it.
+    std::string damagedNotice = "The last test may have been cut off when the program stopped, "
+                                "but its record cannot be read:";
+    // Followed by the reason: the program could not tell after a stop which test it cut off.
+    std::string notKeptNotice = "The test under way cannot be recorded on this computer:";
+    std::string booking = "Booking";
+    std::string testStart = "Test start";
+};
+
 struct ControlSettings {
     TimingSettings timing;
     ThresholdSettings thresholds;
@@ -226,6 +246,7 @@ struct ControlSettings {
     DatabaseSettings database;
     PortNotices ports;
     ReportSettings report;
+    CutOffTexts cutOff;
 };
 // The settings the program runs with.
 extern ControlSettings controlSettings;

@@ -50,7 +50,15 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
     portClosed.fill(1);
     readSettingsFile();
     keepResults();
+    if (keptResults->refusal().empty()) {
+        cutOffTest = std::make_unique<CutOffTest>(journalFolder());
+    }
     testReports = std::make_unique<TestReports>(settingsDir());
+    // Its report waits for the results timer, which writes it once the kept results are in.
+    if (cutOffTest && cutOffTest->endedAtStart()) {
+        testReports->testEnded(cutOffTest->endedAtStart()->plate, cutOffTest->endedAtStart()->time,
+                               true);
+    }
     bindDevices();
     readBookingRegistryValues();
     readInspectionList();
@@ -62,6 +70,9 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
 // A reader still hands over what it reads until it has ended, so the readers end while the
 // window and its receive data are whole.
 TMainForm::~TMainForm() {
+    if (cutOffTest) {
+        cutOffTest->ended();
+    }
     controller.endReader();
     ledReader.reset();
     keptResults.reset();
@@ -124,7 +135,12 @@ void TMainForm::design() {
     exitButton.onClick = [this] { Button3Click(); };
     sequencerTimer.onTimer = [this] { Timer1Timer(); };
     ledFrameTimer.onTimer = [this] { Timer2Timer(); };
+    // The test a stopped program cut off is told first: the kept results' boxes that follow
+    // concern it.
     resultsTimer.onTimer = [this] {
+        if (cutOffTest) {
+            cutOffTest->tick();
+        }
         if (keptResults) {
             keptResults->tick();
         }
@@ -299,10 +315,20 @@ void TMainForm::bringMainWindowBack() {
 }
 
 void TMainForm::testEnded() {
+    if (cutOffTest) {
+        cutOffTest->ended();
+    }
     testReports->testEnded(bookedTest.plate, bookedTest.testTime, resultsKept());
 }
 
+void TMainForm::testBooked(const std::string& plate, const platform::DateTime& time) {
+    if (cutOffTest) {
+        cutOffTest->booked(plate, time);
+    }
+}
+
 void TMainForm::startTest(BookedTest test) {
+    testBooked(test.plate, test.testTime);
     bookedTest = std::move(test);
     lineSession.position = bookedPos;
     lineSession.ticks = 0;
@@ -319,6 +345,9 @@ void TMainForm::advanceStep() {
         }
         bringMainWindowBack();
         return;
+    }
+    if (cutOffTest) {
+        cutOffTest->at(lineSession.position);
     }
     reenterStep();
 }

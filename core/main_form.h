@@ -2,6 +2,7 @@
 
 #include "comm/background_comm_thread.h"
 #include "comm/controller_connection.h"
+#include "core/cut_off_test.h"
 #include "core/kept_results.h"
 #include "core/line_seat.h"
 #include "core/lost_ports.h"
@@ -28,7 +29,7 @@ namespace inspline {
 class TMainForm : public platform::Form, public LineWindow {
 public:
     TMainForm();
-    // Ends the readers, the line controller's first.
+    // Ends the readers, the line controller's first. A test under way is abandoned.
     ~TMainForm() override;
 
     platform::Label titleLabel{this, "Label1"};
@@ -70,6 +71,9 @@ public:
     // The reports of the tests that end, in the reports folder; those that wait are kept in the
     // settings folder.
     std::unique_ptr<TestReports> testReports;
+    // The test under way, kept beside the results journal, and the one a stopped program cut
+    // off; none without a journal of this program's own, which starts no tests.
+    std::unique_ptr<CutOffTest> cutOffTest;
 
     void FormCreate();
     void FormActivate();
@@ -87,6 +91,7 @@ public:
     void bringMainWindowBack() override;
     void testEnded() override;
     LineSession& session() override { return lineSession; }
+    void testBooked(const std::string& plate, const platform::DateTime& time) override;
     void startTest(BookedTest test) override;
     void advanceStep() override;
     void reenterStep() override;

@@ -1,10 +1,10 @@
 #include "db/results_journal.h"
 
+#include "db/crc32.h"
 #include "db/file_sync.h"
 #include "platform/exception.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -24,26 +24,6 @@ constexpr char idempotentRecord = 'S';
 constexpr char onceOnlyRecord = 'O';
 constexpr char attemptRecord = 'A';
 constexpr char doneRecord = 'D';
-
-constexpr std::array<std::uint32_t, 256> crcTable = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int bit = 0; bit < 8; ++bit) {
-            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        table[n] = c;
-    }
-    return table;
-}();
-
-std::uint32_t crc32(std::string_view bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (const char b : bytes) {
-        c = crcTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
-}
 
 // "K SEQUENCE LENGTH", the part of a record's first line that its checksum covers.
 std::string recordHead(char kind, std::uint64_t sequence, std::size_t length) {

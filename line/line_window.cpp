@@ -12,6 +12,7 @@ public:
     void bringMainWindowBack() override {}
     void testEnded() override {}
     LineSession& session() override { return session_; }
+    void testBooked(const std::string&, const platform::DateTime&) override {}
     void startTest(BookedTest) override {}
     void advanceStep() override {}
     void reenterStep() override {}

@@ -2,6 +2,7 @@
 
 #include "line/booked_test.h"
 #include "line/session_state.h"
+#include "platform/date_time.h"
 
 #include <string>
 
@@ -21,6 +22,8 @@ public:
     // Where the test stands: the calibration views take positions of their own, and their zero
     // readings are the test's.
     virtual LineSession& session() = 0;
+    // A test of plate at time is being booked: its rows are about to be set up.
+    virtual void testBooked(const std::string& plate, const platform::DateTime& time) = 0;
     // The booked test runs from its first position on, with the sequencer's timer.
     virtual void startTest(BookedTest test) = 0;
     // Moves the test to the next position of its plan and runs that station's entry; past the

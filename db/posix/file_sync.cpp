@@ -1,5 +1,7 @@
 #include "db/file_sync.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +35,24 @@ std::FILE* openAppendFile(const std::filesystem::path& path) {
 
 bool syncFile(std::FILE* file) {
     return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+}
+
+std::error_code replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0 || !syncFolder(to.parent_path())) {
+        return {errno, std::generic_category()};
+    }
+    return {};
+}
+
+std::error_code removeFile(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0) {
+        return errno == ENOENT ? std::error_code()
+                               : std::error_code(errno, std::generic_category());
+    }
+    if (!syncFolder(path.parent_path())) {
+        return {errno, std::generic_category()};
+    }
+    return {};
 }
 
 } // namespace inspline

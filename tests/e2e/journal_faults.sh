@@ -10,7 +10,8 @@
 #   kill:    with the file locked all along, so that every result goes into the journal, the
 #            program is killed at a random moment of the test, three times; the journal then
 #            holds only whole records, perhaps a torn end, and the next start writes exactly
-#            what it kept, nothing lost, nothing twice.
+#            what it kept, nothing lost, nothing twice; it also tells the test the kill cut
+#            off, naming its plate, when the program had one under way.
 # Usage: journal_faults.sh INSPLINE_EXE UIDRIVER_EXE LINESIM SCENARIO MODE, inside a Wine
 # session.
 set -euo pipefail
@@ -23,6 +24,8 @@ mode=${rig_test_args[1]:?$usage}
 [[ $mode == locked || $mode == kill ]] || fail "$usage"
 # shellcheck source-path=SCRIPTDIR/../../scripts
 source "$root/scripts/line-inspection.sh"
+# shellcheck source-path=SCRIPTDIR/../../scripts
+source "$root/scripts/line-crash.sh"
 
 kept_results() {
     python3 "$root/tests/e2e/kept_results.py" "$@"
@@ -137,6 +140,7 @@ kill)
         wine taskkill /F /IM inspline.exe >/dev/null 2>&1 || fail "cannot kill inspline.exe"
         wait "$inspline_pid" 2>/dev/null || true
         inspline_pid=
+        read -r position _ < <(crash_record)
         cp "$database" "$base/expected.db"
         free_database
         if [[ -e $journal ]]; then
@@ -146,6 +150,14 @@ kill)
         fi
         start_inspline >/dev/null
         wait_for_title_screen >>"$rig_dir/title.log"
+        told=$(crash_start_box 10)
+        if [[ $position == none ]]; then
+            [[ -z $told ]] || fail "a test was told cut off with none under way: $told"
+        else
+            [[ $told == *"$(setting notice)"*"$booked_plate"* ]] ||
+                fail "the test cut off at position $position was not told: $told"
+            echo "journal_faults kill: start box: $told"
+        fi
         write_kept_results 60
         compgen -G "$rig_dir/settings/results.journal.damaged-*" >/dev/null &&
             fail "a kill was taken for damage"

@@ -9,7 +9,9 @@
 #include "core/line_forms.h"
 #include "core/main_form.h"
 #include "db/results_journal.h"
+#include "db/test_under_way.h"
 #include "line/booked_test.h"
+#include "line/plan_positions.h"
 #include "line/session_state.h"
 #include "platform/application.h"
 #include "platform/headless/headless_canvas.h"
@@ -577,6 +579,132 @@ TEST_F(LineForms, ADamagedJournalAtStartIsToldWithItsCopy) {
     const ResultsJournal mended(current.path());
     ASSERT_EQ(mended.pending().size(), 1u);
     EXPECT_EQ(mended.pending().front().statement, "update workdata set \"RepeatTimes\"=2;");
+}
+
+// A test that a stopped program left under way is told after the next start, in the texts of
+// the settings: plate, time and the station it was at; once told, its record goes.
+TEST_F(LineForms, ACutOffTestIsToldAfterTheNextStartWithItsStation) {
+    InTempDir current;
+    std::ofstream(current.path() / "control.ini")
+        << "[database]\r\nconnection=DSN=inspline_no_such_source\r\n"
+           "[report]\r\nplate=Plate no.\r\ntested=Booked\r\naxle=axle\r\n"
+           "[cutoff]\r\nnotice=Cut off:\r\nstart=Zero readings\r\n";
+    const std::vector<std::pair<std::int32_t, std::string>> stations{
+        {bookedPos, "Booking"},
+        {startPos, "Zero readings"},
+        {sideSlipPos, "Side slip"},
+        {weighPosOfAxle[0], "Weights, axle 1"},
+        {suspensionPos[1], "Suspension, axle 1, Right"},
+        {suspensionPos[2], "Suspension, axle 2, Left"},
+        {serviceBrakePosOfAxle[1], "Service brake, axle 2"},
+        {parkBrakePosOfAxle[5], "Park brake, axle 6"},
+    };
+    const TestUnderWayFile record(current.path());
+    for (const auto& [position, station] : stations) {
+        record.write({"B-KX 4127", {2026, 12, 13, 5, 4, 18}, position});
+        start();
+        EXPECT_TRUE(services.messageBoxes.empty()) << station << ": told inside the start";
+        HeadlessServices::fire(mainForm->resultsTimer, 1);
+        ASSERT_EQ(services.messageBoxes.size(), 1u) << station;
+        EXPECT_EQ(services.messageBoxes[0].caption, "test");
+        EXPECT_EQ(services.messageBoxes[0].text,
+                  "Cut off:\nPlate no.: B-KX 4127\nBooked: 2026-12-13 05:04:18\n" + station);
+        EXPECT_FALSE(std::filesystem::exists(record.path())) << station;
+        services.messageBoxes.clear();
+        HeadlessServices::fire(mainForm->resultsTimer, 1);
+        EXPECT_TRUE(services.messageBoxes.empty()) << station << ": told twice";
+    }
+    app.reset();
+}
+
+// A test cut off at its end text had every result stored or kept: it is told so, and its
+// report, which only the end of the test writes, waits for the results timer as a report does
+// while results are kept.
+TEST_F(LineForms, ATestCutOffAtItsEndTextGetsItsReport) {
+    InTempDir current;
+    std::ofstream(current.path() / "control.ini")
+        << "[database]\r\nconnection=DSN=inspline_no_such_source\r\n"
+           "[cutoff]\r\natend=Cut off at the end:\r\n";
+    const TestUnderWayFile record(current.path());
+    record.write({"B-KX 4127", {2026, 12, 13, 5, 4, 18}, endPos});
+    start();
+    std::ifstream waiting(current.path() / "reports.waiting");
+    std::string line;
+    EXPECT_TRUE(std::getline(waiting, line));
+    EXPECT_EQ(line, "2026-12-13 05:04:18\tB-KX 4127");
+    HeadlessServices::fire(mainForm->resultsTimer, 1);
+    ASSERT_FALSE(services.messageBoxes.empty());
+    EXPECT_EQ(services.messageBoxes[0].caption, "test");
+    EXPECT_EQ(services.messageBoxes[0].text,
+              "Cut off at the end:\nPlate: B-KX 4127\nTested: 2026-12-13 05:04:18");
+    EXPECT_FALSE(std::filesystem::exists(record.path()));
+    app.reset();
+}
+
+// A record that does not check out is told with its file, and goes too.
+TEST_F(LineForms, ADamagedRecordOfTheTestUnderWayIsToldWithItsFile) {
+    InTempDir current;
+    const TestUnderWayFile record(current.path());
+    std::ofstream(record.path()) << "crc 0123";
+    start();
+    HeadlessServices::fire(mainForm->resultsTimer, 1);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].caption, "test");
+    EXPECT_EQ(services.messageBoxes[0].text.rfind(
+                  ControlSettings{}.cutOff.damagedNotice + "\n" + record.path().string() + ": ", 0),
+              0u)
+        << services.messageBoxes[0].text;
+    EXPECT_FALSE(std::filesystem::exists(record.path()));
+    app.reset();
+}
+
+// A second program on the same folder starts no tests; the first one's test under way is not
+// one cut off, and its record stays.
+TEST_F(LineForms, AnotherProgramsTestUnderWayIsLeftAlone) {
+    InTempDir current;
+    const ResultsJournal other(current.path());
+    const TestUnderWayFile record(current.path());
+    const TestUnderWay underWay{"B-KX 4127", {2026, 12, 13, 5, 4, 18}, 9};
+    record.write(underWay);
+    start();
+    HeadlessServices::fire(mainForm->resultsTimer, 1);
+    for (const HeadlessServices::MessageBoxCall& box : services.messageBoxes) {
+        EXPECT_NE(box.caption, "test") << box.text;
+    }
+    app.reset();
+    EXPECT_EQ(record.read().test, underWay);
+}
+
+// The record follows the test from its booking through its positions and goes at its end, or
+// when the operator closes the program in the middle of a test.
+TEST_F(LineForms, TheTestUnderWayIsRecordedFromItsBookingToItsEnd) {
+    InTempDir current;
+    std::ofstream(current.path() / "control.ini")
+        << "[database]\r\nconnection=DSN=inspline_no_such_source\r\n";
+    start();
+    const TestUnderWayFile record(current.path());
+    const DateTime booked{2026, 12, 13, 5, 4, 18, 250};
+    const DateTime whole{2026, 12, 13, 5, 4, 18};
+    mainForm->testBooked("B-KX 4127", booked);
+    EXPECT_EQ(record.read().test, (TestUnderWay{"B-KX 4127", whole, bookedPos}));
+    BookedTest test;
+    test.plate = "B-KX 4127";
+    test.testTime = booked;
+    for (std::int32_t pos : {startPos, sideSlipPos, noTestPos}) {
+        test.plan[static_cast<std::size_t>(pos)] = 1;
+    }
+    mainForm->startTest(test);
+    EXPECT_EQ(record.read().test, (TestUnderWay{"B-KX 4127", whole, startPos}));
+    mainForm->advanceStep();
+    EXPECT_EQ(record.read().test, (TestUnderWay{"B-KX 4127", whole, sideSlipPos}));
+    mainForm->advanceStep();
+    EXPECT_EQ(mainForm->lineSession.position, noTestPos);
+    EXPECT_FALSE(std::filesystem::exists(record.path()));
+
+    mainForm->testBooked("HB-TR 8812", booked);
+    EXPECT_TRUE(std::filesystem::exists(record.path()));
+    app.reset();
+    EXPECT_FALSE(std::filesystem::exists(record.path())) << "the program closed by the operator";
 }
 
 } // namespace
