@@ -56,14 +56,17 @@ bool SilentBoard::readerFoundNothing() {
     if (reader == nullptr || reader->suspended()) {
         return true;
     }
+    // Counted before the inbox is asked: a look that found bytes has queued them by then.
+    const std::uint64_t looks = reader->looks();
     if (reader->handOverWaiting()) {
         return false;
     }
     if (!looksAtLimit_) {
-        looksAtLimit_ = reader->looks();
+        looksAtLimit_ = looks;
         return false;
     }
-    return reader->looks() >= *looksAtLimit_ + 2;
+    // The look under way at the limit may have read the port before it.
+    return looks >= *looksAtLimit_ + 2;
 }
 
 void SilentBoard::quietFrom(std::uint32_t tick) {
