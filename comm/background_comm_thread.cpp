@@ -137,7 +137,9 @@ void TBackgroundCommThread::execute() {
     try {
         bool lost = lostAtStart_;
         while (!terminateRequested_) {
-            if (lost || !readWaiting()) {
+            if (!lost && readWaiting()) {
+                ++looks_;
+            } else {
                 if (!lost) {
                     tellOwner(deviceLost);
                 }
@@ -222,6 +224,11 @@ void TBackgroundCommThread::closeLostPort() {
         // The device is gone: its close error would only repeat the loss that is reported,
         // and the port counts as closed either way.
     }
+}
+
+bool TBackgroundCommThread::handOverWaiting() const {
+    const std::lock_guard lock(inboxMutex_);
+    return handOverQueued_;
 }
 
 // On the user-interface thread.

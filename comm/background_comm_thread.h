@@ -86,6 +86,12 @@ public:
     std::int32_t portNumber() const { return portNumber_; }
     TCommPort& port() { return port_; }
 
+    // How many looks at the open port the thread has finished; what a look finds is queued
+    // for hand-over before the count moves on.
+    std::uint64_t looks() const { return looks_; }
+    // Bytes read that the user-interface thread has not been handed yet.
+    bool handOverWaiting() const;
+
     // Bytes handed over and not yet taken by the owner; user-interface thread only.
     std::vector<std::uint8_t> rxPending;
 
@@ -104,7 +110,7 @@ private:
     void writeFailed(const ECommError& error);
 
     // Read and not yet handed over; guarded by inboxMutex_.
-    std::mutex inboxMutex_;
+    mutable std::mutex inboxMutex_;
     std::vector<std::uint8_t> inbox_;
     bool handOverQueued_ = false;
     TCommPort port_;
@@ -115,6 +121,7 @@ private:
     bool lostAtStart_ = false;
     std::atomic<bool> terminateRequested_ = false;
     std::atomic<bool> finished_ = false;
+    std::atomic<std::uint64_t> looks_ = 0;
     std::exception_ptr fatalException_;
     ECommError lossError_{};
     // A write's error, kept for the thread, which reports the loss.

@@ -474,26 +474,45 @@ TEST_F(BoardScript, SideSlipPeaksAtTheScenarioValueBeforeTheWeigherIsLoaded) {
     EXPECT_LT(peakAt, loadedAt);
 }
 
+// Each "W" weighs the axle that has rolled on; the last one stays on the weigher, so the
+// program entering its weighing again (after a board it took as silent) has it weighed again.
 TEST_F(BoardScript, AnAxleSettlesOnTheWeigher) {
-    play(car());
-    send("W");
-    std::vector<int> left, right;
-    for (const Line& line : wait(4s)) {
-        const auto reading = valueOf(line.text);
-        ASSERT_TRUE(reading && reading->letter == 'X') << line.text;
-        if (line.at > 3s) {
-            left.push_back((reading->first - 210) * 1000 / 3500);
-            right.push_back((reading->second - 7) * 1000 / 3500);
+    const struct {
+        std::string name;
+        std::vector<std::string> before; // the commands of the weighings before
+        int left, right;                 // kg the "W" weighs
+    } cases[] = {
+        {"the first axle", {}, 480, 470},
+        {"the next axle", {"W", "I"}, 380, 390},
+        {"the last axle again", {"W", "I", "W", "S", "S", "I"}, 380, 390},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(car());
+        for (const std::string& command : c.before) {
+            send(command);
+            wait(100ms);
         }
+        send("W");
+        std::vector<int> left, right;
+        const Clock::duration sent = now_;
+        for (const Line& line : wait(4s)) {
+            const auto reading = valueOf(line.text);
+            ASSERT_TRUE(reading && reading->letter == 'X') << line.text;
+            if (line.at - sent > 3s) {
+                left.push_back((reading->first - 210) * 1000 / 3500);
+                right.push_back((reading->second - 7) * 1000 / 3500);
+            }
+        }
+        ASSERT_FALSE(left.empty());
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            EXPECT_NEAR(left[i], c.left, 1);
+            EXPECT_NEAR(right[i], c.right, 1);
+        }
+        send("I");
+        wait(10ms);
+        EXPECT_TRUE(wait(100ms).empty());
     }
-    ASSERT_FALSE(left.empty());
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        EXPECT_NEAR(left[i], 480, 1);
-        EXPECT_NEAR(right[i], 470, 1);
-    }
-    send("I");
-    wait(10ms);
-    EXPECT_TRUE(wait(100ms).empty());
 }
 
 // A board on a clock of its own, ahead of the wall clock, as the load test runs it: the lines

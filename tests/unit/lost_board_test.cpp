@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace inspline {
 
@@ -149,7 +150,11 @@ TEST_P(LostBoard, ASilentBoardIsALostBoard) {
 
     tick(static_cast<int>(10 * controlSettings.timing.brakeTestSeconds *
                           registrySettings.heartbeat));
-    EXPECT_TRUE(main->controller.away());
+    ASSERT_TRUE(eventually([&] {
+        tick();
+        return main->controller.away();
+    })) << "the reader has looked at the port and found nothing";
+    tick(static_cast<int>(10 * registrySettings.heartbeat));
     EXPECT_TRUE(measuring());
     EXPECT_EQ(stored("BFLAx1"), std::nullopt);
     const std::string asked = sent(100);
@@ -173,6 +178,39 @@ TEST_P(LostBoard, ASilentBoardIsALostBoard) {
     platform::HeadlessServices::fire(main->resultsTimer, 1);
     ASSERT_EQ(services.messageBoxes.size(), 2u);
     EXPECT_EQ(services.messageBoxes[1].text, "The line controller on COM3 is back.");
+}
+
+// The whole program held up while the board streams on: the sequencer's timer then runs the
+// ticks it owes back to back, past the silence's limit, ahead of the hand-over of what the
+// reader read meanwhile. The board is not taken as silent, and the braking goes on with its
+// lines.
+TEST_P(LostBoard, TicksRunAfterAHoldUpAreNoSilence) {
+    plan({9});
+    enter(9);
+    toBraking({40, 30});
+    line(value({2500, 2400}));
+    tick();
+    ASSERT_TRUE(measuring());
+    ASSERT_EQ(sent(2), "B5");
+    services.messageBoxes.clear();
+
+    const std::string sentMeanwhile = value({2600, 2500}) + "\n";
+    board.send(sentMeanwhile);
+    tick(static_cast<int>((SilentBoard::silentBoardSeconds + 1) * registrySettings.heartbeat));
+    ASSERT_TRUE(eventually([&] {
+        services.pumpSynchronized();
+        const std::vector<std::uint8_t>& received = main->controller.received();
+        return std::string(received.begin(), received.end()).ends_with(sentMeanwhile);
+    }));
+    EXPECT_FALSE(main->controller.away());
+    EXPECT_TRUE(measuring());
+    platform::HeadlessServices::fire(main->resultsTimer, 1);
+    EXPECT_TRUE(services.messageBoxes.empty());
+
+    brake({{3000, 2900}});
+    tick(40);
+    EXPECT_EQ(stored("BFLAx1"), "3000");
+    EXPECT_EQ(stored("BFRAx1"), "2900");
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, LostBoard, ::testing::Values(Server::SQLite), serverName);

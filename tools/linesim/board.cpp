@@ -233,9 +233,10 @@ std::string Board::startStream(char c, Clock::time_point now) {
         return "axle 1";
     case 'W': {
         stream_.reset();
-        if (weighedAxles_ >= static_cast<int>(scenario.axles.size()))
-            return "no axle left to weigh";
-        const int axle = weighedAxles_++;
+        // Once the last axle is weighed it stays on the weigher: a program that enters the
+        // weighing again has it weighed again.
+        const int axle = std::min(weighedAxles_, static_cast<int>(scenario.axles.size()) - 1);
+        weighedAxles_ = axle + 1;
         begin(weighRun(scenario, scenario.axles[axle], random_), paced);
         return "axle " + std::to_string(axle + 1);
     }
