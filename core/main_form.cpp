@@ -332,6 +332,7 @@ void TMainForm::startTest(BookedTest test) {
     bookedTest = std::move(test);
     lineSession.position = bookedPos;
     lineSession.ticks = 0;
+    silentBoard.testStarted();
     sequencerTimer.setEnabled(true);
     advanceStep();
 }

@@ -74,6 +74,10 @@ void SilentBoard::quietFrom(std::uint32_t tick) {
     looksAtLimit_.reset();
 }
 
+void SilentBoard::testStarted() {
+    quietFrom(session_.ticks);
+}
+
 void SilentBoard::heard() {
     quietFrom(session_.ticks);
     if (silent_) {

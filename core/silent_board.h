@@ -29,6 +29,8 @@ public:
     bool mayStep(bool streaming);
     // Bytes have come from the board within a test.
     void heard();
+    // A test starts, its ticks counted from 0 again: the quiet span starts with it.
+    void testStarted();
 
 private:
     // Whether the reader, looking at the port since the quiet span reached its limit, has
