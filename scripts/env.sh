@@ -20,30 +20,26 @@ stop_wineserver() {
 # file, from the current directory or absolute; car_passes.ini when it is unset. Says so and
 # fails when there is no such file.
 scenario_file() {
-    local name=${INSPLINE_SCENARIO:-car_passes.ini}
-    local shipped=$INSPLINE_ROOT/tools/linesim/scenarios/$name
-    if [[ $name != */* && -f $shipped ]]; then
-        echo "$shipped"
-    elif [[ -f $name ]]; then
-        realpath "$name"
-    else
-        echo "INSPLINE_SCENARIO=$name: no such scenario file, neither a name in" \
-            "tools/linesim/scenarios nor a path from $PWD" >&2
-        return 1
-    fi
+    shipped_or_path INSPLINE_SCENARIO "${INSPLINE_SCENARIO:-car_passes.ini}" "scenario file"
 }
 
 # The day file INSPLINE_DAY names, as an absolute path, by the same rules as scenario_file:
 # a day shipped in tools/linesim/scenarios by its name, else a path.
 day_file() {
-    local name=${INSPLINE_DAY:?}
+    shipped_or_path INSPLINE_DAY "${INSPLINE_DAY:?}" "day file"
+}
+
+# shipped_or_path VARIABLE NAME WHAT: NAME as a file of tools/linesim/scenarios when it is a
+# bare name found there, else as a path; says what VARIABLE named and fails when neither is.
+shipped_or_path() {
+    local variable=$1 name=$2 what=$3
     local shipped=$INSPLINE_ROOT/tools/linesim/scenarios/$name
     if [[ $name != */* && -f $shipped ]]; then
         echo "$shipped"
     elif [[ -f $name ]]; then
         realpath "$name"
     else
-        echo "INSPLINE_DAY=$name: no such day file, neither a name in tools/linesim/scenarios" \
+        echo "$variable=$name: no such $what, neither a name in tools/linesim/scenarios" \
             "nor a path from $PWD" >&2
         return 1
     fi
