@@ -7,6 +7,15 @@
 # caller runs the rig with RIG_DAY naming a day of the scenario's vehicle, so that the test
 # booked again plays the vehicle from its first axle.
 
+# The process holding the database locked (locker_pid, set by the caller) ended, if any.
+free_database() {
+    if [[ -n ${locker_pid:-} ]]; then
+        kill "$locker_pid" 2>/dev/null || true
+        wait "$locker_pid" 2>/dev/null || true
+        locker_pid=
+    fi
+}
+
 # The results of an earlier day: a vehicle of another plate (workdata and wastebook) and an
 # earlier test of PLATE (wastebook), which no kill, replay or booking of PLATE may change.
 crash_seed_earlier() {

@@ -47,13 +47,6 @@ earlier="\"RegisterNumber\" = 'EARLIER 1' or \"TestDateTime\" = '2026-12-02 14:1
 crash_rows "$database" "$earlier" >"$base/earlier.txt"
 
 locker_pid=
-free_database() {
-    if [[ -n $locker_pid ]]; then
-        kill "$locker_pid" 2>/dev/null || true
-        wait "$locker_pid" 2>/dev/null || true
-        locker_pid=
-    fi
-}
 trap 'status=$?; free_database; (exit "$status"); rig_test_cleanup' EXIT
 
 started=$SECONDS

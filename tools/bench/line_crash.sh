@@ -63,13 +63,6 @@ quoted_plate=${plate//\'/\'\'}
 end_text=$(prompt_text 8 "$RIG_SETTINGS" latin1)
 
 locker_pid=
-free_database() {
-    if [[ -n $locker_pid ]]; then
-        kill "$locker_pid" 2>/dev/null || true
-        wait "$locker_pid" 2>/dev/null || true
-        locker_pid=
-    fi
-}
 trap 'status=$?; free_database; (exit "$status"); rig_test_cleanup' EXIT
 
 now() {
