@@ -4,6 +4,20 @@
 INSPLINE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export INSPLINE_ROOT
 
+# A Wine test that ctest gave a slot of its "wine" resource runs in that slot's prefix and on
+# its display, when scripts/wine-slots.sh made the slots.
+if [[ ${CTEST_RESOURCE_GROUP_0_WINE:-} =~ ^id:([0-9]+), ]]; then
+    slot=${BASH_REMATCH[1]}
+    slot_prefix=INSPLINE_SLOT_PREFIX_$slot
+    if [[ -n ${!slot_prefix:-} ]]; then
+        export INSPLINE_WINEPREFIX=${!slot_prefix}
+        slot_display=INSPLINE_SLOT_DISPLAY_$slot
+        slot_authority=INSPLINE_SLOT_XAUTHORITY_$slot
+        export DISPLAY=${!slot_display} XAUTHORITY=${!slot_authority}
+    fi
+    unset slot slot_prefix slot_display slot_authority
+fi
+
 # A prefix of the project's own, so nothing depends on the user's ~/.wine.
 export WINEPREFIX=${INSPLINE_WINEPREFIX:-$INSPLINE_ROOT/build/wineprefix}
 export WINEDEBUG=-all

@@ -22,19 +22,26 @@ rig_led_port=4
 
 # The registry key the program reads, as the scenario's stands need it.
 rig_registry() {
-    local scenario=$1 reg=$rig_dir/dorvex.reg name value
+    local scenario=$1 reg=$rig_dir/dorvex.reg
     {
-        printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvex]\r\n'
-        printf '"MEGA128_1"="COM%s"\r\n"LEDscr1"="COM%s"\r\n' "$rig_board_port" "$rig_led_port"
+        rig_registry_values "$scenario"
         printf '"dir4inifile"="%s"\r\n' "$(windows_path "$rig_dir/settings" | sed 's/\\/\\\\/g')"
-        "$LINESIM" --registry --scenario "$scenario" | while read -r name value; do
-            printf '"%s"="%s"\r\n' "$name" "$value"
-        done
     } >"$reg" || fail "cannot write the registry values of $scenario"
     rig_clear_registry
     wine regedit /S "$(windows_path "$reg")" || fail "cannot import $reg"
     [[ $(wine reg query 'HKCU\Dorvex' /v MEGA128_1 2>/dev/null | tr -d '\r') == *COM$rig_board_port* ]] ||
         fail "the registry values of $reg did not arrive"
+}
+
+# rig_registry_values SCENARIO: a registry file with the rig's ports and the scenario's stands,
+# which an import adds to the values already there.
+rig_registry_values() {
+    local name value
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvex]\r\n'
+    printf '"MEGA128_1"="COM%s"\r\n"LEDscr1"="COM%s"\r\n' "$rig_board_port" "$rig_led_port"
+    "$LINESIM" --registry --scenario "$1" | while read -r name value; do
+        printf '"%s"="%s"\r\n' "$name" "$value"
+    done
 }
 
 rig_clear_registry() {
@@ -129,8 +136,9 @@ rig_wait_for_command() {
     done
 }
 
-# Closes the program (exit code 0 required), then stops linesim; sets rig_summary to linesim's
-# last line.
+# Closes the program (exit code 0 required), then stops linesim and removes the registry key,
+# or with keep leaves it as a station's settings; sets rig_summary to linesim's last line.
+# shellcheck disable=SC2120 # keep is for the few that want it
 rig_stop() {
     local status=0
     close_inspline >>"$rig_dir/title.log"
@@ -141,7 +149,7 @@ rig_stop() {
     ((status == 0)) || fail "linesim ended with exit code $status: $(<"$rig_dir/linesim.err")"
     rig_summary=$(tail -n 1 "$rig_dir/linesim.out")
     [[ $rig_summary == commands* ]] || fail "linesim did not sum up: $rig_summary"
-    rig_clear_registry || fail "cannot remove HKCU\\Dorvex"
+    [[ ${1:-} == keep ]] || rig_clear_registry || fail "cannot remove HKCU\\Dorvex"
 }
 
 # Ends what still runs and removes the registry key; for an EXIT trap.

@@ -43,10 +43,11 @@ build() {
     cmake --preset "$1" && cmake --build --preset "$1"
 }
 
-# One Wine session and display for all Wine tests, the end-to-end ones included.
+# The Wine tests two at a time, each end-to-end test in a Wine session and on a display of its
+# own: they mostly wait on the line's pace.
 win32_tests() {
-    bash scripts/wine-session.sh build/win32/wine-session.log \
-        ctest --preset win32 --no-tests=error
+    bash scripts/wine-slots.sh build/win32/wine-session.log \
+        ctest --preset win32 --no-tests=error -j2 --resource-spec-file "$PWD/tests/wine-slots.json"
 }
 
 trap stop_wineserver EXIT

@@ -42,9 +42,9 @@ ui click calform.Button4 || fail "cannot take the zero point"
 expect_text calform.Edit11 0
 expect_text calform.Edit12 120
 
-# The rig puts 3000 N on each roller, 15 s after the view started: 3315 raw steps above the
+# The rig puts 3000 N on each roller, 30 s after the view started: 3315 raw steps above the
 # zero, 3315 N at the factor of 10000.
-expect_text calform.Edit1 3435 30
+expect_text calform.Edit1 3435 45
 expect_text calform.Edit11 3320
 expect_text calform.Edit12 3430
 (($(frames_now) > before)) || fail "the brake view sent no LED frame"

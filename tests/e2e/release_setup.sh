@@ -5,10 +5,14 @@
 # upgrade to the next release that keeps the settings, the journal and the reports; a refused
 # downgrade; the silent removal, which leaves the data and nothing else changed in the
 # prefix's registry and files.
-# The upgraded program, started by hand in the data folder, writes a result the old one kept
-# in its journal.
-# Usage: release_setup.sh SETUP NEXT_SETUP VERSION NEXT_VERSION UIDRIVER_EXE, inside a Wine
-# session.
+# The setup finds the PostgreSQL ODBC driver the prefix lists; the installed program, started
+# in the data folder as its shortcut starts it, inspects car_passes.ini on the line rig into
+# that server, and after the upgrade writes a result the old release kept in its journal. At
+# the end a reinstall keeps the settings, a removal with /REMOVEDATA takes the data folder,
+# and an install with the Chinese sample on a PC without the driver writes that sample and the
+# connection for the driver it names.
+# Usage: release_setup.sh SETUP NEXT_SETUP VERSION NEXT_VERSION UIDRIVER_EXE LINESIM, inside a
+# Wine session.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
@@ -16,12 +20,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR/../../scripts
 source "$root/scripts/env.sh"
 
-usage="usage: release_setup.sh SETUP NEXT_SETUP VERSION NEXT_VERSION UIDRIVER_EXE"
+usage="usage: release_setup.sh SETUP NEXT_SETUP VERSION NEXT_VERSION UIDRIVER_EXE LINESIM"
 setup=${1:?$usage}
 next_setup=${2:?$usage}
 version=${3:?$usage}
 next_version=${4:?$usage}
 UIDRIVER_EXE=${5:?$usage}
+LINESIM=${6:?$usage}
 
 session_prefix=$WINEPREFIX
 prefix=$(mktemp -d /tmp/release_setup_prefix.XXXXXX)
@@ -29,6 +34,7 @@ scratch=$(mktemp -d /tmp/release_setup_work.XXXXXX)
 # The server may run as another user (postgres, when started as root), who must reach it.
 chmod 755 "$scratch"
 cleanup() {
+    [[ -z ${linesim_pid:-} ]] || kill "$linesim_pid" 2>/dev/null || true
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     bash "$root/scripts/pg-test-server.sh" stop "$scratch/pg" >/dev/null 2>&1 || true
     rm -rf "$prefix" "$scratch"
@@ -60,8 +66,8 @@ wine reg delete 'HKCU\Dorvex' /f </dev/null >/dev/null 2>&1 || true
 # line a key or value, for the comparison after the removal.
 snapshot() {
     wineserver -w
-    (cd "$drive" && find . \( -path ./windows -o -path ./users/*/Temp -o \
-        -path ./users/*/AppData/Local/Temp \) -prune -o -print | LC_ALL=C sort) >"$1.files"
+    (cd "$drive" && find . \( -path ./windows -o -path './users/*/Temp' -o \
+        -path './users/*/AppData/Local/Temp' \) -prune -o -print | LC_ALL=C sort) >"$1.files"
     local hive
     for hive in system user; do
         # Registry files carry a time on each key; the keys and values alone are compared.
@@ -86,6 +92,18 @@ sql() {
     psql -X -q -t -A -h 127.0.0.1 -p "$port" -U "$user" -d "$database" "$@"
 }
 
+# The PostgreSQL ODBC drivers as a Windows PC lists them, under names of their own so that the
+# connection shows which the setup found; the host's driver manager serves them by these names.
+odbc_drivers='HKLM\Software\ODBC\ODBCINST.INI\ODBC Drivers'
+for driver in 'PostgreSQL Unicode(x86)' 'PostgreSQL ANSI(x86)'; do
+    wine reg add "$odbc_drivers" /v "$driver" /d Installed /f </dev/null >/dev/null ||
+        fail "cannot list the driver $driver"
+done
+mkdir -p "$scratch/odbc"
+printf '[PostgreSQL ANSI(x86)]\nDriver=%s\n' \
+    "$(odbcinst -q -d -n 'PostgreSQL ANSI' | sed -n 's/^Driver=//p')" >"$scratch/odbc/odbcinst.ini"
+export ODBCSYSINI=$scratch/odbc
+
 snapshot "$scratch/before"
 
 folder='C:\Prüf Linie\inspline'
@@ -106,7 +124,7 @@ for file in control.ini background2.bmp background22.bmp modellist.txt ownerlist
 done
 connection=$(tr -d '\r' <"$data/control.ini" | sed -n 's/^connection=//p')
 expect "the connection" \
-    "Driver={PostgreSQL ANSI};Server=127.0.0.1;Port=$port;Database=$database;Uid=$user;Pwd={se;cr}}et}" \
+    "Driver={PostgreSQL ANSI(x86)};Server=127.0.0.1;Port=$port;Database=$database;Uid=$user;Pwd={se;cr}}et}" \
     "$connection"
 entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\inspline'
 wine reg query "$entry" /v DisplayVersion 2>/dev/null | tr -d '\r' | grep -q "REG_SZ *$version\$" ||
@@ -134,9 +152,37 @@ expect "tables made" 4 "$(sql -c "select count(*) from information_schema.tables
     where table_schema = current_schema() and table_name in
     ('vehicledata', 'vehiclemodel', 'workdata', 'wastebook')")"
 
+# The station's first vehicle: the rig's ports and the stands' values join the settings the
+# setup wrote, and the installed program tests car_passes.ini into the server.
+# shellcheck source-path=SCRIPTDIR/../../scripts
+source "$root/scripts/line-rig.sh"
+# shellcheck source-path=SCRIPTDIR/../../scripts
+source "$root/scripts/line-inspection.sh"
+scenario=$root/tools/linesim/scenarios/car_passes.ini
+rig_dir=$scratch/rig
+mkdir -p "$rig_dir"
+rig_registry_values "$scenario" >"$rig_dir/stands.reg" || fail "cannot write the stands' values"
+wine regedit /S "$(windows_path "$rig_dir/stands.reg")" </dev/null ||
+    fail "cannot import the stands' values"
+"$LINESIM" --registry --scenario "$scenario" >"$rig_dir/registry.txt" ||
+    fail "cannot read the registry values of $scenario"
+INSPLINE_EXE=$program work=$data out=$rig_dir
+rig_start_linesim "$scenario"
+rig_program_started=$(date +%s.%N)
+start_inspline >/dev/null
+wait_for_title_screen >"$rig_dir/title.log"
+book_scenario "$scenario"
+wait_for_end_of_test 300 "$(prompt_text 8 "$data/control.ini" latin1)"
+rig_stop keep
+python3 "$root/tests/e2e/pg_rows.py" "$port" "$database" "$root/db/schema/sqlite.sql" \
+    "$rig_dir/results.db" || fail "cannot copy the stored rows"
+inspection_results check "$scenario" "$rig_dir/transcript.txt" "$rig_dir/results.db" \
+    "$rig_dir/registry.txt" "$data/control.ini" || fail "the stored results are not those of the scenario"
+[[ -n $(find "$data/reports" -name '*.html' -print -quit) ]] || fail "no report in the data folder"
+echo "release_setup: the installed program inspected $scenario"
+
 # What a station has after a day: settings of its own, a report, a kept result.
 printf '\r\n; the station'"'"'s own\r\n' >>"$data/control.ini"
-mkdir -p "$data/reports"
 echo "<html>kept</html>" >"$data/reports/station-report.html"
 kept_settings=$(md5sum <"$data/control.ini")
 
@@ -155,10 +201,10 @@ wine reg query "$entry" /v DisplayVersion 2>/dev/null | tr -d '\r' |
     grep -q "REG_SZ *$next_version\$" || fail "the entry does not show $next_version"
 echo "release_setup: upgraded to $next_version, settings and reports kept"
 
+wine reg query 'HKCU\Dorvex' /v MEGA128_1 2>/dev/null | tr -d '\r' |
+    grep -q "REG_SZ *COM$rig_board_port\$" || fail "the upgrade lost the registry settings"
+
 # The new release's first start, as the Start-menu shortcut starts it.
-# shellcheck source-path=SCRIPTDIR/../../scripts
-source "$root/scripts/inspline-ui.sh"
-INSPLINE_EXE=$program work=$data out=$scratch
 start_inspline >/dev/null
 wait_for_title_screen >"$scratch/title.log"
 deadline=$((SECONDS + 60))
@@ -187,7 +233,7 @@ wineserver -w
     fail "the removal took the data"
 expect "control.ini after the removal" "$kept_settings" "$(md5sum <"$data/control.ini")"
 snapshot "$scratch/after"
-# What stays by design: the data folder, the settings value naming it.
+# What stays by design: the data folder, the line's registry settings.
 grep -v -e '^\./ProgramData/inspline' "$scratch/after.files" >"$scratch/after.files.kept"
 diff "$scratch/before.files" "$scratch/after.files.kept" || fail "files changed outside the data folder"
 # Wine's own: the display driver's date, written at each start. The uninstaller's copy of
@@ -195,7 +241,34 @@ diff "$scratch/before.files" "$scratch/after.files.kept" || fail "files changed 
 wine_own='^"DriverDateData"=|^"PendingFileRenameOperations"=.*Temp\\\\~nsu[0-9]*\.tmp'
 for hive in system user; do
     diff <(grep -v -E -e '^$' -e "$wine_own" "$scratch/before.$hive.reg") \
-        <(grep -v -E -e '^$' -e "$wine_own" -e '^\[Dorvex\]$' -e '^"dir4inifile"=' \
-            "$scratch/after.$hive.reg") || fail "the $hive registry changed"
+        <(awk '/^\[/ { settings = /^\[Dorvex\]$/ } !settings' "$scratch/after.$hive.reg" |
+            grep -v -E -e '^$' -e "$wine_own") || fail "the $hive registry changed"
 done
 echo "release_setup: removed; the data folder kept, nothing else changed"
+
+# Installed again over the data kept: the settings stay as the station left them.
+wine cmd /c "$(winepath -w "$setup") /S /SAMPLE=zh /D=$folder" </dev/null ||
+    fail "the install over the kept data failed ($?)"
+wineserver -w
+expect "control.ini after installing again" "$kept_settings" "$(md5sum <"$data/control.ini")"
+wine "$folder\uninstall-inspline.exe" /S /REMOVEDATA </dev/null || fail "the removal with its data failed"
+sleep 3
+wineserver -w
+[[ ! -e $unix_folder ]] || fail "the program folder is still there: $(ls -A "$unix_folder")"
+[[ ! -e $data ]] || fail "/REMOVEDATA left the data folder: $(ls -A "$data")"
+echo "release_setup: installed again with the settings kept, removed with its data"
+
+# A PC without a PostgreSQL driver, the Chinese sample chosen.
+wine reg delete "$odbc_drivers" /f </dev/null >/dev/null || fail "cannot unlist the drivers"
+wine cmd /c "$(winepath -w "$setup") /S /SAMPLE=zh /DB=postgresql /DBHOST=127.0.0.1 \
+/DBPORT=$port /DBNAME=$database /DBUSER=$user /DBPASSWORD=x /D=$folder" </dev/null ||
+    fail "the install without a driver failed ($?)"
+wineserver -w
+[[ -f $unix_folder/inspline.exe ]] || fail "without a driver the program was not installed"
+expect "the sample without its connection" \
+    "$(tr -d '\r' <"$root/samples/control-zh.ini" | grep -v -e '^connection=' -e '^$' | md5sum)" \
+    "$(tr -d '\r' <"$data/control.ini" | grep -v -e '^connection=' -e '^$' | md5sum)"
+expect "the connection without a driver" \
+    "Driver={PostgreSQL ANSI};Server=127.0.0.1;Port=$port;Database=$database;Uid=$user;Pwd={x}" \
+    "$(tr -d '\r' <"$data/control.ini" | sed -n 's/^connection=//p')"
+echo "release_setup: the Chinese sample installed, the connection written for the driver it names"
