@@ -1,6 +1,7 @@
 #include "db/odbc_connection.h"
 
 #include "db/db_error.h"
+#include "db/sql_script.h"
 
 // The Windows ODBC headers take their basic types from windef.h.
 #ifdef _WIN32
@@ -99,31 +100,6 @@ public:
 private:
     SQLHSTMT handle_ = SQL_NULL_HSTMT;
 };
-
-// The statements of a text, split at the ';' outside quoted texts and names; blank ones are
-// dropped.
-std::vector<std::string> splitStatements(const std::string& text) {
-    std::vector<std::string> statements;
-    std::string current;
-    char quote = 0;
-    for (const char c : text) {
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == ';') {
-            statements.push_back(current);
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    statements.push_back(current);
-    std::erase_if(statements, [](const std::string& s) {
-        return s.find_first_not_of(" \t\r\n") == std::string::npos;
-    });
-    return statements;
-}
 
 std::optional<std::string> columnText(const Statement& statement, SQLUSMALLINT column) {
     std::string value;
@@ -245,7 +221,7 @@ void runOne(SQLHDBC hdbc, const std::string& statement, ChangedRows changed) {
 // The SQLite driver runs one statement per call, so every driver gets them one at a time; the
 // statements of one text commit together or not at all, as they would in one command.
 void OdbcConnection::execute(const std::string& sql, ChangedRows changed) {
-    const std::vector<std::string> statements = splitStatements(sql);
+    const std::vector<std::string> statements = sqlStatements(sql);
     const auto hdbc = static_cast<SQLHDBC>(connection_);
     if (statements.size() == 1) {
         runOne(hdbc, statements.front(), changed);

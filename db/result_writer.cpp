@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/results_database.h"
 #include "db/row_updates.h"
+#include "db/test_seal.h"
 
 #include <algorithm>
 #include <utility>
@@ -213,6 +214,15 @@ std::optional<DbRow> vehicleRow(const std::string& plate) {
             throw;
         }
         return followedRowOf(plate);
+    }
+}
+
+void sealTestResults(int line, const TestRowKey& row) {
+    const std::string request = sealRequestText({line, row.plate, sqlDateTime(row.testTime)});
+    if (installedWriter != nullptr) {
+        installedWriter->write(request);
+    } else {
+        runResultUpdate(request);
     }
 }
 

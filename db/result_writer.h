@@ -3,6 +3,7 @@
 #include "db/db_row.h"
 #include "db/results_database.h"
 #include "db/results_journal.h"
+#include "db/station_results.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -115,6 +116,11 @@ private:
 void setResultWriter(ResultWriter* writer);
 // Writes through that writer; without one, runs the statement as runStatement does.
 void runResultStatement(const std::string& statement);
+// Seals the test of row on the line once its results are in the database: through the writer,
+// behind the results it keeps, or at once; without a writer, on the user-interface thread's
+// connection. For the end of a test, after its last result; a test sealed already is left as it
+// is. Throws as the writer's write does.
+void sealTestResults(int line, const TestRowKey& row);
 // The vehicle's workdata row as the line has written it: the row the booking read, with each
 // result statement of the test applied as it is written, kept or not.
 void followVehicleRow(const std::string& plate, std::optional<DbRow> row);

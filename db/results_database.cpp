@@ -3,6 +3,7 @@
 #include "config/control_settings.h"
 #include "db/db_error.h"
 #include "db/odbc_connection.h"
+#include "db/test_seal.h"
 #include "platform/text_encoding.h"
 
 #include <cctype>
@@ -157,8 +158,12 @@ void runResultUpdate(const std::string& text) {
 }
 
 void runResultUpdate(ResultsConnection& on, const std::string& text) {
-    onDatabase(on,
-               [&](OdbcConnection& c) { c.execute(toDatabase(text), ChangedRows::everyUpdate); });
+    const std::string converted = toDatabase(text);
+    if (const std::optional<SealRequest> seal = sealRequestOf(converted)) {
+        onDatabase(on, [&](OdbcConnection& c) { sealTest(c, *seal); });
+        return;
+    }
+    onDatabase(on, [&](OdbcConnection& c) { c.execute(converted, ChangedRows::everyUpdate); });
 }
 
 std::optional<DbRow> findRow(const std::string& table, const std::string& column,

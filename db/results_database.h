@@ -39,7 +39,8 @@ void reopenResultsDatabase(ResultsConnection& on);
 // Runs one statement text; it may hold two statements separated by ';'.
 void runStatement(const std::string& text);
 // The same for a result, which changes rows that are there: an update in text that changes no
-// row refuses the whole text (DbError rejected), which then takes no effect.
+// row refuses the whole text (DbError rejected), which then takes no effect. A seal request
+// (db/test_seal.h) seals its test instead.
 void runResultUpdate(const std::string& text);
 void runResultUpdate(ResultsConnection& on, const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "db/schema_setup.h"
 
 #include "db/odbc_connection.h"
+#include "db/sql_script.h"
 #include "platform/exception.h"
 
 #include <algorithm>
@@ -65,24 +66,43 @@ std::vector<std::string> columnsOf(const std::string& statement) {
     return columns;
 }
 
+// The opening words of what a statement makes, and the kind of object.
+struct Opening {
+    const char* words;
+    SchemaObject::Kind kind;
+};
+
+constexpr Opening openings[] = {
+    {"create table ", SchemaObject::Kind::table},
+    {"create index ", SchemaObject::Kind::index},
+    {"create unique index ", SchemaObject::Kind::index},
+    {"create function ", SchemaObject::Kind::function},
+    {"create or replace function ", SchemaObject::Kind::function},
+    {"create trigger ", SchemaObject::Kind::trigger},
+};
+
 SchemaObject objectOf(const std::string& statement) {
-    const std::string opening = lowered(statement.substr(0, 13));
     SchemaObject object;
     object.statement = statement;
-    if (opening.rfind("create table ", 0) == 0) {
-        object.kind = SchemaObject::Kind::table;
-        object.name = nameAfter(statement, 13);
-        object.columns = columnsOf(statement);
-        if (statement.find('(') == std::string::npos || object.columns.empty()) {
-            object.name.clear();
+    const std::string opening = lowered(statement.substr(0, 40));
+    for (const Opening& o : openings) {
+        const std::string words = o.words;
+        if (opening.rfind(words, 0) != 0) {
+            continue;
         }
-    } else if (opening.rfind("create index ", 0) == 0) {
-        object.kind = SchemaObject::Kind::index;
-        object.name = nameAfter(statement, 13);
+        object.kind = o.kind;
+        object.name = nameAfter(statement, words.size());
+        if (o.kind == SchemaObject::Kind::table) {
+            object.columns = columnsOf(statement);
+            if (statement.find('(') == std::string::npos || object.columns.empty()) {
+                object.name.clear();
+            }
+        }
+        break;
     }
     if (object.name.empty()) {
-        throw platform::Exception("the table definitions hold a statement that is not a table "
-                                  "or an index with its columns: " +
+        throw platform::Exception("the table definitions hold a statement that is not a table, "
+                                  "an index, a function or a trigger: " +
                                   statement.substr(0, 60));
     }
     return object;
@@ -114,18 +134,45 @@ std::vector<std::string> storedColumns(OdbcConnection& connection, const std::st
         connection.query("select name from pragma_table_info(?)", {table}, maxCatalogRows), "name");
 }
 
-bool indexIsThere(OdbcConnection& connection, const std::string& index) {
-    if (isPostgreSQL(connection)) {
-        return !connection
-                    .query("select indexname from pg_indexes where "
-                           "schemaname = current_schema() and indexname = ?",
-                           {index}, 1)
-                    .empty();
+// The catalog query that finds an index, function or trigger of the name by its one parameter.
+std::string catalogQuery(const OdbcConnection& connection, SchemaObject::Kind kind) {
+    if (!isPostgreSQL(connection)) {
+        return kind == SchemaObject::Kind::index
+                   ? "select name from sqlite_master where type = 'index' and name = ?"
+                   : "select name from sqlite_master where type = 'trigger' and name = ?";
     }
-    return !connection
-                .query("select name from sqlite_master where type = 'index' and name = ?", {index},
-                       1)
-                .empty();
+    switch (kind) {
+    case SchemaObject::Kind::function:
+        return "select p.proname from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+               "where n.nspname = current_schema() and p.proname = ?";
+    case SchemaObject::Kind::trigger:
+        return "select t.tgname from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+               "join pg_namespace n on n.oid = c.relnamespace "
+               "where n.nspname = current_schema() and not t.tgisinternal and t.tgname = ?";
+    case SchemaObject::Kind::table:
+    case SchemaObject::Kind::index:
+        break;
+    }
+    return "select indexname from pg_indexes where "
+           "schemaname = current_schema() and indexname = ?";
+}
+
+bool objectIsThere(OdbcConnection& connection, const SchemaObject& object) {
+    return !connection.query(catalogQuery(connection, object.kind), {object.name}, 1).empty();
+}
+
+const char* kindName(SchemaObject::Kind kind) {
+    switch (kind) {
+    case SchemaObject::Kind::table:
+        return "table ";
+    case SchemaObject::Kind::index:
+        return "index ";
+    case SchemaObject::Kind::function:
+        return "function ";
+    case SchemaObject::Kind::trigger:
+        return "trigger ";
+    }
+    return "";
 }
 
 std::string listed(const std::vector<std::string>& names) {
@@ -167,12 +214,8 @@ std::string mismatch(const SchemaObject& table, const std::vector<std::string>& 
 
 std::vector<SchemaObject> readSchema(const std::string& ddl) {
     std::vector<SchemaObject> schema;
-    std::istringstream in(withoutComments(ddl));
-    for (std::string statement; std::getline(in, statement, ';');) {
-        statement = trimmed(statement);
-        if (!statement.empty()) {
-            schema.push_back(objectOf(statement));
-        }
+    for (const std::string& statement : sqlStatements(withoutComments(ddl))) {
+        schema.push_back(objectOf(trimmed(statement)));
     }
     if (schema.empty()) {
         throw platform::Exception("the table definitions are empty");
@@ -209,10 +252,9 @@ std::vector<std::string> setUpSchema(OdbcConnection& connection,
                 }
             }
         } else {
-            there = indexIsThere(connection, object.name);
+            there = objectIsThere(connection, object);
         }
-        const std::string what =
-            (object.kind == SchemaObject::Kind::table ? "table " : "index ") + object.name;
+        const std::string what = kindName(object.kind) + object.name;
         if (there) {
             report.push_back(what + ": there already");
         } else {

@@ -21,6 +21,8 @@ packages=(
     # The screenshots and LED frames are compressed: zlib for the native tools and, linked
     # statically, for the Windows ones.
     zlib1g-dev libz-mingw-w64-dev
+    # The seals of the stored tests are SHA-256 digests from libcrypto (CNG on Windows).
+    libssl-dev
 )
 
 # Wine runs 32-bit programs through its 32-bit Linux loader. Kernels started without

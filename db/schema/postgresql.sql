@@ -329,6 +329,22 @@ create table wastebook (
     "SuspSerR2" text
 );
 
+-- The seals of the stored tests, a chain per line: a test's Seal is the SHA-256 of the seal
+-- before it on its line and of Content, the test's stored rows as they were when it ended.
+-- Rows are only ever added.
+create table sealbook (
+    "Line" integer not null,
+    "Sequence" integer not null,
+    "RegisterNumber" text not null,
+    "TestDateTime" timestamp(0) not null,
+    "Content" text not null,
+    "PreviousSeal" text not null,
+    "Seal" text not null,
+    "SealedAt" timestamp(0) not null,
+    primary key ("Line", "Sequence"),
+    unique ("Line", "RegisterNumber", "TestDateTime")
+);
+
 -- The lookups compare upper(column) with upper(value), for equality and for prefixes.
 create index vehicledata_registernumber_upper on vehicledata (upper("RegisterNumber") text_pattern_ops);
 create index vehicledata_owner_upper on vehicledata (upper("Owner") text_pattern_ops);
@@ -336,3 +352,17 @@ create index vehiclemodel_model_upper on vehiclemodel (upper("Model") text_patte
 create index workdata_registernumber_upper on workdata (upper("RegisterNumber") text_pattern_ops);
 -- The history row of a test is found by its start time.
 create index wastebook_testdatetime on wastebook ("TestDateTime");
+-- A printed seal is looked up in the chain.
+create index sealbook_seal on sealbook ("Seal");
+
+-- A seal is never changed or deleted; the refusal is a fault of the statement (class 42).
+create or replace function sealbook_refuse_change() returns trigger language plpgsql as $$
+begin
+    raise exception using errcode = '42501',
+        message = 'sealbook is append-only: a seal is never changed or deleted (' || tg_op || ')';
+end;
+$$;
+create trigger sealbook_no_change before update or delete on sealbook
+    for each row execute function sealbook_refuse_change();
+create trigger sealbook_no_truncate before truncate on sealbook
+    for each statement execute function sealbook_refuse_change();

@@ -329,6 +329,22 @@ create table wastebook (
     "SuspSerR2" TEXT
 );
 
+-- The seals of the stored tests, a chain per line: a test's Seal is the SHA-256 of the seal
+-- before it on its line and of Content, the test's stored rows as they were when it ended.
+-- Rows are only ever added.
+create table sealbook (
+    "Line" INTEGER not null,
+    "Sequence" INTEGER not null,
+    "RegisterNumber" TEXT not null,
+    "TestDateTime" TIMESTAMP not null,
+    "Content" TEXT not null,
+    "PreviousSeal" TEXT not null,
+    "Seal" TEXT not null,
+    "SealedAt" TIMESTAMP not null,
+    primary key ("Line", "Sequence"),
+    unique ("Line", "RegisterNumber", "TestDateTime")
+);
+
 -- The lookups compare upper(column) with upper(value), for equality and for prefixes.
 create index vehicledata_registernumber_upper on vehicledata (upper("RegisterNumber"));
 create index vehicledata_owner_upper on vehicledata (upper("Owner"));
@@ -336,3 +352,15 @@ create index vehiclemodel_model_upper on vehiclemodel (upper("Model"));
 create index workdata_registernumber_upper on workdata (upper("RegisterNumber"));
 -- The history row of a test is found by its start time.
 create index wastebook_testdatetime on wastebook ("TestDateTime");
+-- A printed seal is looked up in the chain.
+create index sealbook_seal on sealbook ("Seal");
+
+-- A seal is never changed or deleted.
+create trigger sealbook_no_update before update on sealbook
+begin
+    select raise(abort, 'sealbook is append-only: a seal is never changed');
+end;
+create trigger sealbook_no_delete before delete on sealbook
+begin
+    select raise(abort, 'sealbook is append-only: a seal is never deleted');
+end;

@@ -79,7 +79,8 @@ protected:
             }
             controlSettings.database.connection.erase(
                 controlSettings.database.connection.find_last_not_of("\r\n") + 1);
-            schema = "drop table if exists vehicledata, vehiclemodel, workdata, wastebook;" +
+            schema = "drop table if exists vehicledata, vehiclemodel, workdata, wastebook, "
+                     "sealbook;" +
                      ddlStatements(INSPLINE_SOURCE_DIR "/db/schema/postgresql.sql");
         }
         closeResultsDatabase();

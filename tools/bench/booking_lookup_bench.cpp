@@ -118,7 +118,8 @@ int run(int argc, char** argv) {
         OdbcConnection db(controlSettings.database.connection);
         std::printf("%s, %ld vehicles: filling...\n", db.dbmsName().c_str(), vehicles);
         const auto start = std::chrono::steady_clock::now();
-        for (const char* table : {"vehicledata", "vehiclemodel", "workdata", "wastebook"}) {
+        for (const char* table :
+             {"vehicledata", "vehiclemodel", "workdata", "wastebook", "sealbook"}) {
             db.execute(std::string("drop table if exists ") + table);
         }
         db.execute(ddl(argv[2]));
