@@ -70,6 +70,7 @@ const Field fields[] = {
     {"database", "resultrefused", at<&Settings::database, &DatabaseSettings::resultRefusedNotice>},
     {"database", "resultindoubt", at<&Settings::database, &DatabaseSettings::resultInDoubtNotice>},
     {"database", "journal", at<&Settings::database, &DatabaseSettings::journalFolder>},
+    {"database", "line", at<&Settings::database, &DatabaseSettings::line>},
     {"database", "journaldamaged",
      at<&Settings::database, &DatabaseSettings::journalDamagedNotice>},
     {"database", "journalinuse", at<&Settings::database, &DatabaseSettings::journalInUseNotice>},

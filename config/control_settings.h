@@ -127,6 +127,9 @@ struct DatabaseSettings {
     // The folder of the results journal; empty, the settings folder; a relative one is beside
     // control.ini.
     std::string journalFolder;
+    // The line's number among the lines that store into one database: each line's tests are
+    // sealed in a chain of their own.
+    std::int32_t line = 1;
     // What the operator is told while results are kept on this computer because the database
     // cannot take them; the others are followed by a count, a statement, a file or a folder.
     std::string resultsKeptNotice = "The results database cannot be reached. Results are kept "

@@ -56,6 +56,7 @@ CutOffTest::CutOffTest(const std::filesystem::path& folder) : file_(folder) {
     const TestUnderWayFile::Reading found = file_.read();
     using Found = TestUnderWayFile::Reading::Found;
     if (found.found == Found::whole) {
+        cutOffAtStart_ = found.test;
         const ReportSettings& report = controlSettings.report;
         const std::string test = "\n" + report.plate + ": " + found.test.plate + "\n" +
                                  report.tested + ": " + platform::dateTimeText(found.test.time);

@@ -35,6 +35,8 @@ public:
     // The test found cut off at its end text: every result of it was stored or kept, and only
     // its report is missing.
     const std::optional<TestUnderWay>& endedAtStart() const { return endedAtStart_; }
+    // The test found cut off anywhere, its rows as the program left them.
+    const std::optional<TestUnderWay>& cutOffAtStart() const { return cutOffAtStart_; }
 
 private:
     void keep();
@@ -43,6 +45,7 @@ private:
     TestUnderWayFile file_;
     std::optional<TestUnderWay> underWay_;
     std::optional<TestUnderWay> endedAtStart_;
+    std::optional<TestUnderWay> cutOffAtStart_;
     // A record found at start, until the operator was told.
     bool foundAtStart_ = false;
     // The last failure to keep the record, told once.

@@ -10,7 +10,9 @@
 #include "config/inspection_items.h"
 #include "config/registry_settings.h"
 #include "core/sequencer.h"
+#include "db/result_writer.h"
 #include "db/results_database.h"
+#include "db/test_seal.h"
 #include "guidance/guidance_screen.h"
 #include "line/booked_test.h"
 #include "line/plan_advance.h"
@@ -54,6 +56,12 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
         cutOffTest = std::make_unique<CutOffTest>(journalFolder());
     }
     testReports = std::make_unique<TestReports>(settingsDir());
+    // What the cut-off test stored is sealed as it stands; a test cut off in its booking
+    // stored nothing.
+    if (cutOffTest && cutOffTest->cutOffAtStart() &&
+        cutOffTest->cutOffAtStart()->position != bookedPos) {
+        sealResults(cutOffTest->cutOffAtStart()->plate, cutOffTest->cutOffAtStart()->time);
+    }
     // Its report waits for the results timer, which writes it once the kept results are in.
     if (cutOffTest && cutOffTest->endedAtStart()) {
         testReports->testEnded(cutOffTest->endedAtStart()->plate, cutOffTest->endedAtStart()->time,
@@ -70,6 +78,10 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
 // A reader still hands over what it reads until it has ended, so the readers end while the
 // window and its receive data are whole.
 TMainForm::~TMainForm() {
+    // Closed in the middle of a test: the test ends with what it stored.
+    if (lineSession.position >= startPos && lineSession.position <= endPos) {
+        sealResults(bookedTest.plate, bookedTest.testTime);
+    }
     if (cutOffTest) {
         cutOffTest->ended();
     }
@@ -318,7 +330,18 @@ void TMainForm::testEnded() {
     if (cutOffTest) {
         cutOffTest->ended();
     }
+    // Before the report, which shows the seal.
+    sealResults(bookedTest.plate, bookedTest.testTime);
     testReports->testEnded(bookedTest.plate, bookedTest.testTime, resultsKept());
+}
+
+void TMainForm::sealResults(const std::string& plate, const platform::DateTime& time) {
+    try {
+        sealTestResults(controlSettings.database.line, TestRowKey{plate, time});
+    } catch (const platform::Exception& e) {
+        resultNotStored(sealRequestText({controlSettings.database.line, plate, sqlDateTime(time)}),
+                        e.message());
+    }
 }
 
 void TMainForm::testBooked(const std::string& plate, const platform::DateTime& time) {

@@ -107,6 +107,9 @@ private:
     void readSettingsFile();
     void keepResults();
     bool resultsKept() const;
+    // Seals what the test of plate at time stored, through the results' writer; a failure is
+    // told as a result not stored.
+    void sealResults(const std::string& plate, const platform::DateTime& time);
     void bindDevices();
     void readBookingRegistryValues();
     void readInspectionList();

@@ -23,19 +23,22 @@ inspection_settings() {
     fi
 }
 
-# inspection_connection FILE CONNECTION: FILE with [database] connection set to CONNECTION,
-# in the file's [database] section when it has one (the program reads the first).
+# inspection_connection FILE CONNECTION [LINE]: FILE with [database] connection set to
+# CONNECTION, in the file's [database] section when it has one (the program reads the first),
+# and with LINE the line's number there, for lines that store into one server.
 inspection_connection() {
-    local file=$1 connection=$2
+    local file=$1 connection=$2 keys
+    keys="connection=$connection"$'\r'
+    [[ -z ${3:-} ]] || keys+=$'\n'"line=$3"$'\r'
     if LC_ALL=C grep -q '^\[database\]' "$file"; then
-        LC_ALL=C awk -v line="connection=$connection" '
-            /^connection=/ && in_database { next }
+        LC_ALL=C awk -v keys="$keys" -v with_line="${3:+1}" '
+            (/^connection=/ || (with_line && /^line=/)) && in_database { next }
             { print }
             /^\[/ { in_database = 0 }
-            /^\[database\]/ { in_database = 1; print line "\r" }' "$file"
+            /^\[database\]/ { in_database = 1; print keys }' "$file"
     else
         cat "$file"
-        printf '\r\n[database]\r\nconnection=%s\r\n' "$connection"
+        printf '\r\n[database]\r\n%s\n' "$keys"
     fi
 }
 

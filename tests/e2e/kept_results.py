@@ -7,7 +7,8 @@
   kept_results.py apply JOURNAL DATABASE
       runs the statements JOURNAL keeps and has not marked done on DATABASE, in order, as the
       program's replay would: the records that check out, up to a torn end. Fails on anything
-      else in the file.
+      else in the file. A test's seal request is no statement: the seal is the program's own,
+      and is left out.
   kept_results.py same DATABASE EXPECTED
       fails unless the workdata and wastebook rows of both files are equal, column for column.
   kept_results.py plant JOURNAL STATEMENT
@@ -68,9 +69,14 @@ def apply(journal, database):
         elif kind == "D":
             pending.pop(sequence, None)
     connection = sqlite3.connect(database, isolation_level=None)
+    seals = 0
     for sequence in sorted(pending):
-        connection.executescript(pending[sequence].decode("utf-8"))
-    print(f"journal: {len(found)} records, {len(pending)} pending, "
+        statement = pending[sequence].decode("utf-8")
+        if statement.startswith("seal test "):
+            seals += 1
+            continue
+        connection.executescript(statement)
+    print(f"journal: {len(found)} records, {len(pending)} pending ({seals} seal requests), "
           f"{len(data) - whole} torn bytes at the end")
 
 

@@ -1,4 +1,5 @@
 #include "brake_line_fixture.h"
+#include "db/seal_check.h"
 #include "line/booked_test.h"
 #include "report/report_file.h"
 #include "station_windows/brake_form.h"
@@ -126,6 +127,38 @@ TEST_P(BrakeLine, AServiceBrakeRunStoresItsResultsAndCurves) {
     EXPECT_EQ(MainForm->lineSession.position, 9) << "at 2.2 s the tip again, no advance";
     tick();
     EXPECT_EQ(MainForm->lineSession.position, endPos) << "the vehicle has left";
+}
+
+// A test that runs past its end is sealed in the chain of the settings' line, with what it
+// stored; so is one the operator ends by closing the program in the middle.
+TEST_P(BrakeLine, ATestIsSealedWhenItEndsOrTheProgramClosesDuringIt) {
+    controlSettings.database.line = 3;
+    plan({});
+    enter(endPos);
+    tick(150);
+    ASSERT_EQ(MainForm->lineSession.position, noTestPos);
+
+    MainForm->bookedTest.plate = "B-KX 4127";
+    MainForm->bookedTest.testTime = {2026, 3, 14, 9, 40, 2, 0};
+    runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"SideSlip1\") "
+                 "values('B-KX 4127','2026-03-14 09:40:02',2.5)");
+    plan({9});
+    enter(9);
+    app.reset();
+
+    std::vector<SealRecord> seals;
+    for (const DbRow& row : raw().query("select * from sealbook order by \"Sequence\"", {}, 10)) {
+        seals.push_back(sealRecordOf(row));
+    }
+    ASSERT_EQ(seals.size(), 2u);
+    EXPECT_EQ(seals[0].line, 3);
+    EXPECT_EQ(seals[0].plate, "O'NEIL");
+    EXPECT_NE(seals[0].content.find("workdata.AxleWeight1=1000\n"), std::string::npos);
+    EXPECT_EQ(seals[1].plate, "B-KX 4127");
+    EXPECT_EQ(seals[1].previousSeal, seals[0].seal);
+    EXPECT_NE(seals[1].content.find("workdata.SideSlip1=2.5\n"), std::string::npos);
+    EXPECT_EQ(checkSeals(seals, raw().query("select * from workdata", {}, 10), {}),
+              std::vector<SealFinding>{});
 }
 
 // The vehicle's row refuses the results: the history row still gets them, the verdict is shown

@@ -600,19 +600,28 @@ TEST_F(LineForms, ACutOffTestIsToldAfterTheNextStartWithItsStation) {
         {parkBrakePosOfAxle[5], "Park brake, axle 6"},
     };
     const TestUnderWayFile record(current.path());
+    // The database is away, so the seal of what the test stored is kept, with its own box.
+    const auto testBoxes = [&] {
+        std::vector<HeadlessServices::MessageBoxCall> boxes;
+        for (const HeadlessServices::MessageBoxCall& box : services.messageBoxes) {
+            if (box.caption == "test") {
+                boxes.push_back(box);
+            }
+        }
+        return boxes;
+    };
     for (const auto& [position, station] : stations) {
         record.write({"B-KX 4127", {2026, 12, 13, 5, 4, 18}, position});
         start();
         EXPECT_TRUE(services.messageBoxes.empty()) << station << ": told inside the start";
         HeadlessServices::fire(mainForm->resultsTimer, 1);
-        ASSERT_EQ(services.messageBoxes.size(), 1u) << station;
-        EXPECT_EQ(services.messageBoxes[0].caption, "test");
-        EXPECT_EQ(services.messageBoxes[0].text,
+        ASSERT_EQ(testBoxes().size(), 1u) << station;
+        EXPECT_EQ(testBoxes()[0].text,
                   "Cut off:\nPlate no.: B-KX 4127\nBooked: 2026-12-13 05:04:18\n" + station);
         EXPECT_FALSE(std::filesystem::exists(record.path())) << station;
         services.messageBoxes.clear();
         HeadlessServices::fire(mainForm->resultsTimer, 1);
-        EXPECT_TRUE(services.messageBoxes.empty()) << station << ": told twice";
+        EXPECT_TRUE(testBoxes().empty()) << station << ": told twice";
     }
     app.reset();
 }

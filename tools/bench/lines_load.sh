@@ -114,7 +114,7 @@ source "$root/scripts/line-inspection.sh"
 folders=()
 for ((n = 1; n <= lines; ++n)); do
     folder=$work/line-$n
-    inspection_connection "$root/samples/control.ini" "$connection" |
+    inspection_connection "$root/samples/control.ini" "$connection" "$n" |
         LC_ALL=C sed -e 's/^recordwasterbook=[^\r]*/recordwasterbook=yes/' \
             -e 's/^judgeall=[^\r]*/judgeall=yes/' >"$folder/control.ini" ||
         fail "cannot write $folder/control.ini"

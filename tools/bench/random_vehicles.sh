@@ -96,8 +96,9 @@ EOF
 # the server) and its stands' registry values, those of its first vehicle.
 # shellcheck source-path=SCRIPTDIR/../../scripts
 source "$root/scripts/line-inspection.sh"
+# Each line seals its tests in a chain of its own: its number is its folder's.
 for folder in "${folders[@]}"; do
-    inspection_connection "$root/samples/control.ini" "$connection" |
+    inspection_connection "$root/samples/control.ini" "$connection" "${folder##*-}" |
         LC_ALL=C sed -e 's/^recordwasterbook=[^\r]*/recordwasterbook=yes/' \
             -e 's/^judgeall=[^\r]*/judgeall=yes/' >"$folder/control.ini" ||
         fail "cannot write $folder/control.ini"
