@@ -154,7 +154,8 @@ print_title_captions() {
 
 close_inspline() {
     local status=0 errors
-    errors=$(ui click MainForm.Button3 2>&1) || fail "cannot click MainForm.Button3: $errors"
+    errors=$(ui click MainForm.Button3 2>&1) ||
+        fail "cannot click MainForm.Button3: $errors; boxes: $(ui boxes)"
     ui wait --timeout 10000 gone || fail "inspline.exe did not close"
     wait "$inspline_pid" || status=$?
     echo "inspline.exe exit code $status"

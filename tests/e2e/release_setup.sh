@@ -214,6 +214,9 @@ while [[ -e $data/results.journal ]]; do
 done
 expect "the kept result" 2.5 "$(sql -c "select \"SideSlip1\" from workdata
     where \"RegisterNumber\" = 'KEPT 1'")"
+# The operator is told from the results timer, a few seconds after the journal went.
+press_box_saying results "$(LC_ALL=C grep -a '^resultswritten=' "$data/control.ini" | cut -d= -f2- |
+    tr -d '\r')" 30 >/dev/null
 close_inspline >/dev/null
 echo "release_setup: the new release wrote the result the old one kept"
 
@@ -266,8 +269,8 @@ wine cmd /c "$(winepath -w "$setup") /S /SAMPLE=zh /DB=postgresql /DBHOST=127.0.
 wineserver -w
 [[ -f $unix_folder/inspline.exe ]] || fail "without a driver the program was not installed"
 expect "the sample without its connection" \
-    "$(tr -d '\r' <"$root/samples/control-zh.ini" | grep -v -e '^connection=' -e '^$' | md5sum)" \
-    "$(tr -d '\r' <"$data/control.ini" | grep -v -e '^connection=' -e '^$' | md5sum)"
+    "$(tr -d '\r' <"$root/samples/control-zh.ini" | grep -a -v -e '^connection=' -e '^$' | md5sum)" \
+    "$(tr -d '\r' <"$data/control.ini" | grep -a -v -e '^connection=' -e '^$' | md5sum)"
 expect "the connection without a driver" \
     "Driver={PostgreSQL ANSI};Server=127.0.0.1;Port=$port;Database=$database;Uid=$user;Pwd={x}" \
     "$(tr -d '\r' <"$data/control.ini" | sed -n 's/^connection=//p')"
