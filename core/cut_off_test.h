@@ -35,6 +35,8 @@ public:
     // The test found cut off at its end text: every result of it was stored or kept, and only
     // its report is missing.
     const std::optional<TestUnderWay>& endedAtStart() const { return endedAtStart_; }
+    // Whether a test is booked and has not ended.
+    bool underWay() const { return underWay_.has_value(); }
     // The test found cut off anywhere, its rows as the program left them.
     const std::optional<TestUnderWay>& cutOffAtStart() const { return cutOffAtStart_; }
 

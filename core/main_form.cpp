@@ -78,8 +78,9 @@ TMainForm::TMainForm() : Form("MainForm", "TMainForm"), controller(stationEvents
 // A reader still hands over what it reads until it has ended, so the readers end while the
 // window and its receive data are whole.
 TMainForm::~TMainForm() {
-    // Closed in the middle of a test: the test ends with what it stored.
-    if (lineSession.position >= startPos && lineSession.position <= endPos) {
+    // Closed in the middle of a booked test: the test ends with what it stored.
+    if (cutOffTest && cutOffTest->underWay() && lineSession.position >= startPos &&
+        lineSession.position <= endPos) {
         sealResults(bookedTest.plate, bookedTest.testTime);
     }
     if (cutOffTest) {

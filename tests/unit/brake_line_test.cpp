@@ -140,6 +140,7 @@ TEST_P(BrakeLine, ATestIsSealedWhenItEndsOrTheProgramClosesDuringIt) {
 
     MainForm->bookedTest.plate = "B-KX 4127";
     MainForm->bookedTest.testTime = {2026, 3, 14, 9, 40, 2, 0};
+    MainForm->testBooked(MainForm->bookedTest.plate, MainForm->bookedTest.testTime);
     runStatement("insert into workdata(\"RegisterNumber\",\"TestDateTime\",\"SideSlip1\") "
                  "values('B-KX 4127','2026-03-14 09:40:02',2.5)");
     plan({9});
