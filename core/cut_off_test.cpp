@@ -61,7 +61,6 @@ CutOffTest::CutOffTest(const std::filesystem::path& folder) : file_(folder) {
         const std::string test = "\n" + report.plate + ": " + found.test.plate + "\n" +
                                  report.tested + ": " + platform::dateTimeText(found.test.time);
         if (found.test.position == endPos) {
-            endedAtStart_ = found.test;
             notices_.add(controlSettings.cutOff.endNotice + test);
         } else {
             notices_.add(controlSettings.cutOff.notice + test + "\n" +
@@ -72,6 +71,13 @@ CutOffTest::CutOffTest(const std::filesystem::path& folder) : file_(folder) {
                      found.reason);
     }
     foundAtStart_ = found.found != Found::none;
+}
+
+std::optional<TestUnderWay> CutOffTest::endedAtStart() const {
+    if (cutOffAtStart_ && cutOffAtStart_->position == endPos) {
+        return cutOffAtStart_;
+    }
+    return std::nullopt;
 }
 
 void CutOffTest::booked(const std::string& plate, const platform::DateTime& time) {

@@ -34,7 +34,7 @@ public:
     void tick();
     // The test found cut off at its end text: every result of it was stored or kept, and only
     // its report is missing.
-    const std::optional<TestUnderWay>& endedAtStart() const { return endedAtStart_; }
+    std::optional<TestUnderWay> endedAtStart() const;
     // Whether a test is booked and has not ended.
     bool underWay() const { return underWay_.has_value(); }
     // The test found cut off anywhere, its rows as the program left them.
@@ -46,7 +46,6 @@ private:
 
     TestUnderWayFile file_;
     std::optional<TestUnderWay> underWay_;
-    std::optional<TestUnderWay> endedAtStart_;
     std::optional<TestUnderWay> cutOffAtStart_;
     // A record found at start, until the operator was told.
     bool foundAtStart_ = false;

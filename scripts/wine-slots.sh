@@ -18,11 +18,16 @@ private_session() {
     env -u DISPLAY -u INSPLINE_XVFB bash "$here/wine-session.sh" "$@"
 }
 
+# Tells the command where slot N's session is: the prefix, display and authority of this one.
+export_slot() {
+    export "INSPLINE_SLOT_PREFIX_$1=$WINEPREFIX" "INSPLINE_SLOT_DISPLAY_$1=$DISPLAY" \
+        "INSPLINE_SLOT_XAUTHORITY_$1=${XAUTHORITY:-}"
+}
+
 case ${1:-} in
 --slot1)
     shift
-    export INSPLINE_SLOT_PREFIX_1=$WINEPREFIX INSPLINE_SLOT_DISPLAY_1=$DISPLAY \
-        INSPLINE_SLOT_XAUTHORITY_1=${XAUTHORITY:-}
+    export_slot 1
     second=$1
     shift
     INSPLINE_WINEPREFIX=$second private_session "$@"
@@ -30,8 +35,7 @@ case ${1:-} in
     ;;
 --slot2)
     shift
-    export INSPLINE_SLOT_PREFIX_2=$WINEPREFIX INSPLINE_SLOT_DISPLAY_2=$DISPLAY \
-        INSPLINE_SLOT_XAUTHORITY_2=${XAUTHORITY:-}
+    export_slot 2
     exec "$@"
     ;;
 esac
