@@ -120,12 +120,17 @@ std::vector<std::string> recordColumnsOff(const SealRecord& seal) {
     return off;
 }
 
-void checkChain(std::vector<const SealRecord*> chain, std::vector<SealFinding>& findings) {
+// A chain that starts at a later sequence number takes its first seal's previous seal as it is.
+void checkChain(std::vector<const SealRecord*> chain, std::int64_t start,
+                std::vector<SealFinding>& findings) {
     std::stable_sort(chain.begin(), chain.end(), [](const SealRecord* a, const SealRecord* b) {
         return a->sequence < b->sequence;
     });
-    std::int64_t last = 0;
+    std::int64_t last = start - 1;
     std::string lastSeal = firstPreviousSeal();
+    if (start > 1 && !chain.empty() && chain.front()->sequence == start) {
+        lastSeal = chain.front()->previousSeal;
+    }
     for (const SealRecord* seal : chain) {
         if (sealOf(seal->previousSeal, seal->content) != seal->seal) {
             findings.push_back(about(SealFinding::Kind::sealMismatch, *seal));
@@ -135,7 +140,7 @@ void checkChain(std::vector<const SealRecord*> chain, std::vector<SealFinding>& 
             finding.columns = off;
             findings.push_back(finding);
         }
-        if (seal->sequence == last && last != 0) {
+        if (seal->sequence == last && last >= start) {
             findings.push_back(about(SealFinding::Kind::sequenceRepeated, *seal));
         } else if (seal->sequence > last + 1) {
             SealFinding finding = about(SealFinding::Kind::sequenceMissing, *seal);
@@ -193,7 +198,8 @@ std::string findingText(const SealFinding& f) {
 
 std::vector<SealFinding> checkSeals(const std::vector<SealRecord>& sealbook,
                                     const std::vector<DbRow>& workdata,
-                                    const std::vector<DbRow>& wastebook) {
+                                    const std::vector<DbRow>& wastebook,
+                                    const std::map<int, std::int64_t>& chainStarts) {
     std::vector<SealFinding> findings;
     std::map<int, std::vector<const SealRecord*>> lines;
     std::multimap<TestKey, const SealRecord*> sealsOfTests;
@@ -202,7 +208,8 @@ std::vector<SealFinding> checkSeals(const std::vector<SealRecord>& sealbook,
         sealsOfTests.emplace(keyOf(seal.plate, seal.testTime), &seal);
     }
     for (auto& [line, chain] : lines) {
-        checkChain(chain, findings);
+        const auto start = chainStarts.find(line);
+        checkChain(chain, start == chainStarts.end() ? 1 : start->second, findings);
     }
 
     const auto checkRows = [&](const std::string& table, const std::vector<DbRow>& rows) {

@@ -4,6 +4,7 @@
 #include "db/sealed_content.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,9 +62,12 @@ std::string findingText(const SealFinding& finding);
 // no finding, and a vehicle whose workdata row is gone (an old row deleted at a re-inspection's
 // booking) is none either. No finding means nothing sealed was changed, except that a line's
 // last tests deleted with their seals leave no gap: a printed seal that is not found shows it.
+// A line in chainStarts is checked from that sequence number on, as a part of its chain: the
+// numbers before it are not looked for and its first seal's previous seal is taken as it is.
 std::vector<SealFinding> checkSeals(const std::vector<SealRecord>& sealbook,
                                     const std::vector<DbRow>& workdata,
-                                    const std::vector<DbRow>& wastebook);
+                                    const std::vector<DbRow>& wastebook,
+                                    const std::map<int, std::int64_t>& chainStarts = {});
 
 // The seal row of a seal as printed (64 hexadecimal digits, either case, blanks around), or
 // nullopt.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,41 @@ TEST(SealCheck, FindsNothingInWhatTheLinesDid) {
         c.done(stored);
         EXPECT_EQ(check(stored), Texts{}) << c.what;
     }
+}
+
+// What a window from the second test on reads: its seals and rows.
+Stored fromSecondTest() {
+    Stored stored = threeTests();
+    stored.seals.erase(stored.seals.begin());
+    for (std::vector<DbRow>* rows : {&stored.workdata, &stored.wastebook}) {
+        std::erase_if(*rows,
+                      [](const DbRow& r) { return valueOf(r, "RegisterNumber") == "B-A 1"; });
+    }
+    return stored;
+}
+
+TEST(SealCheck, ChecksAPartOfAChainFromTheSequenceItStartsAt) {
+    const std::map<int, std::int64_t> fromTwo{{1, 2}};
+    const auto found = [&](const Stored& stored) {
+        Texts texts;
+        for (const SealFinding& f :
+             checkSeals(stored.seals, stored.workdata, stored.wastebook, fromTwo)) {
+            texts.push_back(shortly(f));
+        }
+        return texts;
+    };
+    EXPECT_EQ(found(fromSecondTest()), Texts{});
+
+    Stored swapped = fromSecondTest();
+    std::swap(swapped.seals[0].sequence, swapped.seals[1].sequence);
+    // The window's first seal is taken as it is: the one after it shows the swap.
+    EXPECT_EQ(found(swapped), Texts{"chainBroken 1/3 B-B 2"});
+
+    Stored gap = fromSecondTest();
+    gap.seals.erase(gap.seals.begin());
+    std::erase_if(gap.workdata,
+                  [](const DbRow& r) { return valueOf(r, "RegisterNumber") == "B-B 2"; });
+    EXPECT_EQ(found(gap), Texts{"sequenceMissing 1/2"});
 }
 
 TEST(SealCheck, FindsThePrintedSealsTest) {
