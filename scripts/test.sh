@@ -90,7 +90,10 @@ background_stages() {
     printf '%s\n' "${failed[@]}" >"$background_outcome.failed"
 }
 
-build_and_test native
+# The background stages start once the native tree is built, before its tests: they take the
+# longest, and the native tests leave the processor idle while they wait on their pseudo-terminals.
+native_built=0
+stage "native build" build native && native_built=1
 mkdir -p build
 rm -f "$background_outcome".*
 (
@@ -99,6 +102,11 @@ rm -f "$background_outcome".*
     background_stages
 ) >"$background_log" 2>&1 &
 background_pid=$!
+if ((native_built)); then
+    stage "native tests" ctest --preset native --no-tests=error
+else
+    skip "native tests" "its build failed"
+fi
 build_and_test win32
 echo "=== waiting for the sanitizer and fuzz stages"
 wait "$background_pid"
