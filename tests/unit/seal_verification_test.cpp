@@ -1,3 +1,4 @@
+#include "config/registry_settings.h"
 #include "db/sealed_content.h"
 #include "db/test_seal.h"
 #include "report/seal_verification.h"
@@ -38,6 +39,12 @@ protected:
             << "[database]\r\nconnection=" << controlSettings.database.connection << "\r\n";
         services.memoryRegistry.writeString("Dorvex", "dir4inifile", dir.path().string());
         storeThreeTests();
+    }
+
+    // The switch reads the registry settings, which outlive the test.
+    void TearDown() override {
+        registrySettings = keptRegistrySettings;
+        ResultsDatabaseTest::TearDown();
     }
 
     void storeThreeTests() {
@@ -119,6 +126,7 @@ protected:
     std::string shortSeal(const std::string& plate) { return printed[plate].substr(0, 16); }
 
     std::map<std::string, std::string> printed;
+    const RegistrySettings keptRegistrySettings = registrySettings;
 };
 
 TEST_P(SealVerificationTest, FindsAndNamesEachTampering) {
