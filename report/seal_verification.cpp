@@ -166,6 +166,10 @@ std::optional<VerifyRequest> verifyRequestOf(const std::vector<std::string>& arg
     VerifyRequest request;
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
         const std::string option = lowered(arguments[i]);
+        if (option != "--line" && option != "--from" && option != "--to" && option != "--seal" &&
+            option != "--report") {
+            refuse("unknown option " + arguments[i]);
+        }
         if (i + 1 == arguments.size()) {
             refuse(arguments[i] + " without its value");
         }
@@ -186,14 +190,12 @@ std::optional<VerifyRequest> verifyRequestOf(const std::vector<std::string>& arg
             request.window.to = timeOf(value, true);
         } else if (option == "--seal") {
             request.seals.push_back(sealOf(value));
-        } else if (option == "--report") {
+        } else {
             once(request.reportFile.has_value());
             if (value.empty()) {
                 refuse("--report without a file");
             }
             request.reportFile = value;
-        } else {
-            refuse("unknown option " + arguments[i]);
         }
     }
     if (request.window.from && request.window.to &&

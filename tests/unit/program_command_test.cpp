@@ -101,7 +101,8 @@ TEST(ProgramCommand, VerifyRefusesWrongOptionsWithItsUsage) {
         {Args{"/verify", "--report", ""}, "--report without a file"},
         {Args{"/verify", "--report", "a.html", "--report", "b.html"}, "--report given twice"},
         {Args{"/verify", "--verbose", "1"}, "unknown option --verbose"},
-        {Args{"/verify", "all"}, "all without its value"},
+        {Args{"/verify", "all"}, "unknown option all"},
+        {Args{"/verify", "--seal"}, "--seal without its value"},
     };
     for (const auto& c : cases) {
         try {
