@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     case inspline::ProgramCommand::Kind::setupDatabase:
         reachConsole();
         return setupDatabaseCommand();
+    case inspline::ProgramCommand::Kind::verify:
+        reachConsole();
+        return static_cast<int>(inspline::verifySeals(*command.verify, std::cout, std::cerr));
     }
     return platform::runProgram("inspline", &inspline::createLineForms);
 }

@@ -16,8 +16,10 @@ namespace inspline {
 
 namespace {
 
-constexpr const char* usage = "usage: inspline [/report PLATE [\"yyyy-mm-dd hh:nn:ss\"] | "
-                              "/version | /setup-database]";
+constexpr const char* usage =
+    "usage: inspline [/report PLATE [\"yyyy-mm-dd hh:nn:ss\"] | /version | /setup-database |\n"
+    "                 /verify [--line N] [--from TIME] [--to TIME] [--seal HEX]... "
+    "[--report FILE]]";
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -50,14 +52,17 @@ ProgramCommand programCommandOf(const std::vector<std::string>& arguments) {
         return {};
     }
     if (std::optional<ReportRequest> report = reportRequestOf(arguments)) {
-        return {ProgramCommand::Kind::report, std::move(report)};
+        return {ProgramCommand::Kind::report, std::move(report), std::nullopt};
+    }
+    if (std::optional<VerifyRequest> verify = verifyRequestOf(arguments)) {
+        return {ProgramCommand::Kind::verify, std::nullopt, std::move(verify)};
     }
     const std::string name = switchName(arguments[0]);
     if (arguments.size() == 1 && name == "version") {
-        return {ProgramCommand::Kind::version, std::nullopt};
+        return {ProgramCommand::Kind::version, std::nullopt, std::nullopt};
     }
     if (arguments.size() == 1 && name == "setup-database") {
-        return {ProgramCommand::Kind::setupDatabase, std::nullopt};
+        return {ProgramCommand::Kind::setupDatabase, std::nullopt, std::nullopt};
     }
     if (name.empty()) {
         // As before there were switches: words that are none are not looked at.

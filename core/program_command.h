@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/report_command.h"
+#include "report/seal_verification.h"
 
 #include <filesystem>
 #include <optional>
@@ -12,10 +13,12 @@ namespace inspline {
 // What the program was started to do: run the line (no switch), or one of its switches,
 // which end the program when done. A switch is taken in any case, with "-" for "/".
 struct ProgramCommand {
-    enum class Kind { runLine, report, version, setupDatabase };
+    enum class Kind { runLine, report, version, setupDatabase, verify };
     Kind kind = Kind::runLine;
     // For Kind::report.
     std::optional<ReportRequest> report;
+    // For Kind::verify.
+    std::optional<VerifyRequest> verify;
 };
 
 // The command of the program's arguments (without the program's name, UTF-8). Throws

@@ -73,6 +73,44 @@ again=$(cd "$rig_dir/settings" && wine "$INSPLINE_EXE" /report "$booked_plate" |
 cmp -s "$report" "$base/at-end.html" || fail "/report wrote another report than the test's end"
 echo "inspection $name: report printed on $pages A4 page(s), written again by /report"
 
+# The car's test is sealed: /verify finds the chain holding and names the test by the seal its
+# report carries; one change by hand in the database is then found and named, on the screen and
+# on the auditor's page.
+verify() {
+    local status=0
+    (cd "$rig_dir/settings" && wine "$INSPLINE_EXE" /verify "$@") >"$base/verify.txt" \
+        2>"$base/verify-err.txt" || status=$?
+    tr -d '\r' <"$base/verify.txt" >"$base/verify-out.txt"
+    return "$status"
+}
+verify_says() {
+    grep -Fq -- "$1" "$base/verify-out.txt" ||
+        fail "/verify does not say \"$1\": $(cat "$base/verify-out.txt" "$base/verify-err.txt")"
+}
+if [[ $name == car_passes ]]; then
+    seal=$(sqlite3 "$database" 'select "Seal" from sealbook') || fail "cannot read the sealbook"
+    [[ $seal =~ ^[0-9a-f]{64}$ ]] || fail "the sealbook holds no single seal: $seal"
+    status=0
+    verify || status=$?
+    expect "/verify's exit code" 0 "$status"
+    verify_says "checked 1 seal of line 1 (seal 1), all tests: all hold"
+    status=0
+    verify --seal "$seal" || status=$?
+    expect "/verify --seal's exit code" 0 "$status"
+    verify_says "seal ${seal:0:16}"$'\xe2\x80\xa6'" is line 1 seal 1: $booked_plate tested "
+    sqlite3 "$database" 'update workdata set BFLAx1 = BFLAx1 + 500' ||
+        fail "cannot change the stored brake force"
+    status=0
+    verify --report verify.html || status=$?
+    expect "/verify's exit code after the change" 1 "$status"
+    verify_says "workdata row of $booked_plate tested "
+    verify_says "differs from its seal (line 1 seal 1): BFLAx1"
+    mv "$rig_dir/settings/verify.html" "$base/verify.html" || fail "/verify wrote no page"
+    grep -q "<td>$booked_plate</td>.*<td>BFLAx1</td>" "$base/verify.html" ||
+        fail "the auditor's page does not name the changed test and column"
+    echo "inspection $name: sealed, and one change by hand found by /verify"
+fi
+
 # How the brake runs went, from the tester's side: the attempts of each run. The truck's
 # imbalanced front axle is measured again once; a check that waits for a later axle or cannot
 # be made measures nothing again: the car's front park brake waits for the rear one, the
