@@ -117,10 +117,8 @@ std::vector<CheckedChain> chainsOf(const std::vector<SealRecord>& seals, std::op
     return chains;
 }
 
-SealVerification verification(const VerifyRequest& request) {
-    readRegistrySettings();
-    readControlSettings(*platform::services().openSettingsFile(controlSettingsPath()));
-    OdbcConnection connection(controlSettings.database.connection);
+SealVerification verification(const std::string& connectionText, const VerifyRequest& request) {
+    OdbcConnection connection(connectionText);
 
     SealVerification v;
     v.database = connection.dbmsName();
@@ -207,7 +205,19 @@ std::optional<VerifyRequest> verifyRequestOf(const std::vector<std::string>& arg
 
 VerifyOutcome verifySeals(const VerifyRequest& request, std::ostream& out, std::ostream& err) {
     try {
-        const SealVerification v = verification(request);
+        readRegistrySettings();
+        readControlSettings(*platform::services().openSettingsFile(controlSettingsPath()));
+    } catch (const platform::Exception& e) {
+        err << "inspline: " << e.message() << '\n';
+        return VerifyOutcome::failed;
+    }
+    return verifySealsOf(controlSettings.database.connection, request, out, err);
+}
+
+VerifyOutcome verifySealsOf(const std::string& connection, const VerifyRequest& request,
+                            std::ostream& out, std::ostream& err) {
+    try {
+        const SealVerification v = verification(connection, request);
         for (const SealFinding& finding : v.findings) {
             out << findingText(finding) << '\n';
         }

@@ -41,5 +41,8 @@ enum class VerifyOutcome { allHold = 0, changed = 1, failed = 2 };
 // is made or a printed seal is not in the chains; failed, with "inspline: " and the reason on
 // err, when the database cannot be read or the report file not written.
 VerifyOutcome verifySeals(const VerifyRequest& request, std::ostream& out, std::ostream& err);
+// The same on the database of an ODBC connection text given, without the settings.
+VerifyOutcome verifySealsOf(const std::string& connection, const VerifyRequest& request,
+                            std::ostream& out, std::ostream& err);
 
 } // namespace inspline

@@ -73,6 +73,15 @@ again=$(cd "$rig_dir/settings" && wine "$INSPLINE_EXE" /report "$booked_plate" |
 cmp -s "$report" "$base/at-end.html" || fail "/report wrote another report than the test's end"
 echo "inspection $name: report printed on $pages A4 page(s), written again by /report"
 
+# The seals the program made with the system's cryptography, checked by this machine's build
+# (libcrypto) on the rows as they were stored: either side works out the same content and digest.
+native_verify=$(dirname "$(dirname "$LINESIM")")/verify_seals/verify_seals
+status=0
+"$native_verify" "Driver=SQLite3;Database=$database" >"$base/verify-native.txt" 2>&1 || status=$?
+expect "the native seals' check's exit code" 0 "$status"
+grep -q "^checked 1 seal of line 1 (seal 1), all tests: all hold$" "$base/verify-native.txt" ||
+    fail "the native seals' check says: $(cat "$base/verify-native.txt")"
+
 # The car's test is sealed: /verify finds the chain holding and names the test by the seal its
 # report carries; one change by hand in the database is then found and named, on the screen and
 # on the auditor's page.

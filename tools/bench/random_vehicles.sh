@@ -7,11 +7,12 @@
 # every stored workdata and wastebook row is checked against what the vehicle's scenario and
 # its board's transcript make of it (lines_check.py, with the rules of
 # scripts/inspection_results.py). The kept vehicles (tools/bench/kept_vehicles/, staged by
-# kept_vehicles.py) run too, on lines of their own. A vehicle that fails prints its scenario
-# file, to be kept there. Exits 77 (skipped) when PostgreSQL cannot run here, 1 when a line or the
-# check finds something wrong.
-# LINE_LOAD and LINESIM name the programs (default: the native tree's); RANDOM_KEEP=DIR keeps
-# a copy of the run's folder (scenarios, transcripts, the stored rows) in DIR.
+# kept_vehicles.py) run too, on lines of their own. Last, the seals of every line's tests are
+# checked (verify_seals): every line's chain must hold. A vehicle that fails prints its scenario
+# file, to be kept there. Exits 77 (skipped) when PostgreSQL cannot run here, 1 when a line, the
+# check of the rows or that of the seals finds something wrong.
+# LINE_LOAD, LINESIM and VERIFY_SEALS name the programs (default: the native tree's);
+# RANDOM_KEEP=DIR keeps a copy of the run's folder (scenarios, transcripts, the stored rows) in DIR.
 # Usage: random_vehicles.sh [SEED...]
 set -euo pipefail
 
@@ -19,6 +20,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bench=$root/tools/bench
 load=${LINE_LOAD:-$root/build/native/tools/bench/line_load}
 linesim=${LINESIM:-$root/build/native/tools/linesim/linesim}
+verify_seals=${VERIFY_SEALS:-$root/build/native/tools/verify_seals/verify_seals}
 vehicles=${RANDOM_VEHICLES:-80}
 seeds=("$@")
 ((${#seeds[@]} > 0)) || seeds=(11 2027 90210)
@@ -173,6 +175,12 @@ if ((checked != 0)) && [[ -f $work/wrong.txt ]]; then
         show_scenario "$folder/scenarios/$plate.ini"
     done <"$work/wrong.txt"
 fi
+# The lines share the server, each with a chain of its own.
+sealed=0
+"$verify_seals" "$connection" >"$work/seals.txt" 2>&1 || sealed=$?
+echo "random_vehicles: the seals: $(tail -n 1 "$work/seals.txt")"
+((sealed == 0)) || head -n 20 "$work/seals.txt" >&2
 echo "random_vehicles: $((SECONDS - start)) s in all"
 ((${#failed[@]} == 0)) || fail "a line saw boxes it should not have, or could not go on"
 ((checked == 0)) || fail "the check of the stored rows failed"
+((sealed == 0)) || fail "the seals' check found something (exit $sealed)"
