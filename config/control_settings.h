@@ -212,6 +212,12 @@ struct ReportSettings {
     std::string failed = "failed";
     std::string notTested = "not tested";
     std::string verdict = "Overall verdict";
+    std::string seal = "Seal";
+    // After the seal's first digits; {sequence} and {line} are its place in its line's chain.
+    std::string sealNumber = "No. {sequence}, line {line}";
+    std::string notSealed = "not sealed";
+    // Instead of the verdict, when the stored results no longer match the test's seal.
+    std::string tampered = "The results were changed: they do not match the seal";
     float sideSlipMost = 5;
     float absorptionLeast = 40;
     float absorptionDifferenceMost = 15;

@@ -197,6 +197,14 @@ std::optional<DbRow> findHistoryRow(const std::string& plate, const platform::Da
                     {plate});
 }
 
+void readResultsDatabase(const std::function<void(OdbcConnection&)>& use) {
+    onDatabase([&](OdbcConnection& c) { use(c); });
+}
+
+std::string databaseText(const std::string& text) {
+    return toDatabase(text);
+}
+
 void appendRow(const std::string& table, const std::vector<DbAssignment>& values) {
     std::string columns;
     std::string literals;

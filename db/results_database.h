@@ -3,6 +3,7 @@
 #include "db/db_row.h"
 #include "platform/date_time.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,12 @@ std::optional<DbRow> findRowByPrefix(const std::string& table, const std::string
 // The history row in wastebook of plate's test that started at time (whole seconds), the
 // plate without regard to case, or nullopt.
 std::optional<DbRow> findHistoryRow(const std::string& plate, const platform::DateTime& time);
+
+// Runs use on the user-interface thread's connection, for reads that take the rows as the
+// database holds them: texts in UTF-8, not converted as findRow's are.
+void readResultsDatabase(const std::function<void(OdbcConnection&)>& use);
+// A text in the code page of charsets.input as the database holds it.
+std::string databaseText(const std::string& text);
 
 // A column and the SQL literal of its new value (sqlText, sqlDateTime in quotes, a number).
 using DbAssignment = std::pair<std::string, std::string>;

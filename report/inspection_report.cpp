@@ -42,6 +42,11 @@ figcaption { font-size: 7.5pt; }
 .left { color: #2a8a2a; } .right { color: #d08a00; }
 .passed { color: #176b17; } .failed { color: #b00000; font-weight: bold; } .notTested { color: #555; }
 p.verdict { margin: 3mm 0 0; padding: 1.5mm 2mm; border: 0.4mm solid #000; font-size: 12pt; }
+p.tampered { color: #b00000; border-color: #b00000; font-size: 20pt; font-weight: bold; }
+/* The whole seal breaks anywhere rather than widen the page. */
+.sealhex { font-family: "Noto Sans Mono", "Consolas", monospace; font-size: 7pt;
+           word-break: break-all; }
+.sealshort { font-family: "Noto Sans Mono", "Consolas", monospace; font-weight: 600; }
 )";
 
 // A stored brake curve is the measured part at the end of its 700 values, zeros before it:
@@ -92,6 +97,13 @@ std::string limitText(double value) {
     return text;
 }
 
+void replaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+}
+
 std::string column(const char* name, std::int32_t axle) {
     return name + std::to_string(axle);
 }
@@ -112,9 +124,14 @@ public:
         suspension();
         brakes();
         vehicleChecks();
-        const ItemVerdict overall = overallVerdict(verdicts);
-        out += "<p class=\"verdict\" data-item=\"overall\">" + setting(s.verdict) + ": " +
-               verdictSpan(overall) + "</p>\n</body></html>\n";
+        // Results that no longer match their seal have no verdict to give.
+        if (in.seal.kind == TestSealState::Kind::changed) {
+            out += "<p class=\"verdict tampered\" data-item=\"overall\">" + setting(s.tampered) +
+                   "</p>\n</body></html>\n";
+        } else {
+            out += "<p class=\"verdict\" data-item=\"overall\">" + setting(s.verdict) + ": " +
+                   verdictSpan(overallVerdict(verdicts)) + "</p>\n</body></html>\n";
+        }
         return out;
     }
 
@@ -167,7 +184,23 @@ private:
         out += "<tr><th>" + setting(s.owner) + "</th><td data-item=\"owner\">" +
                stored(in.vehicle, "Owner") + "</td><th>" + setting(s.axles) +
                "</th><td data-item=\"axles\">" + (axles ? std::to_string(*axles) : missingValue) +
-               "</td></tr></table>\n";
+               "</td></tr>";
+        out += "<tr><th>" + setting(s.seal) + "</th><td colspan=\"3\" data-item=\"seal\">" +
+               sealText() + "</td></tr></table>\n";
+    }
+
+    // The first digits to compare at a glance and the place in the chain, then the whole seal.
+    std::string sealText() const {
+        const ReportSettings& s = controlSettings.report;
+        if (in.seal.kind == TestSealState::Kind::notSealed) {
+            return setting(s.notSealed);
+        }
+        const SealRecord& seal = in.seal.seal;
+        std::string number = setting(s.sealNumber);
+        replaceAll(number, "{sequence}", std::to_string(seal.sequence));
+        replaceAll(number, "{line}", std::to_string(seal.line));
+        return "<span class=\"sealshort\">" + htmlEscaped(seal.seal.substr(0, 8)) + "</span> " +
+               number + "<br><span class=\"sealhex\">" + htmlEscaped(seal.seal) + "</span>";
     }
 
     void sideSlip() {

@@ -7,11 +7,14 @@ namespace inspline {
 namespace {
 
 ReportInputs withVehicle(DbRow test) {
-    ReportInputs inputs{std::move(test), std::nullopt, std::nullopt};
+    ReportInputs inputs{std::move(test), std::nullopt, std::nullopt, {}};
     inputs.vehicle =
         findRow("vehicledata", "RegisterNumber", valueOf(inputs.test, "RegisterNumber"));
     if (inputs.vehicle && !isNull(*inputs.vehicle, "Model")) {
         inputs.model = findRow("vehiclemodel", "Model", valueOf(*inputs.vehicle, "Model"));
+    }
+    if (const std::optional<platform::DateTime> tested = testDateTimeOf(inputs.test)) {
+        inputs.seal = testSealState(valueOf(inputs.test, "RegisterNumber"), *tested);
     }
     return inputs;
 }

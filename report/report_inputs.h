@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_row.h"
+#include "db/test_seal_state.h"
 #include "platform/date_time.h"
 
 #include <optional>
@@ -10,11 +11,13 @@ namespace inspline {
 
 // What a report is made from: the stored results of one test, a workdata row or a wastebook
 // history row (they share the result columns), and the vehicle's vehicledata and vehiclemodel
-// rows when there are any. Texts in the code page of charsets.input, as db/ reads them.
+// rows when there are any. Texts in the code page of charsets.input, as db/ reads them. The
+// test's seal and whether its stored rows still match it.
 struct ReportInputs {
     DbRow test;
     std::optional<DbRow> vehicle;
     std::optional<DbRow> model;
+    TestSealState seal{};
 };
 
 // The rows of plate's latest test (its workdata row); nullopt when the plate has none. Database

@@ -5,10 +5,12 @@ check: works out every workdata (and wastebook) column that the inspection must 
 from the scenario file and from linesim's transcript of the lines it sent, with the line's
 own arithmetic written out here, and compares them with the database, as a table.
 report: prints the vehicle's stored results as a table and draws its brake force curves.
+report-seal: whether a report the program wrote shows the seal stored in sealbook for its test.
 """
 
 import argparse
 import decimal
+import html
 import itertools
 import re
 import shlex
@@ -793,6 +795,40 @@ def report_check(args):
     return 1 if failures else 0
 
 
+def report_item(text, item):
+    """The text of the report's cell marked with item, tags and all, or None."""
+    found = re.search(f'data-item="{item}">(.*?)</td>', text, re.S)
+    return found.group(1) if found else None
+
+
+def report_seal(args):
+    """The report's seal row against the seal row of its plate and test time in sealbook: its
+    first eight digits, its number and line, and all 64 digits."""
+    text = Path(args.report).read_text(encoding="utf-8")
+    plate, tested, shown = (report_item(text, item) for item in ("plate", "tested", "seal"))
+    if plate is None or tested is None or shown is None:
+        print(f"report-seal: {args.report} lacks its plate, test time or seal row")
+        return 1
+    plate = html.unescape(plate)
+    with sqlite3.connect(args.database) as connection:
+        rows = connection.execute(
+            'select "Seal", "Sequence", "Line" from sealbook where upper("RegisterNumber") = '
+            'upper(?) and "TestDateTime" = ? order by "Line"', (plate, tested)).fetchall()
+    if not rows:
+        print(f"report-seal: no seal of {plate} tested {tested} in sealbook; the report shows "
+              f"{shown!r}")
+        return 1
+    seal, sequence, line = rows[0]
+    hexes = re.findall(r'<span class="seal(short|hex)">([0-9a-f]+)</span>', shown)
+    number = re.sub(r"<[^>]*>", " ", shown)
+    ok = (hexes == [("short", seal[:8]), ("hex", seal)] and
+          re.search(rf"\b{sequence}\b", number) is not None and
+          re.search(rf"\b{line}\b", number) is not None)
+    print(f"report-seal: {plate} tested {tested}: sealbook {seal} (no. {sequence}, line {line}), "
+          f"report {'shows it' if ok else 'MISMATCH: ' + shown}")
+    return 0 if ok else 1
+
+
 def booking(args):
     """What the operator books for the scenario's vehicle, as shell assignments for eval:
     every value quoted, since a plate may hold any character (O'NEIL 7)."""
@@ -827,8 +863,12 @@ def main():
     for name in ("scenario", "transcript", "database", "registry", "settings", "text"):
         report_checking.add_argument(name)
     report_checking.add_argument("--vehicle", type=int, help="as for check")
+    report_sealing = commands.add_parser("report-seal")
+    for name in ("report", "database"):
+        report_sealing.add_argument(name)
     args = parser.parse_args()
-    commands = {"check": check, "report": report, "booking": booking, "report-check": report_check}
+    commands = {"check": check, "report": report, "booking": booking, "report-check": report_check,
+                "report-seal": report_seal}
     return commands[args.command](args)
 
 

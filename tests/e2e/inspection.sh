@@ -63,6 +63,8 @@ pdftotext -layout "$base/report.pdf" "$base/report.txt" || fail "no text in the 
 inspection_results report-check "$scenario" "$rig_dir/transcript.txt" "$database" \
     "$base/registry.txt" "$RIG_SETTINGS" "$base/report.txt" ||
     fail "the printed report does not show the scenario's results and verdicts"
+inspection_results report-seal "$report" "$database" ||
+    fail "the report does not show the seal that sealbook holds for its test"
 
 # The same report again, from the stored test, by the program's switch.
 mv "$report" "$base/at-end.html"

@@ -160,6 +160,15 @@ TEST_P(BrakeLine, ATestIsSealedWhenItEndsOrTheProgramClosesDuringIt) {
     EXPECT_NE(seals[1].content.find("workdata.SideSlip1=2.5\n"), std::string::npos);
     EXPECT_EQ(checkSeals(seals, raw().query("select * from workdata", {}, 10), {}),
               std::vector<SealFinding>{});
+
+    // The report written at the test's end shows the seal made before it.
+    const std::string report =
+        fileText((reportFolder() / "O'NEIL_2026-03-14_09-26-53.html").string());
+    const std::size_t seal = report.find("data-item=\"seal\"");
+    ASSERT_NE(seal, std::string::npos) << report;
+    EXPECT_EQ(report.substr(seal, report.find("</td>", seal) - seal),
+              "data-item=\"seal\"><span class=\"sealshort\">" + seals[0].seal.substr(0, 8) +
+                  "</span> No. 1, line 3<br><span class=\"sealhex\">" + seals[0].seal + "</span>");
 }
 
 // The vehicle's row refuses the results: the history row still gets them, the verdict is shown

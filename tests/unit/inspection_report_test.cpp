@@ -230,6 +230,43 @@ TEST_F(InspectionReport, TextsFromTheDatabaseAreEscaped) {
     EXPECT_EQ(html.find("<script>"), std::string::npos);
 }
 
+TEST_F(InspectionReport, TheSealIsShownAndResultsThatNoLongerMatchItGetNoVerdict) {
+    SealRecord seal;
+    seal.line = 1;
+    seal.sequence = 12;
+    seal.seal = "3f2a9c01" + std::string(56, 'e');
+    const std::string sealed = "data-item=\"seal\"><span class=\"sealshort\">3f2a9c01</span> No. "
+                               "12, line 1<br><span class=\"sealhex\">" +
+                               seal.seal + "</span></td>";
+    const std::string verdict = "data-item=\"overall\">Overall verdict: <span "
+                                "class=\"passed\">passed</span></p>";
+    const struct {
+        TestSealState state;
+        std::string seal;
+        std::string overall;
+    } cases[] = {
+        {{TestSealState::Kind::holding, seal, {}}, sealed, verdict},
+        {{}, "data-item=\"seal\">not sealed</td>", verdict},
+        {{TestSealState::Kind::changed, seal, {"workdata.BFLAx1"}},
+         sealed,
+         "data-item=\"overall\">The results were changed: they do not match the seal</p>"},
+    };
+    for (const auto& c : cases) {
+        ReportInputs inputs = inputsOf(passingCar());
+        inputs.seal = c.state;
+        const std::string html = inspectionReportHtml(inputs);
+        EXPECT_EQ(itemOf(html, "seal"), c.seal);
+        EXPECT_EQ(itemOf(html, "overall"), c.overall);
+    }
+    const std::string tampered =
+        inspectionReportHtml({passingCar(), std::nullopt, std::nullopt, cases[2].state});
+    EXPECT_NE(tampered.find("<p class=\"verdict tampered\" data-item=\"overall\">"),
+              std::string::npos);
+    EXPECT_EQ(tampered.find("Overall verdict"), std::string::npos);
+    EXPECT_NE(itemOf(tampered, "brake-1").find("class=\"passed\""), std::string::npos)
+        << "the items stay";
+}
+
 TEST_F(InspectionReport, TheChineseSettingsComeOutAsUtf8) {
     readControlSettings(platform::IniFile::load(INSPLINE_SOURCE_DIR "/samples/control-zh.ini"));
     DbRow row = passingCar();
@@ -245,6 +282,16 @@ TEST_F(InspectionReport, TheChineseSettingsComeOutAsUtf8) {
     EXPECT_NE(itemOf(html, "vehicle-park").find(">合格<"), std::string::npos);
     EXPECT_NE(itemOf(html, "overall").find("检验结论: <span class=\"failed\">不合格</span>"),
               std::string::npos);
+
+    SealRecord seal;
+    seal.line = 2;
+    seal.sequence = 7;
+    seal.seal = std::string(64, 'a');
+    const std::string changed = inspectionReportHtml(
+        {row, std::nullopt, std::nullopt, {TestSealState::Kind::changed, seal, {"sealbook"}}});
+    EXPECT_NE(itemOf(changed, "seal").find("封签号 7，2 号线"), std::string::npos);
+    EXPECT_NE(itemOf(changed, "overall").find("检验结果已被更改，与封签不符"), std::string::npos);
+    EXPECT_NE(itemOf(html, "seal").find("未封签"), std::string::npos);
 }
 
 } // namespace

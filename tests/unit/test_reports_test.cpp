@@ -1,5 +1,7 @@
 #include "core/test_reports.h"
+#include "db/result_writer.h"
 #include "db/results_database.h"
+#include "db/results_journal.h"
 #include "report/report_file.h"
 #include "results_database_fixture.h"
 
@@ -99,6 +101,46 @@ TEST_P(TestReportsTest, WaitingReportsAreWrittenAfterTheNextStart) {
     TestReports third{dir.path()};
     third.tick(false);
     EXPECT_FALSE(reported(report)) << "written once";
+}
+
+class NoNotices : public ResultNotices {
+public:
+    void databaseAway(const std::string&) override {}
+    void resultsWritten(std::size_t) override {}
+    void resultRefused(const std::string& statement, const std::string&,
+                       const std::string&) override {
+        ADD_FAILURE() << statement;
+    }
+    void resultInDoubt(const std::string& statement) override { ADD_FAILURE() << statement; }
+};
+
+// A test that ends while the database is away keeps its results and its seal request; its
+// report waits for both and shows the seal.
+TEST_P(TestReportsTest, AReportThatWaitedForKeptResultsShowsTheSealWrittenWithThem) {
+    ResultsJournal journal(dir.path());
+    ResultsDatabaseRunner runner;
+    NoNotices notices;
+    ResultWriter writer(journal, runner, notices);
+    setResultWriter(&writer);
+    databaseAway();
+    runResultStatement("update workdata set \"BFLAx1\"=3100 where \"RegisterNumber\" = "
+                       "'B-KX 4127' and \"TestDateTime\" = '2026-12-13 01:02:03'");
+    sealTestResults(1, {"B-KX 4127", tested});
+    ASSERT_TRUE(writer.keeping());
+    reports.testEnded("B-KX 4127", tested, writer.keeping());
+
+    databaseBack();
+    reports.tick(writer.keeping());
+    EXPECT_FALSE(reported(report)) << "the results are still kept";
+    writer.writeAll();
+    reports.tick(writer.keeping());
+    setResultWriter(nullptr);
+    const std::vector<DbRow> seals = raw().query("select \"Seal\" from sealbook", {}, 2);
+    ASSERT_EQ(seals.size(), 1u);
+    const std::string html = fileText((reportFolder() / report).string());
+    EXPECT_NE(html.find("<span class=\"sealhex\">" + valueOf(seals[0], "Seal") + "</span>"),
+              std::string::npos)
+        << html;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TestReportsTest,
