@@ -190,5 +190,10 @@ line_day table "$outdir/results.db" "${plates[@]}" || fail "cannot read the stor
 rig_stop
 echo "day: the board received $(grep -c ' recv ' "$rig_dir/transcript.txt") commands;" \
     "$(tail -n 2 "$outdir/linesim.out" | head -n 1)"
+sealed="$day_size seals of line 1 (seals 1 to $day_size)"
+((day_size > 1)) || sealed="1 seal of line 1 (seal 1)"
+seals_hold "Driver=SQLite3;Database=$outdir/results.db" "checked $sealed, all tests: all hold" ||
+    fail "the seals of the day's tests do not hold"
+echo "day: every test of the day is sealed, and the seals hold"
 ((failed_checks == 0)) || fail "$failed_checks of $day_size vehicles failed their check"
 echo "day: every vehicle's stored rows passed their check"

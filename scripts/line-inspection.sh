@@ -8,6 +8,21 @@ inspection_results() {
     python3 "$INSPLINE_ROOT/scripts/inspection_results.py" "$@"
 }
 
+# seals_hold CONNECTION SUMMARY [OPTION...]: the native tree's verify_seals (libcrypto) checks
+# the seals the program made under Windows in the results database of CONNECTION, with /verify's
+# options; every one must hold, with SUMMARY its last line. Its output goes to standard error
+# when not.
+seals_hold() {
+    local connection=$1 summary=$2 out status=0
+    shift 2
+    out=$("$INSPLINE_ROOT/build/native/tools/verify_seals/verify_seals" "$connection" "$@" 2>&1) ||
+        status=$?
+    if ((status != 0)) || [[ $(tail -n 1 <<<"$out") != "$summary" ]]; then
+        echo "the seals' check (exit $status) says: $out" >&2
+        return 1
+    fi
+}
+
 # inspection_settings SAMPLE DATABASE FILE: the sample control.ini as FILE, with the history
 # rows and the vehicle checks on and a fresh DATABASE holding the program's tables.
 inspection_settings() {

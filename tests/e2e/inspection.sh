@@ -77,12 +77,9 @@ echo "inspection $name: report printed on $pages A4 page(s), written again by /r
 
 # The seals the program made with the system's cryptography, checked by this machine's build
 # (libcrypto) on the rows as they were stored: either side works out the same content and digest.
-native_verify=$(dirname "$(dirname "$LINESIM")")/verify_seals/verify_seals
-status=0
-"$native_verify" "Driver=SQLite3;Database=$database" >"$base/verify-native.txt" 2>&1 || status=$?
-expect "the native seals' check's exit code" 0 "$status"
-grep -q "^checked 1 seal of line 1 (seal 1), all tests: all hold$" "$base/verify-native.txt" ||
-    fail "the native seals' check says: $(cat "$base/verify-native.txt")"
+seals_hold "Driver=SQLite3;Database=$database" \
+    "checked 1 seal of line 1 (seal 1), all tests: all hold" ||
+    fail "the seal of the test does not hold"
 
 # The car's test is sealed: /verify finds the chain holding and names the test by the seal its
 # report carries; one change by hand in the database is then found and named, on the screen and
@@ -119,7 +116,15 @@ if [[ $name == car_passes ]]; then
     mv "$rig_dir/settings/verify.html" "$base/verify.html" || fail "/verify wrote no page"
     grep -q "<td>$booked_plate</td>.*<td>BFLAx1</td>" "$base/verify.html" ||
         fail "the auditor's page does not name the changed test and column"
-    echo "inspection $name: sealed, and one change by hand found by /verify"
+    # The report of the changed test says so in place of its verdict.
+    rm -f "$report"
+    (cd "$rig_dir/settings" && wine "$INSPLINE_EXE" /report "$booked_plate" >/dev/null) ||
+        fail "/report $booked_plate failed after the change"
+    grep -q '<p class="verdict tampered" data-item="overall">The results were changed' "$report" ||
+        fail "the report of the changed test does not say that it was changed"
+    grep -q '<p class="verdict" data-item="overall">' "$report" &&
+        fail "the report of the changed test still shows a verdict"
+    echo "inspection $name: sealed, and one change by hand found by /verify and on the report"
 fi
 
 # How the brake runs went, from the tester's side: the attempts of each run. The truck's

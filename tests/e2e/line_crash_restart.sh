@@ -12,7 +12,8 @@
 #     row are, column for column, what scripts/inspection_results.py works out from the
 #     scenario and the board's transcript of that test;
 #   - the earlier day's rows and the cut-off test's history row are as they were, and every
-#     test has one history row.
+#     test has one history row;
+#   - the cut-off test and the test booked again are sealed, and their seals hold.
 # Usage: line_crash_restart.sh INSPLINE_EXE UIDRIVER_EXE LINESIM SCENARIO, inside a Wine
 # session; SCENARIO is a file of tools/linesim/scenarios with a park brake on axle 1 as its
 # second brake run.
@@ -102,4 +103,10 @@ counts=$(crash_history_counts "$database")
 echo "line_crash_restart: history rows per test: ${counts//$'\n'/, }"
 expect "the tests with history rows" 4 "$(wc -l <<<"$counts")"
 [[ $(awk '$NF != 1' <<<"$counts") == "" ]] || fail "a test has more than one history row: $counts"
+# The cut-off test is sealed at the start after the kill, behind its kept results, and the test
+# booked again at its end; the earlier day's rows, stored before the seals, are left out.
+day=${tested%% *}
+seals_hold "Driver=SQLite3;Database=$database" \
+    "checked 2 seals of line 1 (seals 1 to 2), tests from $day 00:00:00: all hold" --from "$day" ||
+    fail "the seals of the cut-off test and the test booked again do not hold"
 echo "line_crash_restart: passed in $((SECONDS - started)) s"

@@ -179,6 +179,10 @@ python3 "$root/tests/e2e/pg_rows.py" "$port" "$database" "$root/db/schema/sqlite
 inspection_results check "$scenario" "$rig_dir/transcript.txt" "$rig_dir/results.db" \
     "$rig_dir/registry.txt" "$data/control.ini" || fail "the stored results are not those of the scenario"
 [[ -n $(find "$data/reports" -name '*.html' -print -quit) ]] || fail "no report in the data folder"
+# Its seal, made into the server, checked by this machine's drivers and libcrypto.
+(unset ODBCSYSINI && seals_hold "$(<"$scratch/pg/connection.txt")" \
+    "checked 1 seal of line 1 (seal 1), all tests: all hold") ||
+    fail "the installed program's seal does not hold"
 echo "release_setup: the installed program inspected $scenario"
 
 # What a station has after a day: settings of its own, a report, a kept result.

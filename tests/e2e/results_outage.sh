@@ -79,4 +79,7 @@ python3 "$root/tests/e2e/pg_rows.py" "$port" inspline_test "$root/db/schema/sqli
     "$base/results.db" || fail "cannot copy the stored rows"
 inspection_results check "$scenario" "$rig_dir/transcript.txt" "$base/results.db" \
     "$base/registry.txt" "$RIG_SETTINGS" || fail "the stored results are not those of the scenario"
+# The seal waited in the journal behind the results and was made once they were in.
+seals_hold "$connection" "checked 1 seal of line 1 (seal 1), all tests: all hold" ||
+    fail "the seal of the test does not hold after the outage"
 echo "results_outage $mode: passed"

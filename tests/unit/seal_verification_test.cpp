@@ -90,6 +90,18 @@ protected:
         storeThreeTests();
     }
 
+    // Runs each case on the three tests as stored, the first on the database SetUp made.
+    template <typename Cases, typename Run> void onFreshDatabases(const Cases& cases, Run run) {
+        bool first = true;
+        for (const auto& c : cases) {
+            if (!first) {
+                freshDatabase();
+            }
+            first = false;
+            run(c);
+        }
+    }
+
     // What the owner of the tables can do: the append-only guard is a trigger.
     void dropSealGuards() {
         raw().execute(GetParam() == Server::SQLite
@@ -261,12 +273,7 @@ TEST_P(SealVerificationTest, FindsAndNamesEachTampering) {
          },
          {"workdata row of B-F 6 tested 2026-12-14 08:25:00 holds results and has no seal"}},
     };
-    bool first = true;
-    for (const auto& c : cases) {
-        if (!first) {
-            freshDatabase();
-        }
-        first = false;
+    onFreshDatabases(cases, [&](const auto& c) {
         c.tamper();
         const Verified run = verify(c.options());
         EXPECT_EQ(run.outcome, VerifyOutcome::changed) << c.what << "\n" << run.out;
@@ -275,7 +282,7 @@ TEST_P(SealVerificationTest, FindsAndNamesEachTampering) {
                                                               << run.out;
         }
         EXPECT_EQ(run.err, "") << c.what;
-    }
+    });
 }
 
 TEST_P(SealVerificationTest, FindsNothingInWhatTheLinesDid) {
@@ -342,12 +349,7 @@ TEST_P(SealVerificationTest, FindsNothingInWhatTheLinesDid) {
          {"--to", "2026-12-13"},
          "checked no seals, tests to 2026-12-13 23:59:59: all hold\n"},
     };
-    bool first = true;
-    for (const auto& c : cases) {
-        if (!first) {
-            freshDatabase();
-        }
-        first = false;
+    onFreshDatabases(cases, [&](const auto& c) {
         c.done();
         Args options = c.options;
         std::string out = c.out;
@@ -360,7 +362,7 @@ TEST_P(SealVerificationTest, FindsNothingInWhatTheLinesDid) {
         EXPECT_EQ(run.outcome, VerifyOutcome::allHold) << c.what;
         EXPECT_EQ(run.out, out) << c.what;
         EXPECT_EQ(run.err, "") << c.what;
-    }
+    });
 }
 
 // What only a printed seal shows: the chain holds in itself.
@@ -382,15 +384,10 @@ TEST_P(SealVerificationTest, AChainSealedAnewOrCutAtItsEndHoldsWithoutAPrintedSe
                            "\"RegisterNumber\" = 'B&C 3'");
          }},
     };
-    bool first = true;
-    for (const auto& c : cases) {
-        if (!first) {
-            freshDatabase();
-        }
-        first = false;
+    onFreshDatabases(cases, [&](const auto& c) {
         c.tamper();
         EXPECT_EQ(verify({}).outcome, VerifyOutcome::allHold) << c.what;
-    }
+    });
 }
 
 std::string pageText(const std::filesystem::path& path) {
