@@ -71,10 +71,14 @@ snapshot() {
     local hive
     for hive in system user; do
         # Registry files carry a time on each key; the keys and values alone are compared.
-        # Wine's console keeps its window settings under Console, whoever asks for one.
+        # Wine's console keeps its window settings under Console, whoever asks for one, and its
+        # display driver enumerates the display devices anew at a start, with their dates and
+        # classes, under Enum and Control\Class.
         sed -e 's/^\(\[.*\]\) [0-9]*$/\1/' -e '/^#time=/d' "$prefix/$hive.reg" |
             grep -v -e '^;; All keys relative' -e '^#arch=' |
-            awk '/^\[/ { skip = /^\[Console[]\\]/ } !skip' >"$1.$hive.reg"
+            awk '/^\[/ { skip = /^\[Console[]\\]/ ||
+                             /^\[System\\\\CurrentControlSet\\\\(Enum|Control\\\\Class)[]\\]/ }
+                 !skip' >"$1.$hive.reg"
     done
 }
 
@@ -243,9 +247,8 @@ snapshot "$scratch/after"
 # What stays by design: the data folder, the line's registry settings.
 grep -v -e '^\./ProgramData/inspline' "$scratch/after.files" >"$scratch/after.files.kept"
 diff "$scratch/before.files" "$scratch/after.files.kept" || fail "files changed outside the data folder"
-# Wine's own: the display driver's date, written at each start. The uninstaller's copy of
-# itself in the temp folder goes at the next restart.
-wine_own='^"DriverDateData"=|^"PendingFileRenameOperations"=.*Temp\\\\~nsu[0-9]*\.tmp'
+# Wine's own: the uninstaller's copy of itself in the temp folder goes at the next restart.
+wine_own='^"PendingFileRenameOperations"=.*Temp\\\\~nsu[0-9]*\.tmp'
 for hive in system user; do
     diff <(grep -v -E -e '^$' -e "$wine_own" "$scratch/before.$hive.reg") \
         <(awk '/^\[/ { settings = /^\[Dorvex\]$/ } !settings' "$scratch/after.$hive.reg" |
