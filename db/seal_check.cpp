@@ -120,16 +120,17 @@ std::vector<std::string> recordColumnsOff(const SealRecord& seal) {
     return off;
 }
 
-// A chain that starts at a later sequence number takes its first seal's previous seal as it is.
+// A chain that starts at a later sequence number takes its first seal's previous seal as it is,
+// unless the seal before it is known.
 void checkChain(std::vector<const SealRecord*> chain, std::int64_t start,
-                std::vector<SealFinding>& findings) {
+                const std::optional<std::string>& sealBefore, std::vector<SealFinding>& findings) {
     std::stable_sort(chain.begin(), chain.end(), [](const SealRecord* a, const SealRecord* b) {
         return a->sequence < b->sequence;
     });
     std::int64_t last = start - 1;
     std::string lastSeal = firstPreviousSeal();
     if (start > 1 && !chain.empty() && chain.front()->sequence == start) {
-        lastSeal = chain.front()->previousSeal;
+        lastSeal = sealBefore.value_or(chain.front()->previousSeal);
     }
     for (const SealRecord* seal : chain) {
         if (sealOf(seal->previousSeal, seal->content) != seal->seal) {
@@ -199,7 +200,8 @@ std::string findingText(const SealFinding& f) {
 std::vector<SealFinding> checkSeals(const std::vector<SealRecord>& sealbook,
                                     const std::vector<DbRow>& workdata,
                                     const std::vector<DbRow>& wastebook,
-                                    const std::map<int, std::int64_t>& chainStarts) {
+                                    const std::map<int, std::int64_t>& chainStarts,
+                                    const std::map<int, std::string>& sealsBefore) {
     std::vector<SealFinding> findings;
     std::map<int, std::vector<const SealRecord*>> lines;
     std::multimap<TestKey, const SealRecord*> sealsOfTests;
@@ -209,7 +211,11 @@ std::vector<SealFinding> checkSeals(const std::vector<SealRecord>& sealbook,
     }
     for (auto& [line, chain] : lines) {
         const auto start = chainStarts.find(line);
-        checkChain(chain, start == chainStarts.end() ? 1 : start->second, findings);
+        const auto before = sealsBefore.find(line);
+        checkChain(chain, start == chainStarts.end() ? 1 : start->second,
+                   before == sealsBefore.end() ? std::nullopt
+                                               : std::optional<std::string>(before->second),
+                   findings);
     }
 
     const auto checkRows = [&](const std::string& table, const std::vector<DbRow>& rows) {

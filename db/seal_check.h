@@ -63,11 +63,14 @@ std::string findingText(const SealFinding& finding);
 // booking) is none either. No finding means nothing sealed was changed, except that a line's
 // last tests deleted with their seals leave no gap: a printed seal that is not found shows it.
 // A line in chainStarts is checked from that sequence number on, as a part of its chain: the
-// numbers before it are not looked for and its first seal's previous seal is taken as it is.
+// numbers before it are not looked for and its first seal's previous seal is taken as it is,
+// unless sealsBefore holds the seal of the line's number before: then the first seal must follow
+// it, so that a chain checked a part after another is checked as a whole.
 std::vector<SealFinding> checkSeals(const std::vector<SealRecord>& sealbook,
                                     const std::vector<DbRow>& workdata,
                                     const std::vector<DbRow>& wastebook,
-                                    const std::map<int, std::int64_t>& chainStarts = {});
+                                    const std::map<int, std::int64_t>& chainStarts = {},
+                                    const std::map<int, std::string>& sealsBefore = {});
 
 // The seal row of a seal as printed (64 hexadecimal digits, either case, blanks around), or
 // nullopt.

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace inspline {
@@ -14,19 +15,31 @@ namespace {
 
 constexpr std::size_t allRows = std::numeric_limits<std::size_t>::max();
 
-// The window's condition on "TestDateTime" with " where " before it; empty for a window
-// without ends. Times go in as literals: PostgreSQL compares
-// a timestamp with no text parameter.
-std::string windowCondition(const TestWindow& window) {
-    std::string condition;
+// The window's conditions on "TestDateTime". Times go in as literals: PostgreSQL compares a
+// timestamp with no text parameter.
+std::vector<std::string> windowConditions(const TestWindow& window) {
+    std::vector<std::string> conditions;
     if (window.from) {
-        condition += "\"TestDateTime\" >= '" + sqlDateTime(*window.from) + "'";
+        conditions.push_back("\"TestDateTime\" >= '" + sqlDateTime(*window.from) + "'");
     }
     if (window.to) {
-        condition += std::string(condition.empty() ? "" : " and ") + "\"TestDateTime\" <= '" +
-                     sqlDateTime(*window.to) + "'";
+        conditions.push_back("\"TestDateTime\" <= '" + sqlDateTime(*window.to) + "'");
     }
-    return condition.empty() ? condition : " where " + condition;
+    return conditions;
+}
+
+// " where " and the conditions, or nothing without one.
+std::string whereOf(const std::vector<std::string>& conditions) {
+    std::string where;
+    for (const std::string& condition : conditions) {
+        where += (where.empty() ? " where " : " and ") + condition;
+    }
+    return where;
+}
+
+std::vector<std::string> with(std::vector<std::string> conditions, const std::string& condition) {
+    conditions.push_back(condition);
+    return conditions;
 }
 
 std::int64_t numberIn(const DbRow& row, const std::string& column) {
@@ -46,60 +59,125 @@ std::optional<std::string> timeOf(const SealRecord& seal) {
     return time ? std::optional(sqlDateTime(*time)) : std::nullopt;
 }
 
-void readRows(OdbcConnection& connection, const std::string& table, const TestWindow& window,
-              const std::vector<const SealRecord*>& outside, std::vector<DbRow>& rows) {
-    rows = connection.query("select * from " + table + windowCondition(window) +
-                                " order by upper(\"RegisterNumber\"), \"TestDateTime\"",
-                            {}, allRows);
-    for (const SealRecord* seal : outside) {
-        const std::optional<std::string> time = timeOf(*seal);
-        if (!time) {
+bool outsideOf(const TestWindow& window, const SealRecord& seal) {
+    const std::string time = timeOf(seal).value_or(seal.testTime);
+    return (window.from && time < sqlDateTime(*window.from)) ||
+           (window.to && time > sqlDateTime(*window.to));
+}
+
+// "in (" and a placeholder a value, ")".
+std::string inList(std::size_t values, const std::string& placeholder) {
+    std::string list;
+    for (std::size_t i = 0; i < values; ++i) {
+        list += (i == 0 ? "in (" : ", ") + placeholder;
+    }
+    return list + ")";
+}
+
+// The rows of table whose condition holds (with the window's), and after them those of the
+// batch's tests outside the window: a test sealed out of time order.
+std::vector<DbRow> rowsOf(OdbcConnection& connection, const std::string& table,
+                          const TestWindow& window, const std::string& condition,
+                          const std::vector<std::string>& parameters,
+                          const std::vector<SealRecord>& seals) {
+    std::vector<DbRow> rows = connection.query(
+        "select * from " + table + whereOf(with(windowConditions(window), condition)) +
+            " order by upper(\"RegisterNumber\"), \"TestDateTime\"",
+        parameters, allRows);
+    for (const SealRecord& seal : seals) {
+        const std::optional<std::string> time = timeOf(seal);
+        if (!time || !outsideOf(window, seal)) {
             continue;
         }
         for (DbRow& row : connection.query("select * from " + table +
                                                " where upper(\"RegisterNumber\") = upper(?) and "
                                                "\"TestDateTime\" = '" +
                                                *time + "'",
-                                           {seal->plate}, allRows)) {
+                                           {seal.plate}, allRows)) {
             rows.push_back(std::move(row));
         }
     }
+    return rows;
+}
+
+// The batch's rows: the workdata rows of its plates (the newest tells whether a sealed test's
+// row was replaced by a later test's) and the wastebook rows of its tests' times.
+void readRowsOf(OdbcConnection& connection, const TestWindow& window, SealedTests& batch) {
+    std::set<std::string> plates;
+    std::set<std::string> times;
+    for (const SealRecord& seal : batch.seals) {
+        plates.insert(seal.plate);
+        if (const std::optional<std::string> time = timeOf(seal)) {
+            times.insert("'" + *time + "'");
+        }
+    }
+    batch.workdata = rowsOf(connection, "workdata", window,
+                            "upper(\"RegisterNumber\") " + inList(plates.size(), "upper(?)"),
+                            {plates.begin(), plates.end()}, batch.seals);
+    if (times.empty()) {
+        return;
+    }
+    std::string timeList;
+    for (const std::string& time : times) {
+        timeList += (timeList.empty() ? "" : ", ") + time;
+    }
+    batch.wastebook = rowsOf(connection, "wastebook", window,
+                             "\"TestDateTime\" in (" + timeList + ")", {}, batch.seals);
 }
 
 } // namespace
 
-SealedTests readSealedTests(OdbcConnection& connection, const TestWindow& window) {
-    SealedTests tests;
+void readSealedTests(OdbcConnection& connection, const TestWindow& window, std::size_t batchSize,
+                     const std::function<void(const SealedTests&)>& checkBatch) {
     const std::vector<DbRow> ranges = connection.query(
         "select \"Line\" as line, min(\"Sequence\") as lowest, max(\"Sequence\") as highest "
         "from sealbook" +
-            windowCondition(window) + " group by \"Line\" order by \"Line\"",
+            whereOf(windowConditions(window)) + " group by \"Line\" order by \"Line\"",
         {}, allRows);
-    std::vector<const SealRecord*> outside;
     for (const DbRow& range : ranges) {
-        const std::int64_t line = numberIn(range, "line");
-        const std::int64_t lowest = numberIn(range, "lowest");
-        for (const DbRow& row : connection.query(
-                 "select * from sealbook where \"Line\" = " + std::to_string(line) +
-                     " and \"Sequence\" between " + std::to_string(lowest) + " and " +
-                     std::to_string(numberIn(range, "highest")) + " order by \"Sequence\"",
-                 {}, allRows)) {
-            tests.seals.push_back(sealRecordOf(row));
-        }
-        if (window.from) {
-            tests.chainStarts[static_cast<int>(line)] = lowest;
+        const int line = static_cast<int>(numberIn(range, "line"));
+        const std::int64_t highest = numberIn(range, "highest");
+        std::int64_t next = numberIn(range, "lowest");
+        std::optional<std::string> sealBefore;
+        while (next <= highest) {
+            SealedTests batch;
+            for (const DbRow& row : connection.query(
+                     "select * from sealbook where \"Line\" = " + std::to_string(line) +
+                         " and \"Sequence\" between " + std::to_string(next) + " and " +
+                         std::to_string(highest) + " order by \"Sequence\" limit " +
+                         std::to_string(batchSize),
+                     {}, allRows)) {
+                batch.seals.push_back(sealRecordOf(row));
+            }
+            if (batch.seals.empty()) {
+                break;
+            }
+            if (window.from || sealBefore) {
+                batch.chainStarts[line] = next;
+            }
+            if (sealBefore) {
+                batch.sealsBefore[line] = *sealBefore;
+            }
+            readRowsOf(connection, window, batch);
+            checkBatch(batch);
+            next = batch.seals.back().sequence + 1;
+            sealBefore = batch.seals.back().seal;
         }
     }
-    for (const SealRecord& seal : tests.seals) {
-        const std::string time = timeOf(seal).value_or(seal.testTime);
-        if ((window.from && time < sqlDateTime(*window.from)) ||
-            (window.to && time > sqlDateTime(*window.to))) {
-            outside.push_back(&seal);
-        }
-    }
-    readRows(connection, "workdata", window, outside, tests.workdata);
-    readRows(connection, "wastebook", window, outside, tests.wastebook);
-    return tests;
+}
+
+std::vector<DbRow> readUnsealedRows(OdbcConnection& connection, const std::string& table,
+                                    const TestWindow& window) {
+    // Not in the seals' keys, read once, rather than a seal looked for a row: no index finds a
+    // plate without regard to case in sealbook.
+    return connection.query(
+        "select * from " + table +
+            whereOf(with(windowConditions(window),
+                         "(\"TestDateTime\" is null or (upper(\"RegisterNumber\"), "
+                         "\"TestDateTime\") not in (select upper(\"RegisterNumber\"), "
+                         "\"TestDateTime\" from sealbook))")) +
+            " order by upper(\"RegisterNumber\"), \"TestDateTime\"",
+        {}, allRows);
 }
 
 std::optional<SealRecord> readSeal(OdbcConnection& connection, const std::string& seal) {

@@ -4,7 +4,9 @@
 #include "db/sealed_content.h"
 #include "platform/date_time.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,23 +24,38 @@ struct TestWindow {
     bool operator==(const TestWindow&) const = default;
 };
 
-// What a check of the seals reads: the seals and the stored rows, raw (texts as the database's
-// own UTF-8 bytes).
+// What a check of the seals reads at a time: a batch of one line's seals and the stored rows of
+// their tests, raw (texts as the database's own UTF-8 bytes).
 struct SealedTests {
-    // By line and sequence number.
+    // By sequence number.
     std::vector<SealRecord> seals;
     // By plate and test time.
     std::vector<DbRow> workdata;
     std::vector<DbRow> wastebook;
-    // With a window that has a start, each line's chain is checked from its lowest sequence
-    // number in the window; without, from the first seal of the line.
+    // Where the batch starts the line's chain, as checkSeals takes it: the window's first seal,
+    // or the number after the batch before.
     std::map<int, std::int64_t> chainStarts;
+    // The last seal of the batch before, which the batch's first must follow.
+    std::map<int, std::string> sealsBefore;
 };
 
-// The seals of the tests in the window, each line's from its lowest to its highest sequence
-// number there (so that a test sealed out of time order leaves no gap), the workdata and
-// wastebook rows of the window and those of the seals' tests. Throws DbError.
-SealedTests readSealedTests(OdbcConnection& connection, const TestWindow& window);
+// Enough seals at a time that the queries do not dominate, few enough that a batch of cars with
+// their curves (some 200 KB a seal, 100 KB a row) stays within some tens of MB.
+constexpr std::size_t defaultSealBatch = 25;
+
+// Reads the seals of the tests in the window, each line's from its lowest to its highest
+// sequence number there (so that a test sealed out of time order leaves no gap), line by line
+// in order and up to batchSize seals at a time, and hands each batch to checkBatch with the rows
+// of its tests: their wastebook rows, and the workdata rows of their plates in the window and
+// of their tests. Throws DbError.
+void readSealedTests(OdbcConnection& connection, const TestWindow& window, std::size_t batchSize,
+                     const std::function<void(const SealedTests&)>& checkBatch);
+
+// The rows of table ("workdata" or "wastebook") in the window that no seal holds (none of the
+// same plate without regard to case and the same TestDateTime), by plate and test time.
+// Throws DbError.
+std::vector<DbRow> readUnsealedRows(OdbcConnection& connection, const std::string& table,
+                                    const TestWindow& window);
 
 // The seal row of a seal (64 lower-case hexadecimal digits), or nullopt when no row holds it.
 // Throws DbError.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <utility>
 
 namespace inspline {
 
@@ -100,8 +101,9 @@ void sortFindings(std::vector<SealFinding>& findings) {
                      });
 }
 
-std::vector<CheckedChain> chainsOf(const std::vector<SealRecord>& seals, std::optional<int> line) {
-    std::vector<CheckedChain> chains;
+// Adds a batch of one line's seals to the chains gone through.
+void addToChains(std::vector<CheckedChain>& chains, const std::vector<SealRecord>& seals,
+                 std::optional<int> line) {
     for (const SealRecord& seal : seals) {
         if (line && seal.line != *line) {
             continue;
@@ -114,7 +116,6 @@ std::vector<CheckedChain> chainsOf(const std::vector<SealRecord>& seals, std::op
         chain.lowest = std::min(chain.lowest, seal.sequence);
         chain.highest = std::max(chain.highest, seal.sequence);
     }
-    return chains;
 }
 
 SealVerification verification(const std::string& connectionText, const VerifyRequest& request) {
@@ -128,15 +129,24 @@ SealVerification verification(const std::string& connectionText, const VerifyReq
     v.checkedAt = platform::dateTimeText(platform::wholeSeconds(platform::services().now()));
     v.line = request.line;
     v.window = request.window;
-    const SealedTests tests = readSealedTests(connection, request.window);
-    v.chains = chainsOf(tests.seals, request.line);
-    v.findings = checkSeals(tests.seals, tests.workdata, tests.wastebook, tests.chainStarts);
-    if (request.line) {
-        // A row without a seal cannot tell its line.
-        std::erase_if(v.findings, [&](const SealFinding& f) {
-            return f.kind != SealFinding::Kind::unsealed && f.line != *request.line;
-        });
-    }
+    // A batch sees only the seals of its own tests, so the rows without a seal are asked of
+    // the database.
+    readSealedTests(connection, request.window, request.sealBatch, [&](const SealedTests& batch) {
+        addToChains(v.chains, batch.seals, request.line);
+        for (SealFinding& finding : checkSeals(batch.seals, batch.workdata, batch.wastebook,
+                                               batch.chainStarts, batch.sealsBefore)) {
+            if (finding.kind != SealFinding::Kind::unsealed &&
+                (!request.line || finding.line == *request.line)) {
+                v.findings.push_back(std::move(finding));
+            }
+        }
+    });
+    // A row without a seal cannot tell its line.
+    const auto add = [&](const std::vector<SealFinding>& unsealed) {
+        v.findings.insert(v.findings.end(), unsealed.begin(), unsealed.end());
+    };
+    add(checkSeals({}, readUnsealedRows(connection, "workdata", request.window), {}));
+    add(checkSeals({}, {}, readUnsealedRows(connection, "wastebook", request.window)));
     sortFindings(v.findings);
     for (const std::string& seal : request.seals) {
         v.printed.push_back({seal, readSeal(connection, seal)});

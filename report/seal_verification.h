@@ -2,6 +2,7 @@
 
 #include "db/sealed_tests.h"
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,6 +22,9 @@ struct VerifyRequest {
     std::vector<std::string> seals;
     // The HTML page for an auditor, UTF-8.
     std::optional<std::string> reportFile;
+    // How many seals, with their tests' rows, are read and checked at a time: what bounds the
+    // check's memory. No switch sets it.
+    std::size_t sealBatch = defaultSealBatch;
 
     bool operator==(const VerifyRequest&) const = default;
 };

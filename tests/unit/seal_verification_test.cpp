@@ -125,14 +125,27 @@ protected:
         printed = kept;
     }
 
+    // Checks as the switch does, and again a batch of two seals and of one at a time, so that
+    // every chain here is also checked across batches' boundaries: all must tell the same.
     Verified verify(const Args& options) {
         Args arguments{"/verify"};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        const std::optional<VerifyRequest> request = verifyRequestOf(arguments);
-        std::ostringstream out;
-        std::ostringstream err;
-        const VerifyOutcome outcome = verifySeals(*request, out, err);
-        return {outcome, out.str(), err.str()};
+        std::optional<VerifyRequest> request = verifyRequestOf(arguments);
+        const auto run = [&](std::size_t batch) {
+            request->sealBatch = batch;
+            std::ostringstream out;
+            std::ostringstream err;
+            const VerifyOutcome outcome = verifySeals(*request, out, err);
+            return Verified{outcome, out.str(), err.str()};
+        };
+        const Verified whole = run(defaultSealBatch);
+        for (const std::size_t batch : {2, 1}) {
+            const Verified batched = run(batch);
+            EXPECT_EQ(batched.outcome, whole.outcome) << batch << " seals at a time";
+            EXPECT_EQ(batched.out, whole.out) << batch << " seals at a time";
+            EXPECT_EQ(batched.err, whole.err) << batch << " seals at a time";
+        }
+        return whole;
     }
 
     std::string shortSeal(const std::string& plate) { return printed[plate].substr(0, 16); }
@@ -263,6 +276,24 @@ TEST_P(SealVerificationTest, FindsAndNamesEachTampering) {
              return Args{"--seal", printed["B&C 3"]};
          },
          {"seal " + shortSeal("B&C 3") + "\xE2\x80\xA6 is not in the chain of the database"}},
+        {"the first test of the second batch of two changed",
+         [&] {
+             raw().execute("update workdata set \"BFLAx1\" = 4100 where \"RegisterNumber\" = "
+                           "'B&C 3'");
+         },
+         [] { return Args{}; },
+         {"workdata row of B&C 3 tested 2026-12-14 08:20:00 differs from its seal (line 1 seal "
+          "3): BFLAx1\n"}},
+        {"a seal deleted where a batch of two ends",
+         [&] {
+             store(1, "B-G 7", "2026-12-14 08:30:00", "\"BFLAx1\"", "3900", false);
+             dropSealGuards();
+             raw().execute("delete from sealbook where \"Sequence\" = 3");
+         },
+         [] { return Args{}; },
+         {"line 1 seal 3 missing: sealed tests were deleted\n",
+          "wastebook row of B&C 3 tested 2026-12-14 08:20:00 holds results and has no seal\n"
+          "workdata row of B&C 3 tested 2026-12-14 08:20:00 holds results and has no seal\n"}},
         {"a fake test's rows without a seal, checked for another line",
          [&] {
              raw().execute("insert into workdata (\"RegisterNumber\", \"TestDateTime\", "
