@@ -4,6 +4,7 @@
 #include "db/odbc_connection.h"
 #include "db/results_database.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <set>
@@ -166,18 +167,50 @@ void readSealedTests(OdbcConnection& connection, const TestWindow& window, std::
     }
 }
 
-std::vector<DbRow> readUnsealedRows(OdbcConnection& connection, const std::string& table,
-                                    const TestWindow& window) {
-    // Not in the seals' keys, read once, rather than a seal looked for a row: no index finds a
+void readUnsealedRows(OdbcConnection& connection, const std::string& table,
+                      const TestWindow& window, std::size_t batchSize,
+                      const std::function<void(const std::vector<DbRow>&)>& checkBatch) {
+    // The seals' tests are read once, rather than a seal looked for each row: no index finds a
     // plate without regard to case in sealbook.
-    return connection.query(
-        "select * from " + table +
-            whereOf(with(windowConditions(window),
-                         "(\"TestDateTime\" is null or (upper(\"RegisterNumber\"), "
-                         "\"TestDateTime\") not in (select upper(\"RegisterNumber\"), "
-                         "\"TestDateTime\" from sealbook))")) +
-            " order by upper(\"RegisterNumber\"), \"TestDateTime\"",
+    const std::vector<std::string> conditions = windowConditions(window);
+    const std::vector<DbRow> tests = connection.query(
+        "select distinct upper(\"RegisterNumber\") as plate, \"TestDateTime\" as testtime from " +
+            table +
+            whereOf(with(conditions, "(upper(\"RegisterNumber\"), \"TestDateTime\") not in "
+                                     "(select upper(\"RegisterNumber\"), \"TestDateTime\" from "
+                                     "sealbook)")) +
+            " order by plate, testtime",
         {}, allRows);
+    // A row without a time is no test's and outside every window.
+    if (!window.from && !window.to) {
+        if (const std::vector<DbRow> timeless = connection.query(
+                "select * from " + table + " where \"TestDateTime\" is null", {}, allRows);
+            !timeless.empty()) {
+            checkBatch(timeless);
+        }
+    }
+    for (std::size_t first = 0; first < tests.size(); first += batchSize) {
+        const std::size_t end = std::min(tests.size(), first + batchSize);
+        std::set<std::pair<std::string, std::string>> keys;
+        std::vector<std::string> plates;
+        std::string times;
+        for (std::size_t i = first; i < end; ++i) {
+            const std::string& plate = valueOf(tests[i], "plate");
+            const std::string& time = valueOf(tests[i], "testtime");
+            keys.emplace(plate, time);
+            plates.push_back(plate);
+            times += (times.empty() ? "" : ", ") + sqlText(time);
+        }
+        std::vector<DbRow> rows = connection.query(
+            "select upper(\"RegisterNumber\") as \"PlateOfTest\", * from " + table +
+                " where upper(\"RegisterNumber\") " + inList(plates.size(), "?") +
+                " and \"TestDateTime\" in (" + times + ")",
+            plates, allRows);
+        std::erase_if(rows, [&](const DbRow& row) {
+            return !keys.contains({valueOf(row, "PlateOfTest"), valueOf(row, "TestDateTime")});
+        });
+        checkBatch(rows);
+    }
 }
 
 std::optional<SealRecord> readSeal(OdbcConnection& connection, const std::string& seal) {

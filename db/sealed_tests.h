@@ -52,10 +52,12 @@ void readSealedTests(OdbcConnection& connection, const TestWindow& window, std::
                      const std::function<void(const SealedTests&)>& checkBatch);
 
 // The rows of table ("workdata" or "wastebook") in the window that no seal holds (none of the
-// same plate without regard to case and the same TestDateTime), by plate and test time.
-// Throws DbError.
-std::vector<DbRow> readUnsealedRows(OdbcConnection& connection, const std::string& table,
-                                    const TestWindow& window);
+// same plate without regard to case and the same TestDateTime), handed to checkBatch those of up
+// to batchSize tests at a time: what is held of them all is their plates and times. Throws
+// DbError.
+void readUnsealedRows(OdbcConnection& connection, const std::string& table,
+                      const TestWindow& window, std::size_t batchSize,
+                      const std::function<void(const std::vector<DbRow>&)>& checkBatch);
 
 // The seal row of a seal (64 lower-case hexadecimal digits), or nullopt when no row holds it.
 // Throws DbError.

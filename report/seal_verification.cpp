@@ -142,11 +142,15 @@ SealVerification verification(const std::string& connectionText, const VerifyReq
         }
     });
     // A row without a seal cannot tell its line.
-    const auto add = [&](const std::vector<SealFinding>& unsealed) {
+    const auto addUnsealed = [&](const std::vector<SealFinding>& unsealed) {
         v.findings.insert(v.findings.end(), unsealed.begin(), unsealed.end());
     };
-    add(checkSeals({}, readUnsealedRows(connection, "workdata", request.window), {}));
-    add(checkSeals({}, {}, readUnsealedRows(connection, "wastebook", request.window)));
+    readUnsealedRows(
+        connection, "workdata", request.window, request.sealBatch,
+        [&](const std::vector<DbRow>& rows) { addUnsealed(checkSeals({}, rows, {})); });
+    readUnsealedRows(
+        connection, "wastebook", request.window, request.sealBatch,
+        [&](const std::vector<DbRow>& rows) { addUnsealed(checkSeals({}, {}, rows)); });
     sortFindings(v.findings);
     for (const std::string& seal : request.seals) {
         v.printed.push_back({seal, readSeal(connection, seal)});
