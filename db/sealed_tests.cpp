@@ -146,7 +146,7 @@ void readSealedTests(OdbcConnection& connection, const TestWindow& window, std::
                      "select * from sealbook where \"Line\" = " + std::to_string(line) +
                          " and \"Sequence\" between " + std::to_string(next) + " and " +
                          std::to_string(highest) + " order by \"Sequence\" limit " +
-                         std::to_string(batchSize),
+                         std::to_string(std::max<std::size_t>(batchSize, 1)),
                      {}, allRows)) {
                 batch.seals.push_back(sealRecordOf(row));
             }
@@ -170,16 +170,13 @@ void readSealedTests(OdbcConnection& connection, const TestWindow& window, std::
 void readUnsealedRows(OdbcConnection& connection, const std::string& table,
                       const TestWindow& window, std::size_t batchSize,
                       const std::function<void(const std::vector<DbRow>&)>& checkBatch) {
-    // The seals' tests are read once, rather than a seal looked for each row: no index finds a
-    // plate without regard to case in sealbook.
-    const std::vector<std::string> conditions = windowConditions(window);
+    // A set difference of the tests' plates and times rather than a seal looked for each row:
+    // no index finds a plate without regard to case in sealbook.
     const std::vector<DbRow> tests = connection.query(
-        "select distinct upper(\"RegisterNumber\") as plate, \"TestDateTime\" as testtime from " +
-            table +
-            whereOf(with(conditions, "(upper(\"RegisterNumber\"), \"TestDateTime\") not in "
-                                     "(select upper(\"RegisterNumber\"), \"TestDateTime\" from "
-                                     "sealbook)")) +
-            " order by plate, testtime",
+        "select upper(\"RegisterNumber\") as plate, \"TestDateTime\" as testtime from " + table +
+            whereOf(with(windowConditions(window), "\"TestDateTime\" is not null")) +
+            " except select upper(\"RegisterNumber\"), \"TestDateTime\" from sealbook order by "
+            "1, 2",
         {}, allRows);
     // A row without a time is no test's and outside every window.
     if (!window.from && !window.to) {
@@ -189,8 +186,9 @@ void readUnsealedRows(OdbcConnection& connection, const std::string& table,
             checkBatch(timeless);
         }
     }
-    for (std::size_t first = 0; first < tests.size(); first += batchSize) {
-        const std::size_t end = std::min(tests.size(), first + batchSize);
+    const std::size_t size = std::max<std::size_t>(batchSize, 1);
+    for (std::size_t first = 0; first < tests.size(); first += size) {
+        const std::size_t end = std::min(tests.size(), first + size);
         std::set<std::pair<std::string, std::string>> keys;
         std::vector<std::string> plates;
         std::string times;

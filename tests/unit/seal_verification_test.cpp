@@ -294,15 +294,17 @@ TEST_P(SealVerificationTest, FindsAndNamesEachTampering) {
          {"line 1 seal 3 missing: sealed tests were deleted\n",
           "wastebook row of B&C 3 tested 2026-12-14 08:20:00 holds results and has no seal\n"
           "workdata row of B&C 3 tested 2026-12-14 08:20:00 holds results and has no seal\n"}},
-        {"two tests stored before the line sealed its tests",
+        {"tests stored before the line sealed its tests, and a row without a time",
          [&] {
              raw().execute("insert into workdata (\"RegisterNumber\", \"TestDateTime\", "
                            "\"BFLAx1\") values ('B-H 8', '2026-12-13 07:00:00', 3000); insert "
                            "into workdata (\"RegisterNumber\", \"TestDateTime\", \"BFLAx1\") "
-                           "values ('b-h 9', '2026-12-13 07:10:00', 3100)");
+                           "values ('b-h 9', '2026-12-13 07:10:00', 3100); insert into workdata "
+                           "(\"RegisterNumber\", \"BFLAx1\") values ('B-J 10', 3200)");
          },
          [] { return Args{}; },
          {"workdata row of B-H 8 tested 2026-12-13 07:00:00 holds results and has no seal\n"
+          "workdata row of B-J 10 tested \\N holds results and has no seal\n"
           "workdata row of b-h 9 tested 2026-12-13 07:10:00 holds results and has no seal\n"}},
         {"a fake test's rows without a seal, checked for another line",
          [&] {
