@@ -128,12 +128,17 @@ void readRowsOf(OdbcConnection& connection, const TestWindow& window, SealedTest
 
 } // namespace
 
-void readSealedTests(OdbcConnection& connection, const TestWindow& window, std::size_t batchSize,
+void readSealedTests(OdbcConnection& connection, const TestWindow& window,
+                     std::optional<int> onlyLine, std::size_t batchSize,
                      const std::function<void(const SealedTests&)>& checkBatch) {
+    std::vector<std::string> conditions = windowConditions(window);
+    if (onlyLine) {
+        conditions.push_back("\"Line\" = " + std::to_string(*onlyLine));
+    }
     const std::vector<DbRow> ranges = connection.query(
         "select \"Line\" as line, min(\"Sequence\") as lowest, max(\"Sequence\") as highest "
         "from sealbook" +
-            whereOf(windowConditions(window)) + " group by \"Line\" order by \"Line\"",
+            whereOf(conditions) + " group by \"Line\" order by \"Line\"",
         {}, allRows);
     for (const DbRow& range : ranges) {
         const int line = static_cast<int>(numberIn(range, "line"));

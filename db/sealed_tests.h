@@ -43,12 +43,13 @@ struct SealedTests {
 // their curves (some 200 KB a seal, 100 KB a row) stays within some tens of MB.
 constexpr std::size_t defaultSealBatch = 25;
 
-// Reads the seals of the tests in the window, each line's from its lowest to its highest
-// sequence number there (so that a test sealed out of time order leaves no gap), line by line
-// in order and up to batchSize seals at a time, and hands each batch to checkBatch with the rows
-// of its tests: their wastebook rows, and the workdata rows of their plates in the window and
-// of their tests. Throws DbError.
-void readSealedTests(OdbcConnection& connection, const TestWindow& window, std::size_t batchSize,
+// Reads the seals of the tests in the window, of onlyLine or of every line, each line's
+// from its lowest to its highest sequence number there (so that a test sealed out of time order
+// leaves no gap), line by line in order and up to batchSize seals at a time, and hands each
+// batch to checkBatch with the rows of its tests: their wastebook rows, and the workdata rows of
+// their plates in the window and of their tests. Throws DbError.
+void readSealedTests(OdbcConnection& connection, const TestWindow& window,
+                     std::optional<int> onlyLine, std::size_t batchSize,
                      const std::function<void(const SealedTests&)>& checkBatch);
 
 // The rows of table ("workdata" or "wastebook") in the window that no seal holds (none of the

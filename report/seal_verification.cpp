@@ -102,12 +102,8 @@ void sortFindings(std::vector<SealFinding>& findings) {
 }
 
 // Adds a batch of one line's seals to the chains gone through.
-void addToChains(std::vector<CheckedChain>& chains, const std::vector<SealRecord>& seals,
-                 std::optional<int> line) {
+void addToChains(std::vector<CheckedChain>& chains, const std::vector<SealRecord>& seals) {
     for (const SealRecord& seal : seals) {
-        if (line && seal.line != *line) {
-            continue;
-        }
         if (chains.empty() || chains.back().line != seal.line) {
             chains.push_back({seal.line, 0, seal.sequence, seal.sequence});
         }
@@ -131,16 +127,16 @@ SealVerification verification(const std::string& connectionText, const VerifyReq
     v.window = request.window;
     // A batch sees only the seals of its own tests, so the rows without a seal are asked of
     // the database.
-    readSealedTests(connection, request.window, request.sealBatch, [&](const SealedTests& batch) {
-        addToChains(v.chains, batch.seals, request.line);
-        for (SealFinding& finding : checkSeals(batch.seals, batch.workdata, batch.wastebook,
-                                               batch.chainStarts, batch.sealsBefore)) {
-            if (finding.kind != SealFinding::Kind::unsealed &&
-                (!request.line || finding.line == *request.line)) {
-                v.findings.push_back(std::move(finding));
+    readSealedTests(
+        connection, request.window, request.line, request.sealBatch, [&](const SealedTests& batch) {
+            addToChains(v.chains, batch.seals);
+            for (SealFinding& finding : checkSeals(batch.seals, batch.workdata, batch.wastebook,
+                                                   batch.chainStarts, batch.sealsBefore)) {
+                if (finding.kind != SealFinding::Kind::unsealed) {
+                    v.findings.push_back(std::move(finding));
+                }
             }
-        }
-    });
+        });
     // A row without a seal cannot tell its line.
     const auto addUnsealed = [&](const std::vector<SealFinding>& unsealed) {
         v.findings.insert(v.findings.end(), unsealed.begin(), unsealed.end());
