@@ -1,5 +1,7 @@
 #include "core/program_command.h"
 
+#include "platform/ascii_case.h"
+
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "db/odbc_connection.h"
@@ -7,8 +9,6 @@
 #include "platform/exception.h"
 #include "platform/services.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -21,18 +21,12 @@ constexpr const char* usage =
     "                 /verify [--line N] [--from TIME] [--to TIME] [--seal HEX]... "
     "[--report FILE]]";
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The switch's name without its "/" or "-", lower-cased; empty when the argument is none.
 std::string switchName(const std::string& argument) {
     if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-')) {
         return {};
     }
-    return lowered(argument.substr(1));
+    return platform::asciiLower(argument.substr(1));
 }
 
 std::string fileText(const std::filesystem::path& path) {

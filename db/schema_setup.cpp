@@ -1,11 +1,11 @@
 #include "db/schema_setup.h"
 
+#include "platform/ascii_case.h"
+
 #include "db/odbc_connection.h"
 #include "db/sql_script.h"
 #include "platform/exception.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <set>
 #include <sstream>
@@ -22,12 +22,6 @@ std::string trimmed(const std::string& text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::string withoutComments(const std::string& ddl) {
@@ -84,7 +78,7 @@ constexpr Opening openings[] = {
 SchemaObject objectOf(const std::string& statement) {
     SchemaObject object;
     object.statement = statement;
-    const std::string opening = lowered(statement.substr(0, 40));
+    const std::string opening = platform::asciiLower(statement.substr(0, 40));
     for (const Opening& o : openings) {
         const std::string words = o.words;
         if (opening.rfind(words, 0) != 0) {
@@ -109,7 +103,7 @@ SchemaObject objectOf(const std::string& statement) {
 }
 
 bool isPostgreSQL(const OdbcConnection& connection) {
-    return lowered(connection.dbmsName()).find("postgres") != std::string::npos;
+    return platform::asciiLower(connection.dbmsName()).find("postgres") != std::string::npos;
 }
 
 std::vector<std::string> firstColumn(const std::vector<DbRow>& rows, const std::string& column) {
@@ -224,7 +218,7 @@ std::vector<SchemaObject> readSchema(const std::string& ddl) {
 }
 
 std::string schemaFileFor(const std::string& dbmsName) {
-    const std::string name = lowered(dbmsName);
+    const std::string name = platform::asciiLower(dbmsName);
     if (name.find("postgres") != std::string::npos) {
         return "postgresql.sql";
     }

@@ -1,7 +1,8 @@
 #include "db/seal_check.h"
 
+#include "platform/ascii_case.h"
+
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 
@@ -9,25 +10,11 @@ namespace inspline {
 
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-std::string lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // The plate without regard to case and the test's time: what selects a test's rows.
 using TestKey = std::pair<std::string, std::string>;
 
 TestKey keyOf(const std::string& plate, const std::string& time) {
-    return {upper(plate), time};
+    return {platform::asciiUpper(plate), time};
 }
 
 TestKey rowKey(const DbRow& row) {
@@ -276,8 +263,8 @@ std::optional<SealRecord> findSeal(const std::vector<SealRecord>& sealbook,
     if (first == std::string::npos) {
         return std::nullopt;
     }
-    const std::string seal =
-        lower(printed.substr(first, printed.find_last_not_of(" \t\r\n") - first + 1));
+    const std::string seal = platform::asciiLower(
+        printed.substr(first, printed.find_last_not_of(" \t\r\n") - first + 1));
     if (seal.size() != 64) {
         return std::nullopt;
     }

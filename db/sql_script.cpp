@@ -1,5 +1,7 @@
 #include "db/sql_script.h"
 
+#include "platform/ascii_case.h"
+
 #include <cctype>
 #include <cstddef>
 
@@ -9,13 +11,6 @@ namespace {
 
 bool wordCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
-
-std::string lowered(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 // The tag of a dollar quote opening at text[at] ("$$" or "$name$"), or npos when none opens
@@ -69,7 +64,7 @@ private:
             while (end < text_.size() && wordCharacter(text_[end])) {
                 ++end;
             }
-            word(lowered(text_.substr(at, end - at)));
+            word(platform::asciiLower(text_.substr(at, end - at)));
             return end;
         }
         if (c == ';' && depth_ == 0) {

@@ -1,14 +1,13 @@
 #include "report/report_command.h"
 
+#include "platform/ascii_case.h"
+
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "platform/exception.h"
 #include "platform/services.h"
 #include "platform/text_encoding.h"
 #include "report/report_file.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace inspline {
 
@@ -17,9 +16,7 @@ namespace {
 constexpr const char* usage = "usage: inspline /report PLATE [\"yyyy-mm-dd hh:nn:ss\"]";
 
 bool isReportSwitch(const std::string& argument) {
-    std::string lower = argument;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = platform::asciiLower(argument);
     return lower == "/report" || lower == "-report";
 }
 

@@ -1,5 +1,7 @@
 #include "report/seal_verification.h"
 
+#include "platform/ascii_case.h"
+
 #include "config/control_settings.h"
 #include "config/registry_settings.h"
 #include "db/odbc_connection.h"
@@ -9,7 +11,6 @@
 #include "report/seal_verification_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +25,6 @@ constexpr const char* usage =
     "usage: inspline /verify [--line N] [--from TIME] [--to TIME] [--seal HEX]... "
     "[--report FILE]\n"
     "TIME is \"yyyy-mm-dd hh:nn:ss\" or a date yyyy-mm-dd; HEX a seal's 64 hexadecimal digits";
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 [[noreturn]] void refuse(const std::string& reason) {
     throw platform::Exception(reason + "\n" + usage);
@@ -58,7 +53,7 @@ platform::DateTime timeOf(const std::string& text, bool endOfDay) {
 }
 
 std::string sealOf(const std::string& text) {
-    const std::string seal = lowered(text);
+    const std::string seal = platform::asciiLower(text);
     if (seal.size() != 64 || seal.find_first_not_of("0123456789abcdef") != std::string::npos) {
         refuse("\"" + text + "\" is no seal: a seal is 64 hexadecimal digits");
     }
@@ -79,8 +74,8 @@ std::string dataSourceOf(const std::string& connectionText) {
         const std::string pair = connectionText.substr(at, end - at);
         const std::size_t equals = pair.find('=');
         if (equals != std::string::npos &&
-            std::find(std::begin(shown), std::end(shown), lowered(pair.substr(0, equals))) !=
-                std::end(shown)) {
+            std::find(std::begin(shown), std::end(shown),
+                      platform::asciiLower(pair.substr(0, equals))) != std::end(shown)) {
             source += (source.empty() ? "" : ";") + pair;
         }
         at = end + 1;
@@ -167,13 +162,13 @@ void writePage(const std::string& utf8Path, const std::string& html) {
 } // namespace
 
 std::optional<VerifyRequest> verifyRequestOf(const std::vector<std::string>& arguments) {
-    if (arguments.empty() ||
-        (lowered(arguments[0]) != "/verify" && lowered(arguments[0]) != "-verify")) {
+    if (arguments.empty() || (platform::asciiLower(arguments[0]) != "/verify" &&
+                              platform::asciiLower(arguments[0]) != "-verify")) {
         return std::nullopt;
     }
     VerifyRequest request;
     for (std::size_t i = 1; i < arguments.size(); i += 2) {
-        const std::string option = lowered(arguments[i]);
+        const std::string option = platform::asciiLower(arguments[i]);
         if (option != "--line" && option != "--from" && option != "--to" && option != "--seal" &&
             option != "--report") {
             refuse("unknown option " + arguments[i]);
